@@ -1,0 +1,454 @@
+#include "util/myfunc.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char32_t c)
+{
+    if (c >= '0' && c <= '9') return int(c - '0');
+    if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
+    return -1;
+}
+
+// Works on both char and char16_t text; anything outside ASCII simply fails the digit tests.
+template <class C>
+int32_t ParseInt(std::basic_string_view<C> s)
+{
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == C(' ')) ++i;
+    bool neg = false;
+    if (i < n && (s[i] == C('+') || s[i] == C('-'))) {
+        neg = s[i] == C('-');
+        ++i;
+    }
+    bool hex = false;
+    if (i < n && (s[i] == C('$') || s[i] == C('x') || s[i] == C('X'))) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < n && s[i] == C('0') && (s[i + 1] == C('x') || s[i + 1] == C('X'))) {
+        hex = true;
+        i += 2;
+    }
+    if (i == n) return 0;  // nothing after the blanks, sign or prefix
+
+    if (hex) {
+        // Hex is a 32-bit pattern: "$FFFFFFFF" is -1. Leading zeros do not count towards the
+        // eight digits, only the value must fit.
+        uint32_t v = 0;
+        for (; i < n; ++i) {
+            int d = HexValue(char32_t(s[i]));
+            if (d < 0 || v > 0x0FFFFFFFu) return 0;
+            v = (v << 4) | uint32_t(d);
+        }
+        return int32_t(neg ? 0u - v : v);
+    }
+
+    const uint32_t limit = neg ? 2147483648u : 2147483647u;
+    uint32_t v = 0;
+    for (; i < n; ++i) {
+        char32_t c = char32_t(s[i]);
+        if (!IsDigit(c)) return 0;
+        uint32_t d = uint32_t(c - '0');
+        if (v > (limit - d) / 10) return 0;
+        v = v * 10 + d;
+    }
+    return int32_t(neg ? 0u - v : v);
+}
+
+// Checks the decimal syntax by hand (from_chars alone would accept "inf", "nan" and
+// hexadecimal digits, and stops silently at trailing junk) and hands the checked characters,
+// without a leading "+", to from_chars.
+template <class C>
+double ParseFloat(std::basic_string_view<C> s)
+{
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == C(' ')) ++i;
+    size_t start = i;
+    if (i < n && (s[i] == C('+') || s[i] == C('-'))) ++i;
+    size_t mantDigits = 0;
+    while (i < n && IsDigit(char32_t(s[i]))) ++i, ++mantDigits;
+    if (i < n && s[i] == C('.')) {
+        ++i;
+        while (i < n && IsDigit(char32_t(s[i]))) ++i, ++mantDigits;
+    }
+    if (mantDigits == 0) return 0;
+    if (i < n && (s[i] == C('e') || s[i] == C('E'))) {
+        ++i;
+        if (i < n && (s[i] == C('+') || s[i] == C('-'))) ++i;
+        size_t expDigits = 0;
+        while (i < n && IsDigit(char32_t(s[i]))) ++i, ++expDigits;
+        if (expDigits == 0) return 0;
+    }
+    if (i != n) return 0;
+
+    if (s[start] == C('+')) ++start;
+    const size_t len = n - start;
+    double v = 0;
+    std::from_chars_result r;
+    char small[256];
+    if (len <= sizeof small) {
+        for (size_t k = 0; k < len; ++k) small[k] = char(s[start + k]);
+        r = std::from_chars(small, small + len, v);
+    } else {
+        std::string big(len, '\0');
+        for (size_t k = 0; k < len; ++k) big[k] = char(s[start + k]);
+        r = std::from_chars(big.data(), big.data() + len, v);
+    }
+    // Beyond the range of a 64-bit real ("1e999") there is no finite value: reads as 0.
+    if (r.ec != std::errc()) return 0;
+    return v;
+}
+
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not a valid,
+// shortest-form encoding of a scalar value. `validPrefix` tells how many bytes formed a valid
+// prefix, so a caller can replace the whole broken part at once.
+size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& cp, size_t& validPrefix)
+{
+    const unsigned char b0 = (unsigned char)s[i];
+    validPrefix = 1;
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        cp = b0 & 0x0F;
+        if (b0 == 0xE0) lo = 0xA0;        // overlong
+        else if (b0 == 0xED) hi = 0x9F;   // surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        cp = b0 & 0x07;
+        if (b0 == 0xF0) lo = 0x90;        // overlong
+        else if (b0 == 0xF4) hi = 0x8F;   // above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (size_t k = 1; k < len; ++k) {
+        if (i + k >= s.size()) return 0;
+        const unsigned char b = (unsigned char)s[i + k];
+        if (b < lo || b > hi) return 0;
+        lo = 0x80;
+        hi = 0xBF;
+        cp = (cp << 6) | (b & 0x3F);
+        validPrefix = k + 1;
+    }
+    return len;
+}
+
+}  // namespace
+
+int32_t TextToInt(std::u16string_view s) { return ParseInt(s); }
+int32_t TextToInt(std::string_view s) { return ParseInt(s); }
+double TextToFloat(std::u16string_view s) { return ParseFloat(s); }
+double TextToFloat(std::string_view s) { return ParseFloat(s); }
+
+std::u16string IntToText(int32_t v)
+{
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::u16string(buf, r.ptr);
+}
+
+std::u16string FloatToText(double x)
+{
+    const bool neg = std::signbit(x);
+    if (std::isnan(x)) return neg ? u"-NAN" : u"NAN";
+    if (std::isinf(x)) return neg ? u"-INF" : u"INF";
+    if (x == 0) return u"0";
+
+    // Shortest route to 15 correctly rounded significant digits: "d.dddddddddddddde±XX".
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
+    const char* p = buf;
+    char dig[16];
+    int k = 0;
+    dig[k++] = *p++;
+    if (*p == '.') {
+        ++p;
+        while (*p != 'e') dig[k++] = *p++;
+    }
+    ++p;  // 'e'
+    const bool expNeg = *p == '-';
+    ++p;
+    int e = 0;
+    for (; p < r.ptr; ++p) e = e * 10 + (*p - '0');
+    if (expNeg) e = -e;
+    while (k > 1 && dig[k - 1] == '0') --k;
+    const int n = e + 1;  // |x| = 0.d1d2...dk * 10^n
+
+    // The decimal separator is always ".": Jw_cad reads the file back with ".".
+    char16_t out[48];
+    int o = 0;
+    if (neg) out[o++] = u'-';
+    if (n > 15 || n < -3) {
+        out[o++] = char16_t(dig[0]);
+        if (k > 1) {
+            out[o++] = u'.';
+            for (int j = 1; j < k; ++j) out[o++] = char16_t(dig[j]);
+        }
+        out[o++] = u'E';
+        if (e < 0) out[o++] = u'-';
+        char eb[8];
+        auto er = std::to_chars(eb, eb + sizeof eb, e < 0 ? -e : e);
+        for (const char* q = eb; q < er.ptr; ++q) out[o++] = char16_t(*q);
+    } else if (n <= 0) {
+        out[o++] = u'0';
+        out[o++] = u'.';
+        for (int j = 0; j < -n; ++j) out[o++] = u'0';
+        for (int j = 0; j < k; ++j) out[o++] = char16_t(dig[j]);
+    } else {
+        for (int j = 0; j < n; ++j) out[o++] = j < k ? char16_t(dig[j]) : u'0';
+        if (k > n) {
+            out[o++] = u'.';
+            for (int j = n; j < k; ++j) out[o++] = char16_t(dig[j]);
+        }
+    }
+    return std::u16string(out, size_t(o));
+}
+
+int32_t RoundHalf(double x)
+{
+    // Out-of-range and NaN arguments are clamped so the conversion is always defined.
+    if (std::isnan(x)) return 0;
+    const double t = std::trunc(x >= 0 ? x + 0.5 : x - 0.5);
+    if (t >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (t <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return int32_t(t);
+}
+
+int TextLen(std::u16string_view s) { return int(s.size()); }
+
+std::u16string CharAt(std::u16string_view s, int pos)
+{
+    if (pos < 0 || size_t(pos) >= s.size()) return {};
+    return std::u16string(1, s[size_t(pos)]);
+}
+
+int TextPos(std::u16string_view needle, std::u16string_view s)
+{
+    if (needle.empty() || s.empty()) return -1;
+    const size_t p = s.find(needle);
+    return p == std::u16string_view::npos ? -1 : int(p);
+}
+
+std::u16string TextFrom(std::u16string_view s, int start)
+{
+    if (start < 0) start = 0;
+    if (size_t(start) >= s.size()) return {};
+    return std::u16string(s.substr(size_t(start)));
+}
+
+std::u16string TextMid(std::u16string_view s, int start, int count)
+{
+    if (count <= 0) return {};
+    const int64_t first = start < 0 ? 0 : start;
+    const int64_t last = std::min<int64_t>(int64_t(start) + count, int64_t(s.size()));
+    if (first >= last) return {};
+    return std::u16string(s.substr(size_t(first), size_t(last - first)));
+}
+
+std::u16string StripBlanks(std::u16string_view s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    for (char16_t c : s)
+        if (c != u' ' && c != u'\u3000' && c >= 0x20) out += c;
+    return out;
+}
+
+bool IsHankaku(std::u16string_view ch)
+{
+    if (ch.empty()) return false;
+    const char16_t c = ch[0];
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F);
+}
+
+namespace {
+bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+}  // namespace
+
+int SurrogateAt(std::u16string_view s, int pos)
+{
+    if (pos < 0 || size_t(pos) >= s.size()) return -1;
+    // A high unit followed by a low one always pairs in a scan from the start (a high unit is
+    // never consumed as the second of a pair), so looking at the neighbours is enough.
+    const size_t p = size_t(pos);
+    if (IsHigh(s[p]) && p + 1 < s.size() && IsLow(s[p + 1])) return 1;
+    if (IsLow(s[p]) && p > 0 && IsHigh(s[p - 1])) return 2;
+    return 0;
+}
+
+int SurrogateKind(std::u16string_view s)
+{
+    if (s.empty()) return 0;
+    if (IsHigh(s[0])) return 1;
+    if (IsLow(s[0])) return 2;
+    return 0;
+}
+
+std::string Utf16ToUtf8(std::u16string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        char32_t cp = s[i];
+        if (IsHigh(s[i]) && i + 1 < s.size() && IsLow(s[i + 1])) {
+            cp = 0x10000 + ((char32_t(s[i]) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00);
+            ++i;
+        } else if (IsHigh(s[i]) || IsLow(s[i])) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        char32_t cp;
+        size_t valid;
+        const size_t len = DecodeUtf8At(s, i, cp, valid);
+        if (len == 0) {
+            out += u'\uFFFD';  // one replacement for the broken part
+            i += valid;
+            continue;
+        }
+        if (cp < 0x10000) {
+            out += char16_t(cp);
+        } else {
+            out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+        i += len;
+    }
+    return out;
+}
+
+// --- geometry ---------------------------------------------------------------------------
+
+void SwapDbl(double& a, double& b)
+{
+    const double t = a;
+    a = b;
+    b = t;
+}
+
+double RotPointX(double x, double y, double cx, double cy, double ang)
+{
+    return cx + std::cos(ang) * (x - cx) - std::sin(ang) * (y - cy);
+}
+
+double RotPointY(double x, double y, double cx, double cy, double ang)
+{
+    return cy + std::sin(ang) * (x - cx) + std::cos(ang) * (y - cy);
+}
+
+bool IsEqual(double a, double b) { return std::fabs(b - a) <= 1e-10; }
+
+bool IsSamePoint(double x1, double y1, double x2, double y2)
+{
+    return IsEqual(x1, x2) && IsEqual(y1, y2);
+}
+
+double GetAngle(double dx, double dy)
+{
+    if (std::fabs(dx) < 1e-14 && std::fabs(dy) < 1e-14) return 0;
+    double a = std::atan2(dy, dx);
+    // Just below the X axis counts as 0, never as almost a full turn.
+    if (IsEqual(a, 0)) return 0;
+    if (a < 0) a += kFullTurn;
+    return a;
+}
+
+double GetAngleDeg(double dx, double dy) { return GetAngle(dx, dy) / kDegFactor; }
+
+double GetDist(double x1, double y1, double x2, double y2)
+{
+    return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+}
+
+double GetStrWidth(std::u16string_view s, double mw, double md)
+{
+    double w = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if ((c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F)) {
+            w += mw / 2 + md / 2;
+        } else {
+            w += mw + md;
+            if (IsHigh(c) && i + 1 < s.size() && IsLow(s[i + 1])) ++i;
+        }
+    }
+    return w;
+}
+
+namespace {
+// Rounds to a 1e-8 grid, dropping the fraction towards zero, so near-zero differences vanish.
+double Snap(double v) { return std::trunc(v / 1e-8 + 0.5) * 1e-8; }
+
+bool Within(double v, double a, double b)
+{
+    return v >= std::min(a, b) - 1e-8 && v <= std::max(a, b) + 1e-8;
+}
+}  // namespace
+
+int GetCrossPoint(double& px, double& py, double x1, double y1, double x2, double y2,
+                  double x3, double y3, double x4, double y4)
+{
+    const double dA = Snap(x1 - x2);
+    const double dB = Snap(x3 - x4);
+    if (dA == 0 && dB == 0) return 0;
+    double x, y;
+    if (dA == 0) {
+        const double mB = (y4 - y3) / (x4 - x3);
+        x = x1;
+        y = (x1 - x3) * mB + y3;
+    } else if (dB == 0) {
+        const double mA = (y2 - y1) / (x2 - x1);
+        x = x3;
+        y = (x3 - x1) * mA + y1;
+    } else {
+        const double mA = (y2 - y1) / (x2 - x1);
+        const double cA = y1 - mA * x1;
+        const double mB = (y4 - y3) / (x4 - x3);
+        const double cB = y3 - mB * x3;
+        if (Snap(mA - mB) == 0) return 0;
+        x = (cB - cA) / (mA - mB);
+        y = mA * x + cA;
+    }
+    px = x;
+    py = y;
+    if (Within(x, x1, x2) && Within(y, y1, y2) && Within(x, x3, x4) && Within(y, y3, y4)) return 1;
+    return 2;
+}
