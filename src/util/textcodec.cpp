@@ -1,0 +1,252 @@
+#include "util/textcodec.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "util/codepage.h"
+
+namespace {
+
+bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsByteEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+
+// Length of the valid UTF-8 sequence at s[i] (shortest form, no surrogates, at most
+// U+10FFFF), or 0 when the byte at s[i] does not start one.
+size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp)
+{
+    const unsigned char b0 = static_cast<unsigned char>(s[i]);
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        cp = b0 & 0x0F;
+        if (b0 == 0xE0) lo = 0xA0;
+        else if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        cp = b0 & 0x07;
+        if (b0 == 0xF0) lo = 0x90;
+        else if (b0 == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < len) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char b = static_cast<unsigned char>(s[i + k]);
+        if (b < lo || b > hi) return 0;
+        lo = 0x80;
+        hi = 0xBF;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    return len;
+}
+
+std::u16string DecodeUtf8(std::string_view s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            out += char16_t(b);
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        const size_t len = Utf8SequenceAt(s, i, cp);
+        if (len == 0) {
+            // Escape only the offending byte; its would-be continuation bytes are not valid
+            // starts either, so they get escaped one by one in turn.
+            out += char16_t(0xDC00 + b);
+            ++i;
+            continue;
+        }
+        if (cp < 0x10000) {
+            out += char16_t(cp);
+        } else {
+            out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::u16string DecodeUtf16(std::string_view s, bool bigEndian)
+{
+    std::u16string out;
+    out.reserve(s.size() / 2 + 1);
+    size_t i = 0;
+    for (; i + 1 < s.size(); i += 2) {
+        const unsigned a = static_cast<unsigned char>(s[i]);
+        const unsigned b = static_cast<unsigned char>(s[i + 1]);
+        out += char16_t(bigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    // An odd final byte is half a code unit. It is kept as an escape when it can be one
+    // (0x80..0xFF); an ASCII byte has no escape form and is dropped.
+    if (i < s.size()) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b >= 0x80) out += char16_t(0xDC00 + b);
+    }
+    return out;
+}
+
+bool HasPrefix(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+std::u16string DecodeText(std::string_view bytes, TextEncoding& enc)
+{
+    if (HasPrefix(bytes, "\xEF\xBB\xBF")) {
+        enc = TextEncoding::Utf8Bom;
+        return DecodeUtf8(bytes.substr(3));
+    }
+    if (HasPrefix(bytes, "\xFF\xFE")) {
+        enc = TextEncoding::Utf16LE;
+        return DecodeUtf16(bytes.substr(2), false);
+    }
+    if (HasPrefix(bytes, "\xFE\xFF")) {
+        enc = TextEncoding::Utf16BE;
+        return DecodeUtf16(bytes.substr(2), true);
+    }
+    enc = TextEncoding::Ansi;
+    return AnsiCodePageDecode(bytes);
+}
+
+std::u16string DecodeAnsi(std::string_view bytes) { return AnsiCodePageDecode(bytes); }
+
+std::string EncodeAnsi(std::u16string_view s) { return AnsiCodePageEncode(s); }
+
+std::string EncodeUtf8(std::u16string_view s)
+{
+    std::string out;
+    out.reserve(s.size() + s.size() / 2);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            out += char(c);
+            continue;
+        }
+        char32_t cp = c;
+        if (IsHigh(c) && i + 1 < s.size() && IsLow(s[i + 1])) {
+            cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00);
+            ++i;
+        } else if (IsByteEscape(c)) {
+            out += char(c & 0xFF);  // a byte that did not decode goes back as it was
+            continue;
+        } else if (IsHigh(c) || IsLow(c)) {
+            out += '?';
+            continue;
+        }
+        if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::vector<std::u16string_view> SplitLines(std::u16string_view text)
+{
+    std::vector<std::u16string_view> lines;
+    size_t start = 0, i = 0;
+    while (i < text.size()) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.push_back(text.substr(start, i - start));
+            i += (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::string& out)
+{
+    out.clear();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) out.reserve(size_t(size));
+    char buf[1 << 16];
+    while (f.read(buf, sizeof buf) || f.gcount() > 0) out.append(buf, size_t(f.gcount()));
+    if (f.bad()) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A name no other writer in this or another process picks: a random per-process tag plus a
+// counter.
+std::filesystem::path TempNameBeside(const std::filesystem::path& path)
+{
+    static const unsigned long long tag = [] {
+        std::random_device rd;
+        return (static_cast<unsigned long long>(rd()) << 32) ^ rd();
+    }();
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path tmp = path;
+    tmp += ".tmp" + std::to_string(tag) + "-" + std::to_string(++counter);
+    return tmp;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::error_code ec;
+    std::filesystem::path tmp;
+    for (int attempt = 0;; ++attempt) {
+        tmp = TempNameBeside(path);
+        if (!std::filesystem::exists(tmp, ec)) break;
+        if (attempt == 100) return false;
+    }
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f) {
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+        f.write(bytes.data(), std::streamsize(bytes.size()));
+        f.flush();
+        const bool written = bool(f);
+        f.close();
+        if (!written || f.fail()) {
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
