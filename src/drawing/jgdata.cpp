@@ -1,0 +1,133 @@
+#include "drawing/jgdata.h"
+
+#include <cmath>
+
+const char* EntKindName(int32_t yn) {
+    static const char* const names[] = {
+        "?",      "line",   "circle", "arc",    "text",   "point",  "mark",  "dimension",
+        "block",  "solid2", "solid3", "solid4", "solidC", "solidE", "solidO", "solidG"};
+    return (yn >= 1 && yn <= 15) ? names[yn] : names[0];
+}
+
+TJGdata::TJGdata() { DataInit(); }
+
+void TJGdata::DataInit() {
+    MojiCode = false;
+    Jikukaku = 0;
+    ZumenFile.clear();
+    LGrpScale.fill(1.0);
+    ZumenXsize = 1189;
+    ZumenYsize = 841;
+    Mojisyu.fill(TMojisyu{});
+    RGB.fill(0);
+    Zusun = false;
+    AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0;
+    CurLGrp = 0; CurLay = 0; CurCol = 1; CurLtp = 1; CurWid = 0; CurMjs = 1;
+    CurMjsW = 2.0; CurMjsH = 2.0; CurMjsD = 0; CurMjsC = 1;
+    CurFont.clear();
+
+    LGrpStat.assign(16, 0);
+    LGrpName.assign(16, std::u16string());
+    LayStat.assign(256, 0);
+    LayName.assign(256, std::u16string());
+    IPoints.assign(100, TJwwIndPoint{});
+    IPointN = 0;
+    WidF = false;
+
+    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+    w_IPNo = 0; w_LGrp = 0; w_Lay = 0; w_Col = 1; w_Ltp = 1; w_Wid = 0;
+    w_Mjs = 1; w_MjsW = 2.0; w_MjsH = 2.0; w_MjsD = 0; w_MjsC = 1; w_Mbs = 0;
+    w_Font = u"<ＭＳ ゴシック>";
+    w_Attr = 0; w_CrvNo = 0; w_CrvFl = false; w_DimFl = false; w_PtCol = 1; w_SlCol = 0;
+
+    EntSunLine = TJwwEntLine{};
+    EntSunLine.att.Col = 1;
+    EntSunLine.att.Ltp = 1;
+    EntSunLine.x2 = 1;
+
+    EntN = 0;
+    EntNo.v.clear();
+    EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
+    EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
+    EntLine.v.clear(); EntCirc.v.clear(); EntArc.v.clear(); EntText.v.clear();
+    EntPnt.v.clear(); EntMark.v.clear(); EntDim.v.clear(); EntBlk.v.clear();
+    EntSld2.v.clear(); EntSld3.v.clear(); EntSld4.v.clear(); EntSldC.v.clear();
+    EntSldE.v.clear(); EntSldO.v.clear(); EntSldG.v.clear();
+    t_MemN = 0;
+    t_Mem.v.clear();
+}
+
+void TJGdata::SetEntNo(int32_t a_yn, int32_t a_no) {
+    ++EntN;
+    EntNo.reserveFor(EntN);
+    EntNo[EntN - 1] = TJwwEntNo{a_yn, a_no};
+}
+
+void TJGdata::SetEntAttr(TJwwEntAttr& at) const {
+    at.IPNo = w_IPNo;
+    at.LGrp = w_LGrp;
+    at.Lay = w_Lay;
+    at.Col = w_Col;
+    at.Ltp = w_Ltp;
+    at.Wid = w_Wid;
+    at.Attr = w_Attr;
+}
+
+template <class T>
+T& TJGdata::AppendEnt(int32_t yn, int32_t& count, EntTable<T>& table) {
+    SetEntNo(yn, count);
+    ++count;
+    table.reserveFor(count);
+    T& r = table[count - 1];
+    r = T{};   // a slot freed by the undo may still hold an old entity
+    SetEntAttr(r.att);
+    return r;
+}
+
+// Explicit instances for the reader, which lives in another file.
+template TJwwEntLine& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntLine>&);
+template TJwwEntCircle& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntCircle>&);
+template TJwwEntArc& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntArc>&);
+template TJwwEntText& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntText>&);
+template TJwwEntPnt& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntPnt>&);
+template TJwwEntMark& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntMark>&);
+template TJwwEntDim& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntDim>&);
+template TJwwEntBlk& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntBlk>&);
+template TJwwEntSld2& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntSld2>&);
+template TJwwEntSld3& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntSld3>&);
+template TJwwEntSld4& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntSld4>&);
+template TJwwEntSldC& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntSldC>&);
+template TJwwEntSldD& TJGdata::AppendEnt(int32_t, int32_t&, EntTable<TJwwEntSldD>&);
+
+// --- entity construction --------------------------------------------------------------
+
+int32_t TJGdata::GetColorNo(int32_t i) const {
+    if (i <= 0) return CurCol;
+    if (i <= 9) return i;
+    return i + 91;   // "SXF-1" ... at index 10 is colour 101
+}
+
+int32_t TJGdata::GetLtypeNo(int32_t i) const {
+    if (i <= 0) return CurLtp;
+    if (i <= 9) return i;
+    if (i <= 18) return i + 1;   // random lines 11..15, double-length types 16..19
+    return i + 12;               // SXF types 31..
+}
+
+void TJGdata::A_Col(int32_t col, int32_t mode) { w_Col = mode == 1 ? GetColorNo(col) : col; }
+void TJGdata::A_PCol(int32_t col, int32_t mode) { w_PtCol = mode == 1 ? GetColorNo(col) : col; }
+void TJGdata::A_Ltp(int32_t ltp, int32_t mode) { w_Ltp = mode == 1 ? GetLtypeNo(ltp) : ltp; }
+
+void TJGdata::A_Attr(int32_t att) {
+    w_Attr = att & 7;
+    if ((att & 8) && !(att & 16)) w_Attr += 8;   // "z4" gives way to "z5"
+    if (att & 16) w_Attr += 16;
+}
+
+void TJGdata::A_Line(double x1, double y1, double x2, double y2) {
+    if (std::fabs(x2 - x1) < 1e-10 && std::fabs(y2 - y1) < 1e-10) return;
+    TJwwEntLine& e = AppendEnt(kEntLine, EntLineN, EntLine);
+    e.CrvNo = 0;
+    e.x1 = x1; e.y1 = y1; e.x2 = x2; e.y2 = y2;
+}

@@ -1,0 +1,332 @@
+// TJGdata: the drawing that Jw_cad hands over in JWC_TEMP.TXT, its reader, its writer and
+// the construction of new entities.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TJwwEntAttr {
+    int32_t IPNo = 0;
+    int32_t LGrp = 0;
+    int32_t Lay = 0;
+    int32_t Col = 0;
+    int32_t Ltp = 0;
+    int32_t Wid = 0;
+    int32_t Attr = 0;
+    bool operator==(const TJwwEntAttr&) const = default;
+};
+
+struct TJwwEntLine {
+    TJwwEntAttr att;
+    int32_t CrvNo = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const TJwwEntLine&) const = default;
+};
+
+struct TJwwEntCircle {
+    TJwwEntAttr att;
+    double cx = 0, cy = 0, cr = 0;
+    bool operator==(const TJwwEntCircle&) const = default;
+};
+
+struct TJwwEntArc {
+    TJwwEntAttr att;
+    double cx = 0, cy = 0, cr = 0;
+    double sa = 0, ea = 0;   // degrees
+    double he = 0;           // flatness
+    double ka = 0;           // tilt, degrees
+    bool operator==(const TJwwEntArc&) const = default;
+};
+
+struct TJwwEntText {
+    TJwwEntAttr att;      // Col is the text kind's colour
+    int32_t no = 0;       // 0..9: ch cv cs cr co cp ct ck cz c2
+    int32_t cc = 0;       // base point code 0..8
+    int32_t cn = 0;       // text kind: 0 free size, 1..10
+    double mw = 0, mh = 0, md = 0;
+    double x1 = 0, y1 = 0;   // start point
+    double x2 = 0, y2 = 0;   // direction vector
+    std::u16string fo;
+    std::u16string st;
+    bool operator==(const TJwwEntText&) const = default;
+};
+
+struct TJwwEntPnt {
+    TJwwEntAttr att;
+    double px = 0, py = 0;
+    bool operator==(const TJwwEntPnt&) const = default;
+};
+
+struct TJwwEntMark {
+    TJwwEntAttr att;
+    double px = 0, py = 0;
+    double bai = 0;   // size factor
+    double ang = 0;   // degrees
+    int32_t cod = 0;
+    bool operator==(const TJwwEntMark&) const = default;
+};
+
+struct TJwwEntDim {
+    TJwwEntAttr att;
+    TJwwEntLine lin;
+    TJwwEntText txt;
+    bool operator==(const TJwwEntDim&) const = default;
+};
+
+struct TJwwEntBlk {
+    TJwwEntAttr att;
+    double px = 0, py = 0;
+    std::u16string nam;
+    bool operator==(const TJwwEntBlk&) const = default;
+};
+
+struct TJwwEntSld2 {
+    TJwwEntAttr att;
+    int32_t Color = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const TJwwEntSld2&) const = default;
+};
+
+struct TJwwEntSld3 {
+    TJwwEntAttr att;
+    int32_t Color = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+    bool operator==(const TJwwEntSld3&) const = default;
+};
+
+struct TJwwEntSld4 {
+    TJwwEntAttr att;
+    int32_t Color = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0, x4 = 0, y4 = 0;
+    bool operator==(const TJwwEntSld4&) const = default;
+};
+
+struct TJwwEntSldC {
+    TJwwEntAttr att;
+    int32_t Color = 0;
+    double cx = 0, cy = 0, cr = 0;
+    double he = 0, ka = 0, sa = 0, da = 0;   // radians
+    int32_t fl = 0;
+    bool operator==(const TJwwEntSldC&) const = default;
+};
+
+struct TJwwEntSldD {
+    TJwwEntAttr att;
+    int32_t Color = 0;
+    double cx = 0, cy = 0, cr = 0;
+    double he = 0, ka = 0, sa = 0, da = 0;   // radians
+    double ri = 0;
+    bool operator==(const TJwwEntSldD&) const = default;
+};
+
+struct TJwwEntNo {
+    int32_t yn = 0;   // kind 1..15
+    int32_t no = 0;   // index into the kind's table
+    bool operator==(const TJwwEntNo&) const = default;
+};
+
+struct TJwwIndPoint {
+    bool flg = false;
+    double x = 0, y = 0;
+    int32_t sta = 0;   // 0 plain, 1 "-", 2 "ln", 3 "ci", 4 "ch"
+    bool operator==(const TJwwIndPoint&) const = default;
+};
+
+struct TMojisyu {
+    double mw = 3, mh = 3, md = 0;
+    int32_t mc = 2;
+    bool operator==(const TMojisyu&) const = default;
+};
+
+// Entity kind codes (the `yn` of an order entry).
+enum : int32_t {
+    kEntLine = 1, kEntCirc, kEntArc, kEntText, kEntPnt, kEntMark, kEntDim, kEntBlk,
+    kEntSld2, kEntSld3, kEntSld4, kEntSldC, kEntSldE, kEntSldO, kEntSldG
+};
+const char* EntKindName(int32_t yn);
+
+// A growable table with a separate count: the hatch undo lowers the count and the next
+// append reuses the freed slot, as the order list expects.
+template <class T>
+struct EntTable {
+    std::vector<T> v;
+    T& operator[](size_t i) { return v[i]; }
+    const T& operator[](size_t i) const { return v[i]; }
+    size_t capacity() const { return v.size(); }
+    // Makes room for entry `count - 1` (count already incremented): grows in blocks of 1000.
+    void reserveFor(int32_t count) {
+        if (static_cast<size_t>(count) > v.size()) v.resize(static_cast<size_t>(count) + 999);
+    }
+};
+
+class TJGdata {
+public:
+    TJGdata();
+    ~TJGdata() = default;
+    TJGdata(const TJGdata&) = delete;
+    TJGdata& operator=(const TJGdata&) = delete;
+
+    void DataInit();
+    void SetEntNo(int32_t a_yn, int32_t a_no);
+    void SetEntAttr(TJwwEntAttr& at) const;
+    static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) { a1 = a2; }
+
+    // --- reader ---
+    bool OpenTempFile(const std::filesystem::path& fn);
+    // Feeds already decoded text, line by line, as OpenTempFile does after loading.
+    void ParseText(std::u16string_view text);
+
+    // --- writer ---
+    void S_Init();
+    void SendMem(std::u16string s);
+    void StopJwwGaibu();
+    void S_LGrp(int32_t lgrp);
+    void S_Lay(int32_t lay);
+    void S_Col(int32_t col);
+    void S_Ltp(int32_t ltp);
+    void S_Wid(int32_t wid);
+    void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col);
+    void S_Mbs(int32_t mbs);
+    void S_Font(std::u16string_view fnt);
+    void S_PCol(int32_t col);
+    void S_SCol(int32_t col);
+    void S_Attr(int32_t att);
+    void S_Line(double x1, double y1, double x2, double y2);
+    void S_Ten(double x, double y);
+    void S_Mark(double x, double y, double bai, double ang, int32_t cod);
+    void S_Circle(double x, double y, double r);
+    void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+    void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
+    void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+               double tx2, double ty2, std::u16string_view m);
+    void S_Solid2(double x1, double y1, double x2, double y2);
+    void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+    void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
+                  double x4, double y4);
+    void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                  int32_t cod);
+    void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                  int32_t cod);
+    void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                  double ri);
+    void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                  double ri);
+    void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                  int32_t a7, int32_t a8);
+    // Writes the buffer; false when the file could not be written (then nothing is left).
+    bool SaveTempFile(const std::filesystem::path& fn);
+    // The bytes SaveTempFile writes.
+    std::string EncodeTempFile() const;
+
+    // --- entity construction ---
+    void A_LGrp(int32_t lgrp) { w_LGrp = lgrp; }
+    void A_Lay(int32_t lay) { w_Lay = lay; }
+    void A_Col(int32_t col, int32_t mode);
+    void A_PCol(int32_t col, int32_t mode);
+    void A_Ltp(int32_t ltp, int32_t mode);
+    void A_Attr(int32_t att);
+    void A_Line(double x1, double y1, double x2, double y2);
+
+    // Polled by S_EntAll every 100 entities; true stops the writing. The window supplies it.
+    std::function<bool()> EscPressed;
+
+    // --- header values ---
+    bool MojiCode = false;
+    double Jikukaku = 0;
+    std::u16string ZumenFile;
+    std::array<double, 16> LGrpScale{};
+    double ZumenXsize = 1189, ZumenYsize = 841;
+    std::array<TMojisyu, 11> Mojisyu{};   // entries 1..10
+    std::array<int32_t, 357> RGB{};       // entries 1..356
+    bool Zusun = false;
+    double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;
+
+    // --- the host's current attributes ---
+    int32_t CurLGrp = 0, CurLay = 0, CurCol = 1, CurLtp = 1, CurWid = 0, CurMjs = 1;
+    double CurMjsW = 2, CurMjsH = 2, CurMjsD = 0;
+    int32_t CurMjsC = 1;
+    std::u16string CurFont;
+
+    // --- other public state ---
+    std::vector<TJwwIndPoint> IPoints;   // 100 entries, 1..99 used
+    int32_t IPointN = 0;
+    bool WidF = false;
+    std::vector<int32_t> LGrpStat;        // 16
+    std::vector<std::u16string> LGrpName; // 16
+    std::vector<int32_t> LayStat;         // 256, index LGrp * 16 + Lay
+    std::vector<std::u16string> LayName;  // 256
+
+    int32_t EntN = 0;
+    EntTable<TJwwEntNo> EntNo;
+    int32_t EntLineN = 0, EntCircN = 0, EntArcN = 0, EntTextN = 0, EntPntN = 0, EntMarkN = 0,
+            EntDimN = 0, EntBlkN = 0, EntSld2N = 0, EntSld3N = 0, EntSld4N = 0, EntSldCN = 0,
+            EntSldEN = 0, EntSldON = 0, EntSldGN = 0;
+    EntTable<TJwwEntLine> EntLine;
+    EntTable<TJwwEntCircle> EntCirc;
+    EntTable<TJwwEntArc> EntArc;
+    EntTable<TJwwEntText> EntText;
+    EntTable<TJwwEntPnt> EntPnt;
+    EntTable<TJwwEntMark> EntMark;
+    EntTable<TJwwEntDim> EntDim;
+    EntTable<TJwwEntBlk> EntBlk;
+    EntTable<TJwwEntSld2> EntSld2;
+    EntTable<TJwwEntSld3> EntSld3;
+    EntTable<TJwwEntSld4> EntSld4;
+    EntTable<TJwwEntSldC> EntSldC;
+    EntTable<TJwwEntSldC> EntSldE;
+    EntTable<TJwwEntSldD> EntSldO;
+    EntTable<TJwwEntSldD> EntSldG;
+    TJwwEntLine EntSunLine;
+
+    int32_t t_MemN = 0;
+    EntTable<std::u16string> t_Mem;
+
+    // --- attribute state shared by reader, builder and writer ---
+    bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
+         w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
+    int32_t w_IPNo = 0;
+    int32_t w_LGrp = 0, w_Lay = 0;
+    int32_t w_Col = 1, w_Ltp = 1, w_Wid = 0;
+    int32_t w_Mjs = 1;
+    double w_MjsW = 2, w_MjsH = 2, w_MjsD = 0;
+    int32_t w_MjsC = 1;
+    int32_t w_Mbs = 0;
+    std::u16string w_Font;
+    int32_t w_Attr = 0;
+    int32_t w_CrvNo = 0;
+    bool w_CrvFl = false;
+    bool w_DimFl = false;
+    int32_t w_PtCol = 1;
+    int32_t w_SlCol = 0;
+
+private:
+    void ParseLine(std::u16string_view line);
+    int32_t GetColorNo(int32_t i) const;
+    int32_t GetLtypeNo(int32_t i) const;
+    void ResetPerEntity();
+    template <class T> T& AppendEnt(int32_t yn, int32_t& count, EntTable<T>& table);
+
+    void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
+    void S_EntCircle(int i, int a1, int a2, int a3, int a4, int a5);
+    void S_EntArc(int i, int a1, int a2, int a3, int a4, int a5);
+    void S_EntText(int i, int a1, int a2, int a6, int a7);
+    void S_EntTen(int i, int a1, int a2, int a3, int a5);
+    void S_EntMark(int i, int a1, int a2, int a3, int a5);
+    void S_EntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, int a7);
+    void S_SolidColour(const TJwwEntAttr& att, int32_t color, int a3, int a8);
+    void S_EntSolid2(int i, int a1, int a2, int a3, int a5, int a8);
+    void S_EntSolid3(int i, int a1, int a2, int a3, int a8);
+    void S_EntSolid4(int i, int a1, int a2, int a3, int a8);
+    void S_EntSolidC(int i, int a1, int a2, int a3, int a8);
+    void S_EntSolidE(int i, int a1, int a2, int a3, int a5, int a8);
+    void S_EntSolidO(int i, int a1, int a2, int a3, int a8);
+    void S_EntSolidG(int i, int a1, int a2, int a3, int a8);
+    void S_LayerOf(const TJwwEntAttr& att, int a1, int a2);
+
+    // Fields of the line being parsed; reused so that parsing allocates little.
+    std::vector<std::u16string> fields_;
+};

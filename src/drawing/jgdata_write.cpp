@@ -1,0 +1,263 @@
+// Writing JWC_TEMP.TXT: the output buffer, the change cache, the emitters and S_EntAll.
+#include <cmath>
+
+#include "drawing/jgdata.h"
+#include "util/myfunc.h"
+#include "util/textcodec.h"
+
+namespace {
+
+std::u16string Hex(int32_t v) { return std::u16string(1, u"0123456789ABCDEF"[v & 15]); }
+
+bool Near(double x1, double y1, double x2, double y2) {
+    return std::fabs(x1 - x2) < 1e-10 && std::fabs(y1 - y2) < 1e-10;
+}
+
+// Appends " " + FloatToText(v) for each value.
+void Nums(std::u16string& s, std::initializer_list<double> vals) {
+    for (double v : vals) {
+        s.push_back(u' ');
+        s += FloatToText(v);
+    }
+}
+
+std::u16string Line(std::u16string_view head, std::initializer_list<double> vals) {
+    std::u16string s(head);
+    Nums(s, vals);
+    return s;
+}
+
+}  // namespace
+
+void TJGdata::S_Init() {
+    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+    w_LGrp = 0; w_Lay = 0; w_Col = 1; w_Ltp = 1; w_Wid = 0;
+    w_Mjs = 1; w_MjsW = 2.0; w_MjsH = 2.0; w_MjsD = 0; w_MjsC = 1; w_Mbs = 0;
+    w_Font = u"<ＭＳ ゴシック>";
+    w_PtCol = 1;
+    w_SlCol = 0;
+}
+
+void TJGdata::SendMem(std::u16string s) {
+    ++t_MemN;
+    t_Mem.reserveFor(t_MemN);
+    t_Mem[t_MemN - 1] = std::move(s);
+}
+
+void TJGdata::StopJwwGaibu() {
+    t_MemN = 0;
+    t_Mem.v.clear();
+    t_Mem.v.shrink_to_fit();
+}
+
+// --- attribute emitters ---------------------------------------------------------------
+
+void TJGdata::S_LGrp(int32_t lgrp) {
+    if (!w_FlgLGrp && lgrp == w_LGrp) return;
+    SendMem(u"lg" + Hex(lgrp));
+    w_LGrp = lgrp;
+    w_FlgLGrp = false;
+    w_FlgLay = true;   // Jw_cad expects a layer line after every layer group line
+}
+
+void TJGdata::S_Lay(int32_t lay) {
+    if (!w_FlgLay && lay == w_Lay) return;
+    SendMem(u"ly" + Hex(lay));
+    w_Lay = lay;
+    w_FlgLay = false;
+}
+
+void TJGdata::S_Col(int32_t col) {
+    if (!w_FlgCol && col == w_Col) return;
+    SendMem(u"lc" + IntToText(col));
+    w_Col = col;
+    w_FlgCol = false;
+    w_FlgSCol = false;
+}
+
+void TJGdata::S_Ltp(int32_t ltp) {
+    if (!w_FlgLtp && ltp == w_Ltp) return;
+    SendMem(u"lt" + IntToText(ltp));
+    w_Ltp = ltp;
+    w_FlgLtp = false;
+}
+
+void TJGdata::S_Wid(int32_t wid) {
+    if (!WidF) return;
+    if (wid == -1) wid = CurWid;
+    if (wid < 0 || wid > 30000) wid = 0;
+    if (!w_FlgWid && wid == w_Wid) return;
+    SendMem(u"lw" + IntToText(wid));
+    w_Wid = wid;
+    w_FlgWid = false;
+}
+
+void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col) {
+    if (mjs < 0 || mjs > 10) {
+        mjs = CurMjs;
+        if (mjs == 0) { mw = CurMjsW; mh = CurMjsH; md = CurMjsD; col = CurMjsC; }
+    }
+    const bool differs = mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
+    if (!w_FlgMjs && mjs == w_Mjs && !differs) return;
+    if (mjs != 0) {
+        SendMem(u"cn" + IntToText(mjs));
+    } else {
+        SendMem(Line(u"cn0", {mw, mh, md, static_cast<double>(col)}));
+        w_MjsW = mw; w_MjsH = mh; w_MjsD = md; w_MjsC = col;
+    }
+    w_Mjs = mjs;
+    w_FlgMjs = false;
+}
+
+void TJGdata::S_Mbs(int32_t mbs) {
+    if (mbs < 0 || mbs > 8) mbs = 0;
+    if (!w_FlgMbs && mbs == w_Mbs) return;
+    SendMem(u"cc" + IntToText(mbs));
+    w_Mbs = mbs;
+    w_FlgMbs = false;
+}
+
+void TJGdata::S_Font(std::u16string_view fnt) {
+    if (fnt.empty() || fnt == u"<>") fnt = CurFont;
+    if (!w_FlgFont && fnt == w_Font) return;
+    SendMem(u"cn\"$" + std::u16string(fnt));
+    w_Font = std::u16string(fnt);
+    w_FlgFont = false;
+}
+
+void TJGdata::S_PCol(int32_t col) {
+    if (!w_FlgPCol && col == w_PtCol) return;
+    SendMem(u"pn" + IntToText(col));
+    w_PtCol = col;
+    w_FlgPCol = false;
+}
+
+void TJGdata::S_SCol(int32_t col) {
+    if (col < 0 || col > 16777215) col = 0;
+    if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
+    SendMem(u"lc10 " + IntToText(col));
+    w_SlCol = col;
+    w_Col = 10;
+    w_FlgCol = false;
+    w_FlgSCol = false;
+}
+
+void TJGdata::S_Attr(int32_t att) {
+    if (att & 1) SendMem(u"z1");
+    if (att & 2) SendMem(u"z2");
+    if (att & 4) SendMem(u"z3");
+    if ((att & 8) && !(att & 16)) SendMem(u"z4");
+    if (att & 16) SendMem(u"z5");
+}
+
+// --- entity emitters ------------------------------------------------------------------
+
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+    if (Near(x1, y1, x2, y2)) return;
+    std::u16string s = FloatToText(x1);
+    Nums(s, {y1, x2, y2});
+    SendMem(std::move(s));
+}
+
+void TJGdata::S_Ten(double x, double y) { SendMem(Line(u"pt", {x, y})); }
+
+void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
+    if (std::fabs(bai) <= 1e-10) bai = 1;
+    if (cod < -7 || cod > 11) cod = -3;
+    std::u16string s = Line(u"pt", {x, y, bai, ang});
+    s += u' ' + IntToText(cod);
+    SendMem(std::move(s));
+}
+
+void TJGdata::S_Circle(double x, double y, double r) {
+    if (r <= 1e-10) return;
+    SendMem(Line(u"ci", {x, y, r}));
+}
+
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+    if (r <= 1e-10 || std::fabs(h) <= 1e-10) return;
+    SendMem(Line(u"ci", {x, y, r, sa, ea, h, ka}));
+}
+
+void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
+                     std::u16string_view m) {
+    if (std::fabs(x2) <= 1e-10 && std::fabs(y2) <= 1e-10) return;
+    if (StripBlanks(m).empty()) return;
+    static constexpr std::u16string_view cmds[] = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                                   u"cp", u"ct", u"ck", u"cz", u"c2"};
+    std::u16string s = Line((no >= 1 && no <= 9) ? cmds[no] : cmds[0], {x1, y1, x2, y2});
+    s += u" \"";
+    s += m;
+    SendMem(std::move(s));
+}
+
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, std::u16string_view m) {
+    if (Near(lx1, ly1, lx2, ly2)) return;
+    if (std::fabs(tx2) <= 1e-10 && std::fabs(ty2) <= 1e-10) return;
+    std::u16string text(m);
+    if (StripBlanks(m).empty()) {
+        const double d = GetDist(lx1, ly1, lx2, ly2);
+        text = FloatToText(std::trunc(d / 1e-10 + 0.5) * 1e-10);
+    }
+    SendMem(u"msg");
+    std::u16string l = FloatToText(lx1);
+    Nums(l, {ly1, lx2, ly2});
+    SendMem(std::move(l));
+    std::u16string s = Line(u"cs", {tx1, ty1, tx2, ty2});
+    s += u" \"";
+    s += text;
+    SendMem(std::move(s));
+}
+
+void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
+    if (Near(x1, y1, x2, y2)) return;
+    SendMem(Line(u"sl", {x1, y1, x2, y2}));
+}
+
+void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+    if (Near(x1, y1, x2, y2) || Near(x1, y1, x3, y3) || Near(x2, y2, x3, y3)) return;
+    SendMem(Line(u"sl", {x1, y1, x2, y2, x3, y3}));
+}
+
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
+                       double x4, double y4) {
+    if (Near(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
+    if (Near(x3, y3, x1, y1)) return;
+    if (Near(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+    if (Near(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
+    if (Near(x4, y4, x2, y2)) return;
+    if (Near(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+    SendMem(Line(u"sl", {x1, y1, x2, y2, x3, y3, x4, y4}));
+}
+
+void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                       int32_t cod) {
+    if (r <= 1e-10 || std::fabs(h) <= 1e-10) return;
+    if (cod != -1 && cod != 0 && cod != 5 && cod != 100) return;
+    std::u16string s = Line(u"sc", {x, y, r, h, ka, sa, da});
+    s += u' ' + IntToText(cod);
+    SendMem(std::move(s));
+}
+
+void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                       int32_t cod) {
+    if (r <= 1e-10 || std::fabs(h) <= 1e-10) return;
+    if (cod != 0 && cod != 100) return;
+    std::u16string s = Line(u"se", {x, y, r, h, ka, sa, da});
+    s += u' ' + IntToText(cod);
+    SendMem(std::move(s));
+}
+
+void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+    if (r <= 1e-10 || ri <= 1e-10 || ri >= r - 1e-10 || std::fabs(h) <= 1e-10) return;
+    SendMem(Line(u"so", {x, y, r, h, ka, sa, da, ri}));
+}
+
+void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+    if (r <= 1e-10 || ri <= 1e-10 || ri >= r - 1e-10 || std::fabs(h) <= 1e-10) return;
+    SendMem(Line(u"sg", {x, y, r, h, ka, sa, da, ri}));
+}

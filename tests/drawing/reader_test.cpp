@@ -1,0 +1,215 @@
+// The command table: lines in, model fields out.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "drawing_test_util.h"
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    std::u16string text;
+    std::function<void(const TJGdata&)> check;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ReaderRules : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReaderRules, SetsTheModel) {
+    const ReadCase& c = GetParam();
+    auto jg = ReadDrawing(c.text);
+    c.check(*jg);
+}
+
+const ReadCase kCases[] = {
+    {"circle_needs_exactly_four_fields", u"ci 0 0 10\nci 0 0 10 \n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntN, 1);
+         EXPECT_EQ(jg.EntNo[0], (TJwwEntNo{kEntCirc, 0}));
+         EXPECT_EQ(jg.EntCirc[0].cr, 10);
+     }},
+    {"arc_takes_seven_values", u"ci 1 2 3 10 80 0.5 30\n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntArcN, 1);
+         const TJwwEntArc& a = jg.EntArc[0];
+         EXPECT_EQ(std::make_tuple(a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka),
+                   std::make_tuple(1.0, 2.0, 3.0, 10.0, 80.0, 0.5, 30.0));
+     }},
+    {"point_then_four_fields_become_a_line", u"pn5\npt 1 2\npt 1 2 3\n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntN, 2);
+         EXPECT_EQ(jg.EntPnt[0].att.Col, 5);
+         EXPECT_EQ(jg.EntNo[1].yn, kEntLine);
+         const TJwwEntLine& l = jg.EntLine[0];
+         EXPECT_EQ(std::make_tuple(l.x1, l.y1, l.x2, l.y2), std::make_tuple(0.0, 1.0, 2.0, 3.0));
+     }},
+    {"mark", u"pn3\npt 5 6 2 45 7\n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntMarkN, 1);
+         const TJwwEntMark& m = jg.EntMark[0];
+         EXPECT_EQ(m.att.Col, 3);
+         EXPECT_EQ(std::make_tuple(m.px, m.py, m.bai, m.ang, m.cod),
+                   std::make_tuple(5.0, 6.0, 2.0, 45.0, 7));
+     }},
+    {"layer_group_hex_digit_and_first_sets_current", u"lgF 3\nlgG\nly2 7\nlyA\n",
+     [](const TJGdata& jg) {
+         EXPECT_EQ(jg.CurLGrp, 15);
+         EXPECT_EQ(jg.LGrpStat[15], 3);
+         EXPECT_EQ(jg.w_LGrp, 0);   // "G" is not a hex digit
+         EXPECT_EQ(jg.CurLay, 2);
+         EXPECT_EQ(jg.LayStat[0 * 16 + 2], 7);
+         EXPECT_EQ(jg.w_Lay, 10);
+     }},
+    {"names_join_their_fields", u"lg3\nlgnWalls and  doors\nly4\nlyn壁 芯\n",
+     [](const TJGdata& jg) {
+         EXPECT_EQ(jg.LGrpName[3], u"Walls and doors");
+         EXPECT_EQ(jg.LayName[3 * 16 + 4], u"壁 芯");
+     }},
+    {"solid_colour_from_lc10", u"lc10 255\nsl 0 0 1 1\n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntSld2N, 1);
+         EXPECT_EQ(jg.EntSld2[0].Color, 255);
+         EXPECT_EQ(jg.EntSld2[0].att.Col, 10);
+         EXPECT_EQ(jg.CurCol, 10);
+     }},
+    {"indicated_points", u"hp5- 10 20\nhp0 1 2\nhp100 1 2\nhp7ci 3 4\nhp8 1\n",
+     [](const TJGdata& jg) {
+         EXPECT_EQ(jg.IPointN, 2);
+         EXPECT_EQ(jg.IPoints[5], (TJwwIndPoint{true, 10, 20, 1}));
+         EXPECT_EQ(jg.IPoints[7], (TJwwIndPoint{true, 3, 4, 3}));
+         EXPECT_FALSE(jg.IPoints[0].flg);
+         EXPECT_FALSE(jg.IPoints[8].flg);
+     }},
+    {"hhp_numbers_only_the_next_entity", u"hhp12ln\nci 0 0 1\nci 0 0 2\n",
+     [](const TJGdata& jg) {
+         EXPECT_EQ(jg.EntCirc[0].att.IPNo, 12);
+         EXPECT_EQ(jg.EntCirc[1].att.IPNo, 0);
+     }},
+    {"attribute_bits_for_one_entity", u"z1\nz3\nci 0 0 1\nci 0 0 2\n",
+     [](const TJGdata& jg) {
+         EXPECT_EQ(jg.EntCirc[0].att.Attr, 5);
+         EXPECT_EQ(jg.EntCirc[1].att.Attr, 0);
+     }},
+    {"polyline_block_numbers_its_lines", u"pl\n0 0 1 0\n1 0 1 1\n1 1 0 1\n#\n0 1 0 0\npl\n5 5 6 6\n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntLineN, 5);
+         EXPECT_EQ(jg.EntLine[0].CrvNo, 1);
+         EXPECT_EQ(jg.EntLine[2].CrvNo, 1);
+         EXPECT_EQ(jg.EntLine[3].CrvNo, 0);
+         EXPECT_EQ(jg.EntLine[4].CrvNo, 2);
+     }},
+    {"attribute_line_ends_a_block", u"pl\n0 0 1 0\nlc3\n1 0 1 1\n",
+     [](const TJGdata& jg) {
+         EXPECT_EQ(jg.EntLine[0].CrvNo, 1);
+         EXPECT_EQ(jg.EntLine[1].CrvNo, 0);
+     }},
+    {"dimension", u"lc4\nmsg\n0 0 100 0\ncn0 2 3 0 6\ncs 50 5 10 0 \"100\n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntN, 1);
+         EXPECT_EQ(jg.EntLineN, 0);
+         ASSERT_EQ(jg.EntDimN, 1);
+         const TJwwEntDim& d = jg.EntDim[0];
+         EXPECT_EQ(std::make_tuple(d.lin.x1, d.lin.y1, d.lin.x2, d.lin.y2),
+                   std::make_tuple(0.0, 0.0, 100.0, 0.0));
+         EXPECT_EQ(d.lin.att.Col, 4);
+         EXPECT_EQ(d.txt.st, u"100");
+         EXPECT_EQ(d.txt.no, 2);
+         EXPECT_EQ(d.txt.att.Col, 6);
+         EXPECT_EQ(d.txt.mh, 3);
+     }},
+    {"text_from_text_kind", u"hcw 1 2 3 4 5 6 7 8 9 10\nhcc 1 2 3 4 5 6 7 8 9 10\ncn4\ncc5\n"
+                            u"cn\"$<ＭＳ 明朝>\nch 1 2 3 4 \"a  \"b\" c\nch 1 2 3 4 plain words\n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntTextN, 2);
+         const TJwwEntText& t = jg.EntText[0];
+         EXPECT_EQ(t.st, u"a  \"b\" c");
+         EXPECT_EQ(t.mw, 4);
+         EXPECT_EQ(t.att.Col, 4);
+         EXPECT_EQ(t.cc, 5);
+         EXPECT_EQ(t.fo, u"<ＭＳ 明朝>");
+         EXPECT_EQ(jg.CurFont, u"<ＭＳ 明朝>");
+         EXPECT_EQ(jg.EntText[1].st, u"plain");
+     }},
+    {"vertical_free_size_text", u"cn0 2.5 3.5 0.5 7\ncv 0 0 0 -1 \"縦\n",
+     [](const TJGdata& jg) {
+         const TJwwEntText& t = jg.EntText[0];
+         EXPECT_EQ(t.no, 1);
+         EXPECT_EQ(t.cn, 0);
+         EXPECT_EQ(std::make_tuple(t.mw, t.mh, t.md, t.att.Col), std::make_tuple(2.5, 3.5, 0.5, 7));
+         EXPECT_EQ(jg.CurMjs, 0);
+         EXPECT_EQ(jg.CurMjsC, 7);
+     }},
+    {"degenerate_solids", u"sl 0 0 0 0 5 5\nsl 0 0 1 0 1 0\nsl 0 0 4 0 4 4 0 0\nsl 0 0 4 0 4 4 0 4\n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntN, 4);
+         EXPECT_EQ(jg.EntNo[0].yn, kEntSld2);
+         EXPECT_EQ(jg.EntSld2[0].x2, 5);
+         EXPECT_EQ(jg.EntNo[1].yn, kEntSld2);
+         EXPECT_EQ(jg.EntSld2[1].x2, 1);
+         EXPECT_EQ(jg.EntNo[2].yn, kEntSld3);
+         EXPECT_EQ(jg.EntNo[3].yn, kEntSld4);
+     }},
+    {"arc_and_ring_solids", u"sc 1 2 3 1 0 0 3.14 5\nse 1 2 3 1 0 0 3.14 100\nso 1 2 3 1 0 0 6.28 1\nsg 1 2 3 1 0 0 6.28 2\n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntN, 4);
+         EXPECT_EQ(jg.EntSldC[0].fl, 5);
+         EXPECT_EQ(jg.EntSldE[0].fl, 100);
+         EXPECT_EQ(jg.EntSldO[0].ri, 1);
+         EXPECT_EQ(jg.EntSldG[0].ri, 2);
+     }},
+    {"file_name_keeps_blanks", u"file=C:\\my dir\\x.jww\n",
+     [](const TJGdata& jg) { EXPECT_EQ(jg.ZumenFile, u"C:\\my dir\\x.jww"); }},
+    {"header_values", u"hk 1.5\nhzs 420 297\nbz\nhn 1 2 3 4\nhrgb 1 2 3 4 5 6 7 8 9 10\n"
+                      u"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n",
+     [](const TJGdata& jg) {
+         EXPECT_EQ(jg.Jikukaku, 1.5);
+         EXPECT_EQ(jg.ZumenXsize, 420);
+         EXPECT_TRUE(jg.Zusun);
+         EXPECT_EQ(jg.AreaX2, 3);
+         EXPECT_EQ(jg.RGB[1], 1);
+         EXPECT_EQ(jg.RGB[10], 10);
+         EXPECT_EQ(jg.LGrpScale[15], 16);
+     }},
+    {"short_header_line_falls_through_to_a_line", u"hs 1 2 3\n",
+     [](const TJGdata& jg) {
+         EXPECT_EQ(jg.LGrpScale[0], 1.0);
+         ASSERT_EQ(jg.EntLineN, 1);
+         EXPECT_EQ(jg.EntLine[0].x2, 2);
+     }},
+    {"block_insert", u"BL 1 2 door\n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntBlkN, 1);
+         EXPECT_EQ(jg.EntBlk[0].nam, u"door");
+     }},
+    {"widths", u"lw25\n0 0 1 1\n",
+     [](const TJGdata& jg) {
+         EXPECT_TRUE(jg.WidF);
+         EXPECT_EQ(jg.EntLine[0].att.Wid, 25);
+     }},
+    {"line_ends_cr_lf_lf_cr", u"0 0 1 1\r\n0 0 2 2\n0 0 3 3\r0 0 4 4",
+     [](const TJGdata& jg) { EXPECT_EQ(jg.EntLineN, 4); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, ReaderRules, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DrawingModel, TablesGrowInBlocksAndReuseSlotsAfterUndo) {
+    TJGdata jg;
+    for (int i = 0; i < 1000; ++i) jg.A_Line(0, i, 1, i);
+    EXPECT_EQ(jg.EntLine.capacity(), 1000u);
+    jg.A_Line(0, 1000, 1, 1000);
+    EXPECT_EQ(jg.EntLine.capacity(), 2000u);
+    EXPECT_EQ(jg.EntN, 1001);
+
+    // The undo drops the newest lines by lowering the counts; the next line reuses the slot.
+    jg.EntN -= 2;
+    jg.EntLineN -= 2;
+    jg.A_Line(5, 5, 6, 6);
+    EXPECT_EQ(jg.EntN, 1000);
+    EXPECT_EQ(jg.EntNo[999], (TJwwEntNo{kEntLine, 999}));
+    EXPECT_EQ(jg.EntLine[999].x1, 5);
+}
+
+}  // namespace
