@@ -1,0 +1,58 @@
+// UnitGval: the values that several layers share — the view, the display attributes, the
+// text-code values and the scratch point buffers. The window owns one and hands it down, so a
+// test makes its own and nothing hides in globals.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "attributes/graattribute.h"
+
+struct TGraph_Point {
+    double x = 0, y = 0;   // drawing units
+};
+
+struct TPixPoint {
+    int32_t x = 0, y = 0;   // paint-box pixels
+};
+
+struct UnitGval {
+    // --- the view: paper millimetres and paint-box pixels ---
+    double VLeft = 0, VBottom = 0, VRight = 0, VTop = 0;
+    double VScale = 0;   // pixels per view unit
+    int32_t VWidth = 0, VHeight = 0;
+    double ExtMinX = 0, ExtMinY = 0, ExtMaxX = 0, ExtMaxY = 0;
+    double SvLeft = 0, SvBottom = 0, SvRight = 0, SvTop = 0, SvScale = 0;
+
+    // --- the program and the text special codes ---
+    std::u16string ProgDir;   // with a trailing separator
+    std::u16string CodeFileName;
+    std::u16string CodeTimeText = u"0:00";
+    std::u16string CodeText1 = u"%m1";
+    std::u16string CodeText2 = u"%m2";
+    double CodeScale = 1;
+    double CodePrintRatio = 1;
+    std::chrono::local_seconds CodeFileDate{};
+
+    // --- display attributes ---
+    TgraAttribute GraAtt;
+
+    // --- scratch buffers of the drawing primitives ---
+    std::vector<TGraph_Point> WPnt;
+    int32_t WPntN = 0;
+    std::vector<TPixPoint> SPnt;
+    int32_t SPntN = 0;
+
+    // Asynchronous state of the Esc key; the window supplies it, tests script it.
+    std::function<bool()> EscDown;
+    bool IsEscDown() const { return EscDown && EscDown(); }
+
+    // View to pixel: halves round away from zero.
+    int32_t PixX(double x) const;
+    int32_t PixY(double y) const;
+    // Pixel to view, no rounding.
+    double ViewX(double col) const { return VLeft + col / VScale; }
+    double ViewY(double row) const { return VTop - row / VScale; }
+};
