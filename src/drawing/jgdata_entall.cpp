@@ -232,20 +232,14 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
 }
 
 std::string TJGdata::EncodeTempFile() const {
-    std::u16string text;
-    if (t_MemN == 0) {
-        text = u"hq\r\n";
-    } else {
-        size_t len = 0;
-        for (int32_t i = 0; i < t_MemN; ++i) len += t_Mem[i].size() + 2;
-        text.reserve(len);
-        for (int32_t i = 0; i < t_MemN; ++i) {
-            text += t_Mem[i];
-            text += u"\r\n";
-        }
+    if (t_MemN == 0) return "hq\r\n";
+    std::string out;
+    if (MojiCode) out = "\xEF\xBB\xBF";
+    for (int32_t i = 0; i < t_MemN; ++i) {
+        out += MojiCode ? EncodeUtf8(t_Mem[i]) : EncodeAnsi(t_Mem[i]);
+        out += "\r\n";
     }
-    if (MojiCode) return "\xEF\xBB\xBF" + EncodeUtf8(text);
-    return EncodeAnsi(text);
+    return out;
 }
 
 bool TJGdata::SaveTempFile(const std::filesystem::path& fn) {

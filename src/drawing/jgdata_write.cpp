@@ -17,12 +17,14 @@ bool Near(double x1, double y1, double x2, double y2) {
 void Nums(std::u16string& s, std::initializer_list<double> vals) {
     for (double v : vals) {
         s.push_back(u' ');
-        s += FloatToText(v);
+        AppendFloatToText(s, v);
     }
 }
 
 std::u16string Line(std::u16string_view head, std::initializer_list<double> vals) {
-    std::u16string s(head);
+    std::u16string s;
+    s.reserve(head.size() + vals.size() * 18);
+    s += head;
     Nums(s, vals);
     return s;
 }
@@ -155,7 +157,9 @@ void TJGdata::S_Attr(int32_t att) {
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     if (Near(x1, y1, x2, y2)) return;
-    std::u16string s = FloatToText(x1);
+    std::u16string s;
+    s.reserve(64);
+    AppendFloatToText(s, x1);
     Nums(s, {y1, x2, y2});
     SendMem(std::move(s));
 }

@@ -163,14 +163,26 @@ std::u16string IntToText(int32_t v)
 
 std::u16string FloatToText(double x)
 {
+    std::u16string s;
+    AppendFloatToText(s, x);
+    return s;
+}
+
+void AppendFloatToText(std::u16string& s, double x)
+{
     const bool neg = std::signbit(x);
-    if (std::isnan(x)) return neg ? u"-NAN" : u"NAN";
-    if (std::isinf(x)) return neg ? u"-INF" : u"INF";
-    if (x == 0) return u"0";
+    if (std::isnan(x)) { s += neg ? u"-NAN" : u"NAN"; return; }
+    if (std::isinf(x)) { s += neg ? u"-INF" : u"INF"; return; }
+    if (x == 0) { s += u'0'; return; }
 
     // Shortest route to 15 correctly rounded significant digits: "d.dddddddddddddde±XX".
+    // The shortest text that reads back as x is, when it has at most 15 digits, exactly the
+    // 15-digit rounding (15-digit decimals lie several ulps apart), and much cheaper to get.
+    // Numbers read from a file written this way always take that path.
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    if (std::find(buf, r.ptr, 'e') - buf > 16)
+        r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
     const char* p = buf;
     char dig[16];
     int k = 0;
@@ -215,7 +227,7 @@ std::u16string FloatToText(double x)
             for (int j = n; j < k; ++j) out[o++] = char16_t(dig[j]);
         }
     }
-    return std::u16string(out, size_t(o));
+    s.append(out, size_t(o));
 }
 
 int32_t RoundHalf(double x)

@@ -10,6 +10,7 @@ int32_t TextToInt(std::u16string_view s);        // 0 when not a valid 32-bit in
 std::u16string IntToText(int32_t v);
 double TextToFloat(std::u16string_view s);       // 0 when not a valid decimal number
 std::u16string FloatToText(double x);            // 15 significant digits, "." always
+void AppendFloatToText(std::u16string& s, double x);   // the same, appended without a temporary
 int32_t RoundHalf(double x);                     // halves away from zero
 
 int TextLen(std::u16string_view s);
