@@ -10,6 +10,8 @@
 
 #include "attributes/graattribute.h"
 
+class GlyphEngine;
+
 struct TGraph_Point {
     double x = 0, y = 0;   // drawing units
 };
@@ -35,6 +37,11 @@ struct UnitGval {
     double CodeScale = 1;
     double CodePrintRatio = 1;
     std::chrono::local_seconds CodeFileDate{};
+
+    // --- text drawing ---
+    GlyphEngine* Glyphs = nullptr;   // draws and measures glyphs; without one no glyph is drawn
+    // Local date and time for the date codes; unset means the system clock.
+    std::function<std::chrono::local_seconds()> Now;
 
     // --- display attributes ---
     TgraAttribute GraAtt;
