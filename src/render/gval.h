@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "attributes/graattribute.h"
+#include "render/canvas.h"
 
 class GlyphEngine;
 
@@ -16,9 +17,8 @@ struct TGraph_Point {
     double x = 0, y = 0;   // drawing units
 };
 
-struct TPixPoint {
-    int32_t x = 0, y = 0;   // paint-box pixels
-};
+// Paint-box pixels; the canvas's own point, so SPnt goes to Polyline/Polygon as it is.
+using TPixPoint = CanvasPoint;
 
 struct UnitGval {
     // --- the view: paper millimetres and paint-box pixels ---
