@@ -1,0 +1,315 @@
+#include "render/graph_f.h"
+
+#include <cassert>
+#include <cmath>
+#include <numbers>
+#include <span>
+
+#include "render/canvas.h"
+#include "render/gval.h"
+#include "util/myfunc.h"
+
+namespace {
+
+constexpr double kEps = 1e-12;
+constexpr double kStep5Deg = 0.08726646259971647;   // 5 degrees
+constexpr int kArcSteps = 72;
+constexpr double kMaxFillEdgePix = 10000;   // longer first edges are not handed to the polygon fill
+
+PenStyle PenStyleOf(int32_t code) {
+    switch (code) {
+        case 1: return PenStyle::Dash;
+        case 2: return PenStyle::Dot;
+        case 3: return PenStyle::DashDot;
+        case 4: return PenStyle::DashDotDot;
+        case 5: return PenStyle::Null;
+        default: return PenStyle::Solid;
+    }
+}
+
+BrushStyle BrushStyleOf(int32_t code) {
+    switch (code) {
+        case 1: return BrushStyle::Solid;
+        case 2: return BrushStyle::Horizontal;
+        case 3: return BrushStyle::Vertical;
+        case 4: return BrushStyle::FDiagonal;
+        case 5: return BrushStyle::BDiagonal;
+        case 6: return BrushStyle::Cross;
+        case 7: return BrushStyle::DiagCross;
+        default: return BrushStyle::Hollow;
+    }
+}
+
+uint32_t ToCanvasColor(int32_t c) { return uint32_t(c) & 0xFFFFFFu; }
+
+int32_t EntColor(const UnitGval& g, int32_t layer, int32_t pen) {
+    switch (g.GraAtt.GetAttrLayerState(layer)) {
+        case 2: return g.GraAtt.GetGrayColor();
+        case 3: return g.GraAtt.GetBackColor();
+        default: return g.GraAtt.GetAttrColcol(pen);
+    }
+}
+
+void SetWPntCount(UnitGval& g, int32_t n) {
+    if (int32_t(g.WPnt.size()) < n) g.WPnt.resize(n);
+    g.WPntN = n;
+}
+
+void ClearWPnt(UnitGval& g) {
+    g.WPnt.clear();
+    g.WPntN = 0;
+}
+
+void ClearSPnt(UnitGval& g) {
+    g.SPnt.clear();
+    g.SPntN = 0;
+}
+
+void AddSPnt(UnitGval& g, int32_t x, int32_t y) {
+    g.SPnt.resize(g.SPntN);   // callers may have left stale points beyond the count
+    g.SPnt.push_back({x, y});
+    g.SPntN = int32_t(g.SPnt.size());
+}
+
+// A point of the ellipse (cx, cy, r, flat) tilted about its centre, at parameter t.
+TGraph_Point EllipsePoint(double cx, double cy, double r, double flat, double tilt, double t) {
+    const double ex = r * std::cos(t);
+    const double ey = r * flat * std::sin(t);
+    return {cx + RotPointX(ex, ey, 0, 0, tilt), cy + RotPointY(ex, ey, 0, 0, tilt)};
+}
+
+// Appends 73 arc points from start in 72 equal steps of sweep / 72.
+void PutArc(UnitGval& g, int32_t at, double cx, double cy, double r, double flat, double tilt,
+            double start, double sweep) {
+    const double step = sweep / kArcSteps;
+    for (int i = 0; i <= kArcSteps; ++i)
+        g.WPnt[at + i] = EllipsePoint(cx, cy, r, flat, tilt, start + i * step);
+}
+
+// Draws the chords between 73 points with DrawLineW, each clipped on its own.
+void DrawChords(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat, double tilt,
+                double start, double step) {
+    TGraph_Point p = EllipsePoint(cx, cy, r, flat, tilt, start);
+    for (int i = 1; i <= kArcSteps; ++i) {
+        const TGraph_Point q = EllipsePoint(cx, cy, r, flat, tilt, start + i * step);
+        DrawLineW(g, cv, p.x, p.y, q.x, q.y);
+        p = q;
+    }
+}
+
+// True when every point lies beyond one and the same edge.
+bool AllOutsideOneEdge(const UnitGval& g, int32_t n) {
+    assert(n <= int32_t(g.WPnt.size()) && "WPntN counts more points than WPnt holds");
+    int32_t c = ~0;
+    for (int32_t i = 0; i < n && c != 0; ++i) c &= ClipCode(g, g.WPnt[i].x, g.WPnt[i].y);
+    return c != 0;
+}
+
+void FlushRun(UnitGval& g, Canvas& cv) {
+    if (g.SPntN >= 2) PixPolyline(g, cv);
+    ClearSPnt(g);
+}
+
+}  // namespace
+
+void ClearCanvas(UnitGval& g, Canvas& cv, int32_t width, int32_t height) {
+    const uint32_t back = ToCanvasColor(g.GraAtt.GetBackColor());
+    CanvasPen& pen = cv.Pen();
+    pen.mode = PenMode::Copy;
+    pen.width = 1;
+    // A styled pen left from the last entity would leave its gaps on the border unpainted.
+    pen.style = PenStyle::Solid;
+    pen.color = back;
+    cv.Brush() = {back, BrushStyle::Solid};
+    cv.Rectangle(0, 0, width, height);
+    cv.Brush().style = BrushStyle::Hollow;
+}
+
+void SetPen(Canvas& cv, int32_t color, int32_t style, int32_t width) {
+    cv.Brush().style = BrushStyle::Hollow;
+    CanvasPen& pen = cv.Pen();
+    pen.color = ToCanvasColor(color);
+    pen.width = width;
+    pen.style = PenStyleOf(style);
+}
+
+void SetBrush(Canvas& cv, int32_t color, int32_t style) {
+    cv.Brush().color = ToCanvasColor(color);
+    cv.Brush().style = BrushStyleOf(style);
+}
+
+void SetXorPen(Canvas& cv) { cv.Pen().mode = PenMode::Xor; }
+
+void PixLine(Canvas& cv, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    cv.MoveTo(x1, y1);
+    cv.LineTo(x2, y2);
+    cv.SetPixel(x2, y2, cv.Pen().color);   // the line call leaves the end pixel out
+}
+
+void PixRect(Canvas& cv, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const bool narrow = std::abs(int64_t(x1) - x2) <= 2;
+    const bool flat = std::abs(int64_t(y1) - y2) <= 2;
+    if (narrow && flat) return;
+    if (narrow)
+        PixLine(cv, x1, y1, x1, y2);
+    else if (flat)
+        PixLine(cv, x1, y1, x2, y1);
+    else
+        cv.Rectangle(x1, y1, x2, y2);
+}
+
+void PixPolyline(UnitGval& g, Canvas& cv) {
+    cv.Polyline(std::span<const CanvasPoint>(g.SPnt.data(), size_t(g.SPntN)));
+}
+
+void PixPolygon(UnitGval& g, Canvas& cv) {
+    cv.Polygon(std::span<const CanvasPoint>(g.SPnt.data(), size_t(g.SPntN)));
+}
+
+void SetEntPen(UnitGval& g, Canvas& cv, int32_t layer, int32_t pen, int32_t ltype) {
+    cv.Brush().style = BrushStyle::Hollow;
+    CanvasPen& p = cv.Pen();
+    p.color = ToCanvasColor(EntColor(g, layer, pen));
+    p.width = 0;
+    p.style = (ltype == 1 || ltype == 31) ? PenStyle::Solid : PenStyle::Dot;
+}
+
+void SetEntBrush(UnitGval& g, Canvas& cv, int32_t layer, int32_t pen, int32_t style) {
+    SetBrush(cv, EntColor(g, layer, pen), style);
+}
+
+void DrawLineW(UnitGval& g, Canvas& cv, double x1, double y1, double x2, double y2) {
+    if (ClipLine(g, x1, y1, x2, y2) == 2) return;
+    PixLine(cv, g.PixX(x1), g.PixY(y1), g.PixX(x2), g.PixY(y2));
+}
+
+void DrawRectW(UnitGval& g, Canvas& cv, double x1, double y1, double x2, double y2) {
+    switch (ClipBox(g, x1, y1, x2, y2)) {
+        case 0:
+            PixRect(cv, g.PixX(x1), g.PixY(y1), g.PixX(x2), g.PixY(y2));
+            break;
+        case 1:
+            SetWPntCount(g, 4);
+            g.WPnt[0] = {x1, y1};
+            g.WPnt[1] = {x2, y1};
+            g.WPnt[2] = {x2, y2};
+            g.WPnt[3] = {x1, y2};
+            FillPolygonW(g, cv);
+            ClearWPnt(g);
+            break;
+        default:
+            break;
+    }
+}
+
+void DrawEllipseW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat, double tilt) {
+    DrawChords(g, cv, cx, cy, r, flat, tilt, 0, kStep5Deg);
+}
+
+void DrawArcW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat, double tilt,
+              double start, double sweep) {
+    DrawChords(g, cv, cx, cy, r, flat, tilt, start, sweep / kArcSteps);
+}
+
+void DrawPolylineW(UnitGval& g, Canvas& cv) {
+    const int32_t n = g.WPntN;
+    if (n < 2) return;
+    if (AllOutsideOneEdge(g, n)) return;
+
+    ClearSPnt(g);
+    for (int32_t j = 1; j < n; ++j) {
+        double x1 = g.WPnt[j - 1].x, y1 = g.WPnt[j - 1].y;
+        double x2 = g.WPnt[j].x, y2 = g.WPnt[j].y;
+        const int32_t r = ClipLine(g, x1, y1, x2, y2);
+        if (r == 2) {
+            FlushRun(g, cv);
+            continue;
+        }
+        if (g.SPntN == 0) AddSPnt(g, g.PixX(x1), g.PixY(y1));
+        AddSPnt(g, g.PixX(x2), g.PixY(y2));
+        // A clipped segment leaves or enters the view: the run ends here.
+        if (r == 1 && g.SPntN >= 2) FlushRun(g, cv);
+    }
+    FlushRun(g, cv);
+}
+
+void FillPolygonW(UnitGval& g, Canvas& cv) {
+    const int32_t n = g.WPntN;
+    if (n < 3) return;
+    if (AllOutsideOneEdge(g, n)) return;
+
+    const TGraph_Point p0 = g.WPnt[0];
+    const double edge = GetDist(p0.x, p0.y, g.WPnt[1].x, g.WPnt[1].y) * g.VScale;
+    if (edge > kMaxFillEdgePix) {
+        // Too large for the platform's polygon fill: the clipped closed outline instead.
+        SetWPntCount(g, n + 1);
+        g.WPnt[n] = p0;
+        DrawPolylineW(g, cv);
+        return;
+    }
+
+    ClearSPnt(g);
+    g.SPnt.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) AddSPnt(g, g.PixX(g.WPnt[i].x), g.PixY(g.WPnt[i].y));
+    PixPolygon(g, cv);
+    ClearSPnt(g);
+}
+
+void FillArcSolidW(UnitGval& g, Canvas& cv, int32_t kind, double cx, double cy, double r,
+                   double flat, double tilt, double start, double sweep, double extra) {
+    auto is = [](double v, double want) { return std::fabs(v - want) < kEps; };
+
+    switch (kind) {
+        case kArcSolidC:
+            if (is(extra, 100)) {
+                SetWPntCount(g, kArcSteps);
+                for (int i = 0; i < kArcSteps; ++i)
+                    g.WPnt[i] = EllipsePoint(cx, cy, r, flat, tilt, i * kStep5Deg);
+            } else if (is(extra, 5)) {
+                SetWPntCount(g, kArcSteps + 1);
+                PutArc(g, 0, cx, cy, r, flat, tilt, start, sweep);
+            } else {
+                SetWPntCount(g, kArcSteps + 2);
+                PutArc(g, 0, cx, cy, r, flat, tilt, start, sweep);
+                TGraph_Point extraPt{cx, cy};
+                if (!is(extra, 0)) {
+                    // The corner where the tangents at both arc ends meet.
+                    const TGraph_Point a = g.WPnt[0], b = g.WPnt[kArcSteps];
+                    const double ta = start + tilt + std::numbers::pi / 2;
+                    const double tb = start + sweep + tilt - std::numbers::pi / 2;
+                    double px = 0, py = 0;
+                    if (GetCrossPoint(px, py, a.x, a.y, a.x + 10 * std::cos(ta), a.y + 10 * std::sin(ta),
+                                      b.x, b.y, b.x + 10 * std::cos(tb), b.y + 10 * std::sin(tb)) != 0)
+                        extraPt = {px, py};
+                }
+                g.WPnt[kArcSteps + 1] = extraPt;
+            }
+            FillPolygonW(g, cv);
+            break;
+        case kArcSolidE:
+            SetWPntCount(g, kArcSteps + 1);
+            if (is(extra, 100))
+                PutArc(g, 0, cx, cy, r, flat, tilt, 0, kArcSteps * kStep5Deg);
+            else
+                PutArc(g, 0, cx, cy, r, flat, tilt, start, sweep);
+            DrawPolylineW(g, cv);
+            break;
+        case kArcSolidO:
+        case kArcSolidG: {
+            double innerFlat = flat;
+            if (kind == kArcSolidG) {
+                // An inner radius of 0 has no band width to keep: the inner edge shrinks to
+                // the centre and the solid fills the whole outer arc.
+                innerFlat = extra == 0 ? 1 : (r * flat - r) / extra + 1;
+            }
+            SetWPntCount(g, 2 * (kArcSteps + 1));
+            PutArc(g, 0, cx, cy, r, flat, tilt, start, sweep);
+            PutArc(g, kArcSteps + 1, cx, cy, extra, innerFlat, tilt, start + sweep, -sweep);
+            FillPolygonW(g, cv);
+            break;
+        }
+        default:
+            break;
+    }
+    ClearWPnt(g);
+}
