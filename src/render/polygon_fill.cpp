@@ -21,6 +21,7 @@ struct Edge {
   int64_t x, r;
   int64_t dy;
   int64_t stepX, stepR;
+  int64_t key;   // FirstColumn() clamped to the raster, for the current row
 
   // Pixels at or right of this column are on the inner side of the edge.
   int64_t FirstColumn() const { return x + (r > 0 ? 1 : 0); }
@@ -66,20 +67,34 @@ void ScanPolygonEvenOdd(std::span<const CanvasPoint> points, int width, int heig
   if (edges.empty()) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.y0 < r.y0; });
 
+  // The active edges stay sorted by their crossing from row to row; edges seldom swap
+  // places between two rows, so an insertion sort usually costs little more than a pass.
   std::vector<Edge> active;
-  std::vector<int64_t> xs;
   size_t next = 0;
   int64_t y = edges.front().y0;
   while (y < height && (next < edges.size() || !active.empty())) {
     if (active.empty() && edges[next].y0 > y) y = edges[next].y0;
     while (next < edges.size() && edges[next].y0 == y) active.push_back(edges[next++]);
 
-    xs.clear();
-    for (const Edge& e : active) xs.push_back(std::clamp<int64_t>(e.FirstColumn(), 0, width));
-    std::sort(xs.begin(), xs.end());
+    for (Edge& e : active) e.key = std::clamp<int64_t>(e.FirstColumn(), 0, width);
+    size_t budget = 4 * active.size() + 64;   // beyond that, many edges cross: sort afresh
+    for (size_t i = 1; i < active.size(); ++i) {
+      if (active[i - 1].key <= active[i].key) continue;
+      const Edge e = active[i];
+      size_t j = i;
+      for (; j > 0 && active[j - 1].key > e.key && budget > 0; --j, --budget)
+        active[j] = active[j - 1];
+      active[j] = e;
+      if (budget == 0) {
+        std::sort(active.begin(), active.end(),
+                  [](const Edge& l, const Edge& r) { return l.key < r.key; });
+        break;
+      }
+    }
     // A pixel is inside when an odd number of crossings lie at or left of its centre.
-    for (size_t k = 0; k + 1 < xs.size(); k += 2)
-      if (xs[k] < xs[k + 1]) sink(int(y), int(xs[k]), int(xs[k + 1]));
+    for (size_t k = 0; k + 1 < active.size(); k += 2)
+      if (active[k].key < active[k + 1].key)
+        sink(int(y), int(active[k].key), int(active[k + 1].key));
 
     ++y;
     size_t keep = 0;
