@@ -234,6 +234,34 @@ public:
     // Polled by S_EntAll every 100 entities; true stops the writing. The window supplies it.
     std::function<bool()> EscPressed;
 
+    // --- preview drawing ---
+    // Defined in drawing_render.cpp and beside it. The view values (UnitGval) and the canvas
+    // come from render/; they are named by elaborated types so that this header stays free
+    // of the renderer.
+    // Box of the drawing in view units, into g.ExtMinX .. g.ExtMaxY.
+    void GetMinMaxZahyo(struct UnitGval& g) const;
+    // Every visible entity in the fixed pass order; stops early while Esc is down.
+    void GLDrawALL(struct UnitGval& g, class Canvas& cv) const;
+    static bool CheckAbort(const struct UnitGval& g);
+    void GLDrawLine(struct UnitGval& g, class Canvas& cv, const TJwwEntLine& e) const;
+    void GLDrawCirc(struct UnitGval& g, class Canvas& cv, const TJwwEntCircle& e) const;
+    void GLDrawArc(struct UnitGval& g, class Canvas& cv, const TJwwEntArc& e) const;
+    void GLDrawPnt(struct UnitGval& g, class Canvas& cv, const TJwwEntPnt& e) const;
+    void GLDrawMark(struct UnitGval& g, class Canvas& cv, const TJwwEntMark& e) const;
+    // hojof: auxiliary pen and line type hidden.
+    void GLDrawDim(struct UnitGval& g, class Canvas& cv, bool hojof, const TJwwEntDim& e) const;
+    void GLDrawSolid2(struct UnitGval& g, class Canvas& cv, const TJwwEntSld2& e) const;
+    void GLDrawSolid3(struct UnitGval& g, class Canvas& cv, const TJwwEntSld3& e) const;
+    void GLDrawSolid4(struct UnitGval& g, class Canvas& cv, const TJwwEntSld4& e) const;
+    void GLDrawSolidC(struct UnitGval& g, class Canvas& cv, const TJwwEntSldC& e) const;
+    void GLDrawSolidE(struct UnitGval& g, class Canvas& cv, const TJwwEntSldC& e) const;
+    void GLDrawSolidO(struct UnitGval& g, class Canvas& cv, const TJwwEntSldD& e) const;
+    void GLDrawSolidG(struct UnitGval& g, class Canvas& cv, const TJwwEntSldD& e) const;
+    // The hatched frame of a text that is an image reference; nothing for other texts.
+    void GLDrawImage(struct UnitGval& g, class Canvas& cv, bool dispmode, int32_t dcol,
+                     const TJwwEntText& e) const;
+    // --- end of preview drawing ---
+
     // --- header values ---
     bool MojiCode = false;
     double Jikukaku = 0;
