@@ -201,8 +201,12 @@ void Canvas::StrokeThin(std::span<const CanvasPoint> points, bool closed) {
   }
 }
 
+// Widths beyond this are drawn this wide: stamping costs the square of the width per pixel,
+// and no pen of the preview comes near it.
+constexpr int kMaxPenWidth = 1024;
+
 void Canvas::StrokeWide(std::span<const CanvasPoint> points, bool closed) {
-  const int w = pen_.width;
+  const int w = std::min(pen_.width, kMaxPenWidth);
   const std::vector<TipRow> tip = PenTip(w);
   const DashPattern* pattern = PatternOf(pen_.style);
   // Centre pixels whose tip can reach the canvas.

@@ -23,8 +23,8 @@
 //
 // Pens wider than one pixel are drawn as a round brush of the pen's diameter stamped along
 // every line, end points included (round caps and joins, as a geometric pen); dash styles
-// stretch with the width. Everything one call covers with a wide pen is painted once, so XOR
-// twice still restores.
+// stretch with the width; widths beyond 1024 are drawn 1024 wide. Everything one call covers
+// with a wide pen is painted once, so XOR twice still restores.
 //
 // Coordinates may lie far outside the canvas (up to the full int range): lines are clipped
 // arithmetically and keep exactly the pixels the unclipped line would have.
