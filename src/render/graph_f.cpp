@@ -237,6 +237,9 @@ void FillPolygonW(UnitGval& g, Canvas& cv) {
     const int32_t n = g.WPntN;
     if (n < 3) return;
     if (AllOutsideOneEdge(g, n)) return;
+    // The fill takes the points unclipped; a point that is not a number has no pixel.
+    for (int32_t i = 0; i < n; ++i)
+        if (std::isnan(g.WPnt[i].x) || std::isnan(g.WPnt[i].y)) return;
 
     const TGraph_Point p0 = g.WPnt[0];
     const double edge = GetDist(p0.x, p0.y, g.WPnt[1].x, g.WPnt[1].y) * g.VScale;
