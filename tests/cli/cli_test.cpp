@@ -67,7 +67,7 @@ TEST_F(CliTest, DumpPrintsTheModelAsJson) {
     ASSERT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("\"ZumenFile\":\"C:\\\\jww\\\\sample\\\\room.jww\""), std::string::npos);
     EXPECT_NE(r.out.find("\"CurFont\":\"<ＭＳ ゴシック>\""), std::string::npos);
-    EXPECT_NE(r.out.find("{\"kind\":\"circle\",\"yn\":2,\"no\":0,\"att\":{\"IPNo\":0,\"LGrp\":0,"
+    EXPECT_NE(r.out.find("{\"kind\":\"circle\",\"yn\":2,\"index\":0,\"att\":{\"IPNo\":0,\"LGrp\":0,"
                          "\"Lay\":1,\"Col\":2,\"Ltp\":1,\"Wid\":0,\"Attr\":0},\"cx\":1500,\"cy\":2000,"
                          "\"cr\":400}"),
               std::string::npos);
