@@ -355,6 +355,7 @@ private:
     void S_EntSolidG(int i, int a1, int a2, int a3, int a8);
     void S_LayerOf(const TJwwEntAttr& att, int a1, int a2);
 
-    // Fields of the line being parsed; reused so that parsing allocates little.
-    std::vector<std::u16string> fields_;
+    // Fields of the line being parsed (views into it); reused so that parsing allocates little.
+    std::vector<std::u16string_view> fields_;
+    std::u16string quoted_;
 };

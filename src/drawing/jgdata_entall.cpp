@@ -1,4 +1,6 @@
 // Writing the whole drawing: one writer per entity kind, and S_EntAll with the buffer's file.
+#include <algorithm>
+
 #include "drawing/jgdata.h"
 #include "util/textcodec.h"
 
@@ -236,7 +238,12 @@ std::string TJGdata::EncodeTempFile() const {
     std::string out;
     if (MojiCode) out = "\xEF\xBB\xBF";
     for (int32_t i = 0; i < t_MemN; ++i) {
-        out += MojiCode ? EncodeUtf8(t_Mem[i]) : EncodeAnsi(t_Mem[i]);
+        const std::u16string& line = t_Mem[i];
+        // Most lines are numbers: ASCII is the same in both encodings, so copy it as it is.
+        if (std::all_of(line.begin(), line.end(), [](char16_t c) { return c < 0x80; }))
+            out.append(line.begin(), line.end());
+        else
+            out += MojiCode ? EncodeUtf8(line) : EncodeAnsi(line);
         out += "\r\n";
     }
     return out;

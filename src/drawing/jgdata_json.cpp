@@ -103,7 +103,7 @@ void Entity(Json& j, const TJGdata& jg, const TJwwEntNo& en) {
     j.Open('{');
     j.Field("kind", std::u16string(Utf8ToUtf16(EntKindName(en.yn))));
     j.Field("yn", en.yn);
-    j.Field("no", en.no);
+    j.Field("index", en.no);
     const int i = en.no;
     switch (en.yn) {
         case kEntLine: LineFields(j, jg.EntLine[i]); break;

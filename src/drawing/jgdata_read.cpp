@@ -33,39 +33,39 @@ bool SamePt(double x1, double y1, double x2, double y2) {
 
 // Splits a line into fields: blanks and tabs separate, '"' opens quote mode (and is
 // dropped), '=' is kept and opens quote mode; quote mode lasts to the end of the line.
-// Returns the field count n. Fields beyond kMaxFields are dropped.
-size_t SplitFields(std::u16string_view line, std::vector<std::u16string>& f) {
-    size_t n = 1;
-    if (f.empty()) f.resize(8);
-    f[0].clear();
-    bool quote = false;
+// Fields are views into the line; the one field a '"' cuts in two is joined in `quoted`.
+// Fields beyond kMaxFields are dropped.
+void SplitFields(std::u16string_view line, std::vector<std::u16string_view>& f,
+                 std::u16string& quoted) {
+    f.clear();
+    constexpr size_t none = std::u16string_view::npos;
+    size_t start = none;   // start of the current non-empty field
+    bool opened = false;   // a blank after a non-empty field opened a new, still empty field
     for (size_t i = 0; i < line.size(); ++i) {
-        char16_t c = line[i];
-        if (quote) {
-            if (n <= kMaxFields) f[n - 1].push_back(c);
-            continue;
-        }
+        const char16_t c = line[i];
         if (c == u' ' || c == u'\t') {
-            if (n <= kMaxFields && !f[n - 1].empty()) {
-                ++n;
-                if (n <= kMaxFields) {
-                    if (f.size() < n) f.resize(n * 2 > kMaxFields ? kMaxFields : n * 2);
-                    f[n - 1].clear();
-                }
-            } else if (n > kMaxFields) {
-                // Past the field limit: only count, so that the rest of the line is skipped.
+            if (start != none) {
+                f.push_back(line.substr(start, i - start));
+                start = none;
+                if (f.size() == kMaxFields) return;
+                opened = true;
             }
             continue;
         }
-        if (n > kMaxFields) continue;
         if (c == u'"') {
-            quote = true;
-            continue;
+            quoted.assign(start == none ? std::u16string_view() : line.substr(start, i - start));
+            quoted.append(line.substr(i + 1));
+            f.push_back(quoted);
+            return;
         }
-        f[n - 1].push_back(c);
-        if (c == u'=') quote = true;
+        if (start == none) start = i;
+        if (c == u'=') {
+            f.push_back(line.substr(start));
+            return;
+        }
     }
-    return n > kMaxFields ? kMaxFields : n;
+    if (start != none) f.push_back(line.substr(start));
+    else if (opened) f.push_back(std::u16string_view());
 }
 
 }  // namespace
@@ -95,14 +95,14 @@ void TJGdata::ResetPerEntity() {
 }
 
 void TJGdata::ParseLine(std::u16string_view line) {
-    std::vector<std::u16string>& f = fields_;
-    const size_t n = SplitFields(line, f);
-    const std::u16string& f0 = f[0];
-    if (n == 1 && f0.empty()) return;
+    std::vector<std::u16string_view>& f = fields_;
+    SplitFields(line, f, quoted_);
+    const size_t n = f.size();
+    if (n == 0) return;   // an empty line, or blanks only
 
-    auto F = [&](size_t k) -> double { return k < n ? TextToFloat(std::u16string_view(f[k])) : 0.0; };
-    auto I = [&](size_t k) -> int32_t { return k < n ? TextToInt(std::u16string_view(f[k])) : 0; };
-    const std::u16string_view c(f0);
+    auto F = [&](size_t k) -> double { return k < n ? TextToFloat(f[k]) : 0.0; };
+    auto I = [&](size_t k) -> int32_t { return k < n ? TextToInt(f[k]) : 0; };
+    const std::u16string_view c = f[0];
 
     // 1: the drawing's file name
     if (c.find(u"file=") != std::u16string_view::npos) {
@@ -130,7 +130,7 @@ void TJGdata::ParseLine(std::u16string_view line) {
         std::u16string name(From(c, 3));
         for (size_t k = 1; k < n; ++k) {
             name.push_back(u' ');
-            name += f[k];
+            name.append(f[k]);
         }
         if (c[1] == u'g') LGrpName[w_LGrp & 15] = std::move(name);
         else LayName[(w_LGrp & 15) * 16 + (w_Lay & 15)] = std::move(name);
@@ -266,7 +266,7 @@ void TJGdata::ParseLine(std::u16string_view line) {
                 }
                 t.x1 = F(1); t.y1 = F(2); t.x2 = F(3); t.y2 = F(4);
                 t.fo = w_Font;
-                t.st = f[5];
+                t.st = std::u16string(f[5]);
             };
             if (w_DimFl && no == 2) {
                 TJwwEntDim& d = AppendEnt(kEntDim, EntDimN, EntDim);
@@ -302,7 +302,7 @@ void TJGdata::ParseLine(std::u16string_view line) {
     if (c == u"BL" && n >= 4) {
         TJwwEntBlk& e = AppendEnt(kEntBlk, EntBlkN, EntBlk);
         e.px = F(1); e.py = F(2);
-        e.nam = f[3];
+        e.nam = std::u16string(f[3]);
         ResetPerEntity();
         return;
     }

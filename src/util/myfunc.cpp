@@ -177,11 +177,13 @@ void AppendFloatToText(std::u16string& s, double x)
 
     // Shortest route to 15 correctly rounded significant digits: "d.dddddddddddddde±XX".
     // The shortest text that reads back as x is, when it has at most 15 digits, exactly the
-    // 15-digit rounding (15-digit decimals lie several ulps apart), and much cheaper to get.
-    // Numbers read from a file written this way always take that path.
+    // 15-digit rounding (15-digit decimals lie several ulps apart; not so for subnormals), and
+    // much cheaper to get. Numbers read from a file written this way always take that path.
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
-    if (std::find(buf, r.ptr, 'e') - buf > 16)
+    std::to_chars_result r{buf, {}};
+    if (std::fabs(x) >= std::numeric_limits<double>::min())
+        r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    if (r.ptr == buf || std::find(buf, r.ptr, 'e') - buf > 16)
         r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
     const char* p = buf;
     char dig[16];

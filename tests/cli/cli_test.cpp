@@ -1,0 +1,99 @@
+// nurihatch-cli end to end: the real program, real files, exit codes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+// Runs the CLI with the arguments (shell-quoted by the caller), stdout captured, stderr to `err`.
+Result Cli(const std::string& args, const fs::path& err = "/dev/null") {
+    Result r;
+    const std::string cmd = std::string(NH_CLI_PATH) + " " + args + " 2>" + err.string();
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct CliTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("nh_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+const fs::path kExample = fs::path(NH_SOURCE_DIR) / "examples" / "room.txt";
+
+TEST_F(CliTest, PassthroughWritesWhatOkWrites) {
+    const fs::path out = dir / "JWC_TEMP.TXT";
+    ASSERT_EQ(Cli("passthrough '" + kExample.string() + "' -o '" + out.string() + "'").code, 0);
+    // Shift_JIS and CR LF, as Jw_cad reads it back.
+    EXPECT_EQ(Slurp(out),
+              "hd\r\nlg0\r\nly1\r\nlc2\r\nlt1\r\n0 0 6000 0\r\n6000 0 6000 4000\r\n"
+              "6000 4000 0 4000\r\n0 4000 0 0\r\nci 1500 2000 400\r\ncn3\r\ncc0\r\n"
+              "cn\"$<\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E>\r\n"
+              "ch 2500 1800 1 0 \"\x97\x6D\x8E\xBA \x82\x55\x8F\xF4\r\nly0\r\n");
+}
+
+TEST_F(CliTest, DumpPrintsTheModelAsJson) {
+    const Result r = Cli("dump '" + kExample.string() + "'");
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("\"ZumenFile\":\"C:\\\\jww\\\\sample\\\\room.jww\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"CurFont\":\"<ＭＳ ゴシック>\""), std::string::npos);
+    EXPECT_NE(r.out.find("{\"kind\":\"circle\",\"yn\":2,\"index\":0,\"att\":{\"IPNo\":0,\"LGrp\":0,"
+                         "\"Lay\":1,\"Col\":2,\"Ltp\":1,\"Wid\":0,\"Attr\":0},\"cx\":1500,\"cy\":2000,"
+                         "\"cr\":400}"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("\"st\":\"洋室 ６畳\""), std::string::npos);
+}
+
+TEST_F(CliTest, ErrorsExitWithTwoAndLeaveNoFile) {
+    const fs::path out = dir / "out.txt";
+    const fs::path err = dir / "err.txt";
+    const struct { const char* name; std::string args; } cases[] = {
+        {"missing input", "passthrough '" + (dir / "nope.txt").string() + "' -o '" + out.string() + "'"},
+        {"directory input", "passthrough '" + dir.string() + "' -o '" + out.string() + "'"},
+        {"unwritable output", "passthrough '" + kExample.string() + "' -o '" + (dir / "no" / "x").string() + "'"},
+        {"dump of missing input", "dump '" + (dir / "nope.txt").string() + "'"},
+        {"no output option", "passthrough '" + kExample.string() + "'"},
+        {"unknown command", "frobnicate"},
+        {"no command", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Cli(c.args, err).code, 2);
+        EXPECT_FALSE(Slurp(err).empty());
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(dir / "no"));
+    }
+    EXPECT_EQ(fs::directory_iterator(dir)->path(), err);   // nothing else was left behind
+}
+
+}  // namespace
