@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -99,7 +100,7 @@ bool LiesInVertical(uint32_t c) {
 struct FaceInfo {
   FT_Face face = nullptr;
   double upem = 1000;
-  double winAsc = 800, winDesc = 200;   // font units
+  double winAsc = 800, winDesc = 200;   // cell above and below the baseline, font units
   double ulPos = -100, ulThick = 50;    // centre of the underline, below the baseline
   double soPos = 300, soSize = 50;      // top of the strike-out bar
 };
@@ -188,8 +189,12 @@ struct FreeTypeGlyphEngine::Impl {
     info->upem = f->units_per_EM > 0 ? f->units_per_EM : 1000;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
-      info->winAsc = os2->usWinAscent;
-      info->winDesc = os2->usWinDescent;
+      // The host's Japanese fonts have a cell exactly one em tall; the typographic metrics
+      // of ours say the same, while their Windows metrics add room for accents.
+      const int typo = os2->sTypoAscender - os2->sTypoDescender;
+      const bool emCell = os2->sTypoAscender > 0 && typo >= info->upem * 0.9 && typo <= info->upem * 1.1;
+      info->winAsc = emCell ? os2->sTypoAscender : os2->usWinAscent;
+      info->winDesc = emCell ? -os2->sTypoDescender : os2->usWinDescent;
       if (os2->yStrikeoutSize > 0 && os2->yStrikeoutPosition > 0) {
         info->soPos = os2->yStrikeoutPosition;
         info->soSize = os2->yStrikeoutSize;
@@ -390,8 +395,7 @@ std::vector<Span> FreeTypeGlyphEngine::Impl::Render(const GlyphKey& key, FaceInf
   const long w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0 || w > 20000 || h > 20000) return spans;
 
-  FT_Bitmap bm;
-  FT_Bitmap_Init(&bm);
+  FT_Bitmap bm{};
   std::vector<unsigned char> buf(size_t((w + 7) / 8) * size_t(h));
   bm.rows = unsigned(h);
   bm.width = unsigned(w);
