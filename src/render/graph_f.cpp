@@ -159,10 +159,12 @@ void PixRect(Canvas& cv, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void PixPolyline(UnitGval& g, Canvas& cv) {
+    assert(g.SPntN <= int32_t(g.SPnt.size()) && "SPntN counts more points than SPnt holds");
     cv.Polyline(std::span<const CanvasPoint>(g.SPnt.data(), size_t(g.SPntN)));
 }
 
 void PixPolygon(UnitGval& g, Canvas& cv) {
+    assert(g.SPntN <= int32_t(g.SPnt.size()) && "SPntN counts more points than SPnt holds");
     cv.Polygon(std::span<const CanvasPoint>(g.SPnt.data(), size_t(g.SPntN)));
 }
 
