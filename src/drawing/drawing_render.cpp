@@ -1,0 +1,243 @@
+// The preview drawers of TJGdata: one per entity kind, and GLDrawALL, which hands every
+// visible entity to its drawer in the fixed pass order.
+#include <cmath>
+#include <numbers>
+
+#include "drawing/drawing_units.h"
+#include "drawing/jgdata.h"
+#include "render/canvas.h"
+#include "render/graph_f.h"
+#include "render/gval.h"
+#include "render/image_ref.h"
+#include "render/marks.h"
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+int32_t LayerIndex(const TJwwEntAttr& a) { return a.LGrp * 16 + a.Lay; }
+
+bool PrintModeOn(const UnitGval& g) {
+    int32_t s0 = 0, s1 = 0, s2 = 0;
+    return g.GraAtt.GetPrintMode(s0, s1, s2);
+}
+
+// Lines, circles and arcs: the entity pen, and solid black on the print-mode raster so that
+// a dotted line is still a closed border for the flood fill.
+void SetLinePen(UnitGval& g, Canvas& cv, const TJwwEntAttr& a) {
+    SetEntPen(g, cv, LayerIndex(a), a.Col, a.Ltp);
+    if (PrintModeOn(g)) {
+        cv.Pen().color = 0;
+        cv.Pen().style = PenStyle::Solid;
+    }
+}
+
+// Solids: pen 10 paints in the solid's own colour, in print mode too.
+void SetSolidPen(UnitGval& g, Canvas& cv, const TJwwEntAttr& a, int32_t color) {
+    if (a.Col == 10) {
+        CanvasPen& p = cv.Pen();
+        p.color = uint32_t(color);
+        p.width = 0;
+        p.style = PenStyle::Solid;
+        cv.Brush().color = uint32_t(color);
+        cv.Brush().style = BrushStyle::Solid;
+    } else {
+        SetEntPen(g, cv, LayerIndex(a), a.Col, 1);
+        SetEntBrush(g, cv, LayerIndex(a), a.Col, 1);
+    }
+}
+
+// Brings an angle in degrees into [0, 360).
+double Norm360(double a) {
+    double r = std::fmod(a, 360.0);
+    if (r < 0) r += 360.0;
+    return r;
+}
+
+void ClearWPnt(UnitGval& g) {
+    g.WPnt.clear();
+    g.WPntN = 0;
+}
+
+}  // namespace
+
+bool TJGdata::CheckAbort(const UnitGval& g) { return g.IsEscDown(); }
+
+void TJGdata::GLDrawLine(UnitGval& g, Canvas& cv, const TJwwEntLine& e) const {
+    SetLinePen(g, cv, e.att);
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    DrawLineW(g, cv, e.x1 / d, e.y1 / d, e.x2 / d, e.y2 / d);
+}
+
+void TJGdata::GLDrawCirc(UnitGval& g, Canvas& cv, const TJwwEntCircle& e) const {
+    SetLinePen(g, cv, e.att);
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    DrawEllipseW(g, cv, e.cx / d, e.cy / d, e.cr / d, 1, 0);
+}
+
+void TJGdata::GLDrawArc(UnitGval& g, Canvas& cv, const TJwwEntArc& e) const {
+    SetLinePen(g, cv, e.att);
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    // Arcs always run counter-clockwise from sa to ea.
+    const double s = Norm360(e.sa);
+    const double w = Norm360(e.ea - e.sa);
+    if (std::fabs(w) <= 1e-10)
+        DrawEllipseW(g, cv, e.cx / d, e.cy / d, e.cr / d, e.he, e.ka * kDeg);
+    else
+        DrawArcW(g, cv, e.cx / d, e.cy / d, e.cr / d, e.he, e.ka * kDeg, s * kDeg, w * kDeg);
+}
+
+void TJGdata::GLDrawPnt(UnitGval& g, Canvas& cv, const TJwwEntPnt& e) const {
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    DrawMarkW(g, cv, 0, e.px / d, e.py / d, 0, 1, LayerIndex(e.att), e.att.Col, e.att.Wid);
+}
+
+void TJGdata::GLDrawMark(UnitGval& g, Canvas& cv, const TJwwEntMark& e) const {
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    DrawMarkW(g, cv, e.cod, e.px / d, e.py / d, e.ang * kDeg, e.bai, LayerIndex(e.att),
+              e.att.Col, e.att.Wid);
+}
+
+void TJGdata::GLDrawDim(UnitGval& g, Canvas& cv, bool hojof, const TJwwEntDim& e) const {
+    if (!(hojof && (e.lin.att.Ltp == 9 || e.lin.att.Col == 9))) GLDrawLine(g, cv, e.lin);
+    // The text of a dimension is drawn by the text drawer.
+}
+
+void TJGdata::GLDrawSolid2(UnitGval& g, Canvas& cv, const TJwwEntSld2& e) const {
+    SetSolidPen(g, cv, e.att, e.Color);
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    g.WPnt.assign({{e.x1 / d, e.y1 / d}, {e.x2 / d, e.y2 / d}});
+    g.WPntN = 2;
+    DrawPolylineW(g, cv);
+    ClearWPnt(g);
+}
+
+void TJGdata::GLDrawSolid3(UnitGval& g, Canvas& cv, const TJwwEntSld3& e) const {
+    SetSolidPen(g, cv, e.att, e.Color);
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    g.WPnt.assign({{e.x1 / d, e.y1 / d}, {e.x2 / d, e.y2 / d}, {e.x3 / d, e.y3 / d}});
+    g.WPntN = 3;
+    FillPolygonW(g, cv);
+    ClearWPnt(g);
+}
+
+void TJGdata::GLDrawSolid4(UnitGval& g, Canvas& cv, const TJwwEntSld4& e) const {
+    SetSolidPen(g, cv, e.att, e.Color);
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    // Corners in stored order: crossing corners give the self-intersecting polygon.
+    g.WPnt.assign({{e.x1 / d, e.y1 / d}, {e.x2 / d, e.y2 / d}, {e.x3 / d, e.y3 / d},
+                   {e.x4 / d, e.y4 / d}});
+    g.WPntN = 4;
+    FillPolygonW(g, cv);
+    ClearWPnt(g);
+}
+
+void TJGdata::GLDrawSolidC(UnitGval& g, Canvas& cv, const TJwwEntSldC& e) const {
+    SetSolidPen(g, cv, e.att, e.Color);
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    FillArcSolidW(g, cv, kArcSolidC, e.cx / d, e.cy / d, e.cr / d, e.he, e.ka, e.sa, e.da, e.fl);
+}
+
+void TJGdata::GLDrawSolidE(UnitGval& g, Canvas& cv, const TJwwEntSldC& e) const {
+    SetSolidPen(g, cv, e.att, e.Color);
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    FillArcSolidW(g, cv, kArcSolidE, e.cx / d, e.cy / d, e.cr / d, e.he, e.ka, e.sa, e.da, e.fl);
+}
+
+void TJGdata::GLDrawSolidO(UnitGval& g, Canvas& cv, const TJwwEntSldD& e) const {
+    SetSolidPen(g, cv, e.att, e.Color);
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    FillArcSolidW(g, cv, kArcSolidO, e.cx / d, e.cy / d, e.cr / d, e.he, e.ka, e.sa, e.da,
+                  e.ri / d);
+}
+
+void TJGdata::GLDrawSolidG(UnitGval& g, Canvas& cv, const TJwwEntSldD& e) const {
+    SetSolidPen(g, cv, e.att, e.Color);
+    const double d = LGrpDivisor(*this, e.att.LGrp);
+    // An inner radius of 0 leaves the even-width band undefined; FillArcSolidW then shrinks
+    // the inner edge to the centre, so a full ring without a hole is the filled ellipse.
+    FillArcSolidW(g, cv, kArcSolidG, e.cx / d, e.cy / d, e.cr / d, e.he, e.ka, e.sa, e.da,
+                  e.ri / d);
+}
+
+void TJGdata::GLDrawImage(UnitGval& g, Canvas& cv, bool dispmode, int32_t dcol,
+                          const TJwwEntText& e) const {
+    if (!IsImageRef(e.st)) return;
+    std::u16string path;
+    double w = 0, h = 0;
+    ParseImageRef(e.st, path, w, h);
+    // The corner is stored in drawing units, the size in paper millimetres.
+    const double s = LGrpDivisor(*this, e.att.LGrp);
+    const double xa = e.x1 / s, ya = e.y1 / s;
+    // The picture itself is never opened, so display mode too shows the frame.
+    (void)dispmode;
+    const int32_t layer = LayerIndex(e.att);
+    SetEntPen(g, cv, layer, e.att.Col, 1);
+    SetEntBrush(g, cv, layer, e.att.Col, 5);
+    if (dcol >= 0) {
+        cv.Pen().color = uint32_t(dcol);
+        cv.Brush().color = uint32_t(dcol);
+    }
+    DrawRectW(g, cv, xa, ya, xa + w, ya + h);
+}
+
+namespace {
+
+bool Hidden(const UnitGval& g, const TJwwEntAttr& a) {
+    return g.GraAtt.GetAttrLayerState(LayerIndex(a)) == 3;
+}
+
+// Draws entities 0 .. n-1 of a table that are not on a hidden layer and pass the filter.
+// Esc is polled after every drawn entity whose index is a multiple of 10 and at the end of
+// the pass; false means stop the whole redraw.
+template <class T, class Filter, class Draw>
+bool RunPass(UnitGval& g, const EntTable<T>& table, int32_t n, Filter filter, Draw draw) {
+    for (int32_t i = 0; i < n; ++i) {
+        const T& e = table[size_t(i)];
+        if (Hidden(g, e.att) || !filter(e)) continue;
+        draw(e);
+        if (i % 10 == 0 && TJGdata::CheckAbort(g)) return false;
+    }
+    return !TJGdata::CheckAbort(g);
+}
+
+}  // namespace
+
+void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
+    const bool hojo = g.GraAtt.GetDispHojo() != 0;
+    const bool showHatch = g.GraAtt.DisplayHatch;
+    const bool showHasen = g.GraAtt.DisplayHasen;
+
+    auto plain = [hojo](const auto& e) { return hojo || e.att.Col != 9; };
+    // Lines, circles and arcs also answer to the two check boxes of the window.
+    auto lineFilter = [=](const auto& e) {
+        const TJwwEntAttr& a = e.att;
+        if (!hojo && (a.Ltp == 9 || a.Col == 9)) return false;
+        if (!showHatch && (a.Attr & 1)) return false;
+        if (!showHasen && a.Ltp != 1) return false;
+        return true;
+    };
+    auto all = [](const auto&) { return true; };
+
+    // Image frames first, beneath everything.
+    if (!RunPass(g, EntText, EntTextN, plain,
+                 [&](const TJwwEntText& e) { GLDrawImage(g, cv, g.GraAtt.GetDisplayMode(), -1, e); }))
+        return;
+    if (!RunPass(g, EntSld2, EntSld2N, plain, [&](const auto& e) { GLDrawSolid2(g, cv, e); })) return;
+    if (!RunPass(g, EntSld3, EntSld3N, plain, [&](const auto& e) { GLDrawSolid3(g, cv, e); })) return;
+    if (!RunPass(g, EntSld4, EntSld4N, plain, [&](const auto& e) { GLDrawSolid4(g, cv, e); })) return;
+    if (!RunPass(g, EntSldC, EntSldCN, plain, [&](const auto& e) { GLDrawSolidC(g, cv, e); })) return;
+    if (!RunPass(g, EntSldE, EntSldEN, plain, [&](const auto& e) { GLDrawSolidE(g, cv, e); })) return;
+    if (!RunPass(g, EntSldO, EntSldON, plain, [&](const auto& e) { GLDrawSolidO(g, cv, e); })) return;
+    if (!RunPass(g, EntSldG, EntSldGN, plain, [&](const auto& e) { GLDrawSolidG(g, cv, e); })) return;
+
+    cv.Brush().style = BrushStyle::Hollow;
+
+    if (!RunPass(g, EntLine, EntLineN, lineFilter, [&](const auto& e) { GLDrawLine(g, cv, e); })) return;
+    if (!RunPass(g, EntCirc, EntCircN, lineFilter, [&](const auto& e) { GLDrawCirc(g, cv, e); })) return;
+    if (!RunPass(g, EntArc, EntArcN, lineFilter, [&](const auto& e) { GLDrawArc(g, cv, e); })) return;
+    if (!RunPass(g, EntPnt, EntPntN, plain, [&](const auto& e) { GLDrawPnt(g, cv, e); })) return;
+    if (!RunPass(g, EntMark, EntMarkN, plain, [&](const auto& e) { GLDrawMark(g, cv, e); })) return;
+    // Texts come here, drawn by the text drawer.
+    RunPass(g, EntDim, EntDimN, all, [&](const auto& e) { GLDrawDim(g, cv, !hojo, e); });
+}
