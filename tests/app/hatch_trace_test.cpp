@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 #include <random>
-#include <sstream>
 
 #include "app/hatch_region.h"
+#include "hatch_test_util.h"
 #include "render/ascii_raster.h"
 #include "render/canvas.h"
 
@@ -16,21 +16,6 @@ using ascii_raster::RasterIs;
 using ascii_raster::ToAscii;
 
 namespace {
-
-std::string ChainText(const TPolyLineField& c) {
-    std::ostringstream s;
-    for (size_t i = 0; i < c.p.size(); ++i) s << (i ? " " : "") << c.p[i].x << ',' << c.p[i].y;
-    return s.str();
-}
-
-std::vector<std::string> ChainTexts(const std::vector<TPolyLineField>& PLN) {
-    std::vector<std::string> out;
-    for (const auto& c : PLN) {
-        EXPECT_EQ(c.n, int(c.p.size()));
-        out.push_back(ChainText(c));
-    }
-    return out;
-}
 
 struct TraceCase {
     const char* name;

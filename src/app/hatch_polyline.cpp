@@ -1,0 +1,184 @@
+#include "app/hatch_polyline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/gval.h"
+#include "util/myfunc.h"
+
+namespace {
+
+constexpr int kNoDirection = -1;
+
+double Dist(TPolyField a, TPolyField b) { return GetDist(a.x, a.y, b.x, b.y); }
+
+// Direction of one step in whole degrees (a multiple of 45 between neighbours); a repeated
+// point gives 0.
+int StepDirection(TPolyField a, TPolyField b) {
+    int d = int(GetAngleDeg(double(b.x - a.x), double(b.y - a.y)) + 0.5);
+    if (d == 360) d = 0;
+    return d;
+}
+
+TPolyLineField SimplifyChain(const TPolyLineField& chain) {
+    const int n = chain.n;
+    std::vector<int> d(size_t(n) - 1);
+    for (int k = 0; k + 1 < n; ++k) d[size_t(k)] = StepDirection(chain.p[size_t(k)], chain.p[size_t(k) + 1]);
+
+    TPolyLineField out;
+    out.Append(chain.p[0]);
+    int idx = 0;
+    while (idx < n - 1) {
+        // A run: o steps in direction h, mixed with steps in at most one second direction m.
+        const int h = d[size_t(idx)];
+        int o = 1, m = kNoDirection, j = 0, e = n - 1;
+        for (int k = idx + 1; k <= n - 2; ++k) {
+            const int t = d[size_t(k)];
+            if (t == h) {
+                if (m == kNoDirection) {
+                    ++o;
+                    continue;
+                }
+                e = k;
+                break;
+            }
+            if (m == kNoDirection) {
+                m = t;
+                j = 1;
+                continue;
+            }
+            if (t == m) {
+                ++j;
+                // Two straight stretches meet: the corner is where the first one ends.
+                if (o > 1 && j > 1) {
+                    e = k - 1;
+                    break;
+                }
+                continue;
+            }
+            e = k;
+            break;
+        }
+        // The run as a pattern: as long as the following steps repeat it, the staircase goes on.
+        const int len = e - idx;
+        int q = e, pos = 0, reps = 0;
+        while (q < n - 1 && d[size_t(q)] == d[size_t(idx + pos)]) {
+            ++q;
+            if (++pos == len) {
+                ++reps;
+                pos = 0;
+            }
+        }
+        idx = reps > 0 ? q : idx + o;
+        out.Append(chain.p[size_t(idx)]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<TPolyLineField> SimplifyChains(const std::vector<TPolyLineField>& PLN) {
+    std::vector<TPolyLineField> out;
+    out.reserve(PLN.size());
+    for (const TPolyLineField& c : PLN) {
+        if (c.n <= 2 || (c.n == 3 && c.p[0] == c.p[2])) continue;
+        out.push_back(SimplifyChain(c));
+    }
+    return out;
+}
+
+double ChainArea(const TPolyLineField& chain) {
+    const int n = chain.n;
+    if (n == 0) return 0;
+    const auto& p = chain.p;
+    double s = 0;
+    for (int k = 0; k + 1 < n; ++k)
+        s += double(p[size_t(k) + 1].x) * p[size_t(k)].y - double(p[size_t(k)].x) * p[size_t(k) + 1].y;
+    if (p.front() == p.back()) return std::fabs(s) / 2;
+    return std::fabs(s + double(p[0].x) * p[size_t(n) - 1].y - double(p[size_t(n) - 1].x) * p[0].y) / 2;
+}
+
+bool ChainClosed(const TPolyLineField& chain) {
+    return chain.n == 0 || chain.p.front() == chain.p.back();
+}
+
+std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN) {
+    const size_t count = PLN.size();
+    std::vector<char> startDone(count), endDone(count);
+    for (size_t i = 0; i < count; ++i) startDone[i] = endDone[i] = ChainClosed(PLN[i]);
+
+    // Pass 1: chains that close on themselves, unless another chain's end lies nearer.
+    for (size_t j = 0; j < count; ++j) {
+        if (startDone[j]) continue;
+        const TPolyField first = PLN[j].p.front();
+        const double gap = Dist(first, PLN[j].p.back());
+        bool nearer = false;
+        for (size_t k = 0; k < count && !nearer; ++k) {
+            if (k == j || startDone[k]) continue;
+            nearer = Dist(PLN[k].p.front(), first) < gap || Dist(PLN[k].p.back(), first) < gap;
+        }
+        if (nearer) continue;
+        if (ChainArea(PLN[j]) <= 1e-4 || gap > 10)
+            PLN[j].Clear();
+        else
+            PLN[j].Append(first);
+        startDone[j] = endDone[j] = true;
+    }
+
+    // Pass 2: each loose end meets the nearest loose end of another chain. Of the two, the one
+    // that sticks out (is farther from the other than that end's own neighbour) moves.
+    auto joinEnd = [&](size_t k, bool atStart, double best) {
+        const TPolyField P = atStart ? PLN[k].p.front() : PLN[k].p.back();
+        size_t winner = count;
+        bool winnerStart = false;
+        for (size_t l = 0; l < count; ++l) {
+            if (l == k || (startDone[l] && endDone[l])) continue;
+            if (!startDone[l] && Dist(P, PLN[l].p.front()) < best) {
+                best = Dist(P, PLN[l].p.front());
+                winner = l;
+                winnerStart = true;
+            }
+            if (!endDone[l] && Dist(P, PLN[l].p.back()) < best) {
+                best = Dist(P, PLN[l].p.back());
+                winner = l;
+                winnerStart = false;
+            }
+        }
+        if (winner == count) return false;
+        std::vector<TPolyField>& a = PLN[winner].p;
+        TPolyField& Q = winnerStart ? a.front() : a.back();
+        const TPolyField Qn = winnerStart ? a[1] : a[a.size() - 2];
+        if (Dist(P, Q) > Dist(P, Qn))
+            Q = P;
+        else
+            (atStart ? PLN[k].p.front() : PLN[k].p.back()) = Q;
+        (winnerStart ? startDone : endDone)[winner] = true;
+        return true;
+    };
+    for (size_t k = 0; k < count; ++k) {
+        if (startDone[k] && endDone[k]) continue;
+        if (!startDone[k] && joinEnd(k, true, 1e8)) startDone[k] = true;
+        if (!endDone[k]) {
+            joinEnd(k, false, 1e7);
+            endDone[k] = true;
+        }
+    }
+    return PLN;
+}
+
+std::optional<HatchBox> ChainBox(const std::vector<TPolyLineField>& PLN, const UnitGval& g) {
+    std::optional<HatchBox> box;
+    for (const TPolyLineField& c : PLN)
+        for (const TPolyField& pt : c.p) {
+            const double x = g.ViewX(pt.x), y = g.ViewY(pt.y);
+            if (!box) {
+                box = HatchBox{x, y, x, y};
+                continue;
+            }
+            box->PLx1 = std::min(box->PLx1, x);
+            box->PLy1 = std::min(box->PLy1, y);
+            box->PLx2 = std::max(box->PLx2, x);
+            box->PLy2 = std::max(box->PLy2, y);
+        }
+    return box;
+}
