@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/png_writer.h"
+#include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
 #include "drawing/jgdata_json.h"
+#include "drawing/preview_redraw.h"
+#include "render/canvas.h"
+#include "render/gval.h"
+#include "util/myfunc.h"
 #include "util/textcodec.h"
 
 namespace {
@@ -15,7 +21,11 @@ namespace {
 const char kUsage[] =
     "usage:\n"
     "  nurihatch-cli passthrough IN -o OUT   read IN as the tool does at start and write OUT as OK does\n"
-    "  nurihatch-cli dump IN                 print the drawing read from IN as JSON\n";
+    "  nurihatch-cli dump IN                 print the drawing read from IN as JSON\n"
+    "  nurihatch-cli render IN -o OUT.png [--size WxH] [--print] [--grid SPACING]\n"
+    "                                        fit IN into a WxH preview (default 1024x768) and\n"
+    "                                        draw it as the window does; --print in print mode,\n"
+    "                                        --grid with a grid of SPACING paper millimetres\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -76,6 +86,67 @@ int Dump(const std::vector<std::string>& args) {
     return 0;
 }
 
+// "WxH" with both sides from 1 to 16384.
+bool ParseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    const std::string a = s.substr(0, x), b = s.substr(x + 1);
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(a) || !digits(b)) return false;
+    w = std::stoi(a);
+    h = std::stoi(b);
+    return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
+}
+
+int Render(const std::vector<std::string>& args) {
+    std::string in, out;
+    int w = 1024, h = 768;
+    bool print = false, grid = false;
+    double spacing = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-o" && i + 1 < args.size()) {
+            out = args[++i];
+        } else if (a == "--size" && i + 1 < args.size()) {
+            if (!ParseSize(args[++i], w, h))
+                return Fail("bad --size " + args[i] + ": expected WxH, 1 to 16384 pixels each");
+        } else if (a == "--print") {
+            print = true;
+        } else if (a == "--grid" && i + 1 < args.size()) {
+            spacing = TextToFloat(std::string_view(args[++i]));
+            if (!(spacing > 0)) return Fail("bad --grid " + args[i] + ": expected a positive spacing");
+            grid = true;
+        } else if (in.empty() && !a.starts_with("-")) {
+            in = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (in.empty() || out.empty()) return Usage();
+    TJGdata jg;
+    std::string err;
+    if (!Load(in, jg, err)) return Fail(err);
+
+    UnitGval g;
+    if (print) g.GraAtt.SetPrintMode(true, 0, 0, 0);
+    // As the window starts: two or more indicated points put the grid origin on the first.
+    PreviewGrid pg;
+    pg.on = grid;
+    pg.spacing = spacing * LGrpDivisor(jg, jg.CurLGrp);
+    if (jg.IPointN > 1) {
+        const double d = LGrpDivisor(jg, jg.CurLGrp);
+        pg.ox = jg.IPoints[1].x / d;
+        pg.oy = jg.IPoints[1].y / d;
+    }
+    Canvas cv(w, h);
+    FitViewToExtents(jg, g, w, h);
+    RedrawPreview(jg, g, cv, pg);
+    if (!WritePng(cv, out, err)) return Fail(err);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +155,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     if (cmd == "passthrough") return Passthrough(args);
     if (cmd == "dump") return Dump(args);
+    if (cmd == "render") return Render(args);
     if (cmd == "-h" || cmd == "--help") {
         std::fputs(kUsage, stdout);
         return 0;
