@@ -1,0 +1,67 @@
+// FormHost: everything TForm1 needs from its window. The Win32 shell implements it with real
+// controls; the headless host of nurihatch-cli and the tests implement it in memory.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The window's controls, by their names in the form.
+enum class Ctl {
+    Button1, Button2,            // OK, Cancel
+    Panel3, Panel4,              // settings column; hatch settings
+    PaintBox1,                   // the preview
+    LabelM, LabelN,              // status message; counters
+    ComboBox1, ComboBox2,        // line colour, line type (fixed lists)
+    CheckBox2, CheckBox3, CheckBox4,   // cross hatch; hide hatch lines; hide non-solid lines
+    Edit1, Edit2,                // spacings
+    ComboBox4, ComboBox5,        // angles (editable lists)
+    Memo1,                       // help text
+};
+
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+
+// A control's rectangle in screen pixels; right and bottom are the last pixel inside.
+struct ScreenRect {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool Contains(ScreenPoint p) const {   // edges included
+        return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+    }
+};
+
+struct WindowBounds {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+class FormHost {
+public:
+    virtual ~FormHost() = default;
+
+    virtual std::u16string GetText(Ctl c) = 0;
+    // Labels are repainted at once, so each status text shows while the next step runs.
+    virtual void SetText(Ctl c, std::u16string_view text) = 0;
+    virtual void SetItems(Ctl c, const std::vector<std::u16string>& items) = 0;
+    virtual int GetItemIndex(Ctl c) = 0;                // -1: nothing selected
+    virtual void SetItemIndex(Ctl c, int index) = 0;    // an index outside the list selects nothing
+    virtual bool GetChecked(Ctl c) = 0;
+    virtual void SetChecked(Ctl c, bool checked) = 0;   // fires no handler
+    virtual void SetEnabled(Ctl c, bool enabled) = 0;
+
+    // The paint box in device pixels; TForm1 keeps a canvas of this size.
+    virtual void GetPaintBoxSize(int& width, int& height) = 0;
+    // Shows TForm1's paint-box canvas now, without waiting for the message loop.
+    virtual void PresentPaintBox() = 0;
+
+    virtual ScreenPoint CursorPos() = 0;
+    virtual ScreenRect ControlScreenRect(Ctl c) = 0;   // Panel3 and PaintBox1 are asked for
+    virtual WindowBounds GetWindowBounds() = 0;
+    virtual void SetWindowBounds(const WindowBounds& b) = 0;
+    virtual void CloseWindow() = 0;                    // ends with TForm1::FormClose
+
+    // Asynchronous state of the Esc key.
+    virtual bool EscDown() = 0;
+    // Drops Esc key presses still queued for the window: the press that interrupted a hatch
+    // must not also remove the previous hatch once the hatch has returned.
+    virtual void DiscardQueuedEsc() = 0;
+};

@@ -1,0 +1,42 @@
+// The settings file beside the program: 14 lines, UTF-8 with a byte-order mark, CR LF.
+#include <system_error>
+
+#include "app/unit1.h"
+#include "util/myfunc.h"
+#include "util/textcodec.h"
+
+void TForm1::OpenDatFile() {
+    Fmx = 50; Fmy = 50; Fmw = 480; Fmh = 480;
+    grd = 0; grdn = 10;
+    col = 0; ltp = 0; wid = -1; hat_cr = 0;
+    hat_p1 = 1; hat_p2 = 0; hat_p3 = 1; hat_p4 = 0;
+    grdx = 0; grdy = 0;
+
+    std::string bytes;
+    if (!ReadFileBytes(DatFile, bytes)) return;
+    TextEncoding enc;
+    const std::u16string text = DecodeText(bytes, enc);
+    const std::vector<std::u16string_view> lines = SplitLines(text);
+    int* const ints[] = {&Fmx, &Fmy, &Fmw, &Fmh, &grd, nullptr, &col, &ltp, &wid, &hat_cr};
+    double* const reals[] = {&grdn, &hat_p1, &hat_p2, &hat_p3, &hat_p4};
+    for (size_t i = 0; i < lines.size() && i < 14; ++i) {
+        if (i < 10 && ints[i]) *ints[i] = TextToInt(lines[i]);
+        else *reals[i < 10 ? 0 : i - 9] = TextToFloat(lines[i]);
+    }
+    if (Fmw < 320) Fmw = 320;
+    if (Fmh < 320) Fmh = 320;
+    if (!(hat_p1 > 0)) hat_p1 = 1.0;
+    if (!(hat_p3 > 0)) hat_p3 = 1.0;
+}
+
+void TForm1::SaveDatFile() {
+    std::u16string text;
+    for (int v : {Fmx, Fmy, Fmw, Fmh, grd}) text += IntToText(v) + u"\r\n";
+    text += FloatToText(grdn) + u"\r\n";
+    for (int v : {col, ltp, wid, hat_cr}) text += IntToText(v) + u"\r\n";
+    for (double v : {hat_p1, hat_p2, hat_p3, hat_p4}) text += FloatToText(v) + u"\r\n";
+    if (!WriteFileAtomic(DatFile, "\xEF\xBB\xBF" + EncodeUtf8(text))) {
+        std::error_code ec;
+        std::filesystem::remove(DatFile, ec);   // a failed write leaves no settings file
+    }
+}

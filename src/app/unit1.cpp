@@ -1,0 +1,572 @@
+#include "app/unit1.h"
+
+#include <cmath>
+
+#include "app/hatch_region.h"
+#include "drawing/drawing_units.h"
+#include "drawing/preview_redraw.h"
+#include "render/graph_f.h"
+#include "render/special_codes.h"
+#include "util/myfunc.h"
+
+namespace {
+
+constexpr char16_t kMsgReady[] = u"ハッチを行う箇所をクリックして下さい。";
+constexpr char16_t kMsgWriting[] = u"処理中です";
+constexpr char16_t kMsgSaving[] = u"ファイル生成中です";
+constexpr char16_t kMsgErode[] = u"ハッチを行う箇所をスキャン中です（[Esc]:中断）";
+constexpr char16_t kMsgTrace[] = u"エッジをスキャン中です（[Esc]:中断）";
+constexpr char16_t kMsgEdges[] = u"エッジ処理中です";
+constexpr char16_t kMsgHatch[] = u"ハッチ処理中です（[Esc]:中断）";
+constexpr char16_t kMsgInterrupted[] = u"中断しました：ハッチを行う箇所をクリックして下さい。";
+constexpr char16_t kMsgDone[] = u"完了しました：ハッチを行う箇所をクリックして下さい。";
+
+const char16_t* const kHelp[] = {
+    u"・外部変形ですので",          u"　ブロック図形は",        u"　表示されません。",
+    u"・画面は簡易表示です。",      u"・クリックした位置が",    u"　ハッチの通過点となります。",
+    u"・作図後に[Delete]を押すと",  u"　直前の塗りハッチを削除します。", u"",
+    u"◆ブロック図形内のものは",    u"　処理出来ませんので",    u"　御注意下さい。",
+    u"　ブロック編集内で行う",      u"　場合には、本ソフトを",  u"　Jw_cadのインストール・",
+    u"　フォルダに配置して",        u"　実行を行う必要がある",  u"　場合があります。",
+};
+
+std::vector<std::u16string> ColourItems() {
+    std::vector<std::u16string> v{u"現在線色"};
+    for (int i = 1; i <= 9; ++i) v.push_back(u"線色" + IntToText(i));
+    for (int i = 1; i <= 256; ++i) v.push_back(u"SXF-" + IntToText(i));
+    return v;
+}
+
+std::vector<std::u16string> LineTypeItems() {
+    std::vector<std::u16string> v{u"現在線種"};
+    for (int i = 1; i <= 9; ++i) v.push_back(u"線種" + IntToText(i));
+    for (int i = 1; i <= 5; ++i) v.push_back(u"ランダム線" + IntToText(i));
+    for (int i = 1; i <= 4; ++i) v.push_back(u"倍長線種" + IntToText(i));
+    for (int i = 1; i <= 32; ++i) v.push_back(u"SXF-" + IntToText(i));
+    return v;
+}
+
+}  // namespace
+
+TForm1::TForm1(FormHost& host, UnitGval& gval, std::filesystem::path programFile)
+    : host_(host), g_(gval), programFile_(std::move(programFile)) {}
+
+TForm1::~TForm1() = default;
+
+std::u16string TForm1::CountersText() const {
+    return u"線:" + IntToText(Undo.AddLineN) + u"　点:" + IntToText(Undo.AddTenN) + u"　円弧:" +
+           IntToText(Undo.AddArcN);
+}
+
+void TForm1::ShowStatus(std::u16string_view text) { host_.SetText(Ctl::LabelM, text); }
+
+bool TForm1::CursorOver(Ctl c) { return host_.ControlScreenRect(c).Contains(host_.CursorPos()); }
+
+// --- start-up and closing -------------------------------------------------------------------
+
+void TForm1::FormCreate() {
+    FirstDrawFlag = false;
+    TgraAttribute& a = g_.GraAtt;
+    a.SetDisplayMode(false);
+    a.SetBackColor(0);
+    a.SetDefaultColor();
+    a.SetDefaultLayer();
+    a.SetDefaultColor();
+    a.SetDefaultWidth();
+    a.SetDefaultTenR();
+    a.SetDispHojo(1);
+    a.SetGrayColor(0x808080);
+    a.SetDispKijun(0);
+    MouseBtnState = MouseBtnX = MouseBtnY = 0;
+    DrawRB1 = false;
+    mwheel2 = 1.5;
+    RepBmp.reset();
+    WrkBmp.reset();
+    WrkBmpFlag = false;
+    Undo = HatchUndo{};
+    g_.EscDown = [this] { return host_.EscDown(); };
+
+    std::u16string help;
+    for (const char16_t* line : kHelp) help += std::u16string(line) + u"\r\n";
+    host_.SetText(Ctl::Memo1, help);
+}
+
+void TForm1::FormShow() {
+    const std::filesystem::path dir = programFile_.parent_path();
+    g_.ProgDir = (dir / "").u16string();
+    DatFile = programFile_;
+    DatFile.replace_extension(".dat");
+    OpenDatFile();
+    host_.SetWindowBounds({Fmx, Fmy, Fmw, Fmh});
+    host_.SetText(Ctl::LabelM, u"");
+    host_.SetText(Ctl::LabelN, u"");
+    OKflag = false;
+
+    JG = std::make_unique<TJGdata>();
+    JG->EscPressed = [this] { return host_.EscDown(); };
+    JG->OpenTempFile(dir / "JWC_TEMP.TXT");
+    JG->S_Init();
+
+    host_.SetItems(Ctl::ComboBox1, ColourItems());
+    host_.SetItems(Ctl::ComboBox2, LineTypeItems());
+    host_.SetItemIndex(Ctl::ComboBox1, col);
+    host_.SetItemIndex(Ctl::ComboBox2, ltp);
+    host_.SetChecked(Ctl::CheckBox2, hat_cr != 0);
+    host_.SetText(Ctl::Edit1, FloatToText(hat_p1));
+    host_.SetText(Ctl::ComboBox4, FloatToText(hat_p2));
+    host_.SetText(Ctl::Edit2, FloatToText(hat_p3));
+    host_.SetText(Ctl::ComboBox5, FloatToText(hat_p4));
+    ShowStatus(kMsgReady);
+    host_.SetText(Ctl::LabelN, CountersText());
+
+    SetTextCodeValues(g_, JG->ZumenFile, JG->LGrpScale[JG->CurLGrp & 15]);
+
+    FitView();   // nothing is drawn yet: the first paint fits and renders again
+    FirstDrawFlag = true;
+
+    JG->A_LGrp(JG->CurLGrp);
+    JG->A_Lay(JG->CurLay);
+    JG->A_Col(col, 1);
+    JG->A_PCol(col, 1);
+    JG->A_Ltp(ltp, 1);
+    JG->A_Attr(1);
+
+    const double scale = LGrpDivisor(*JG, JG->CurLGrp);
+    if (JG->IPointN > 1) {
+        grd = 1;
+        grdx = JG->IPoints[1].x / scale;
+        grdy = JG->IPoints[1].y / scale;
+    }
+    if (!JG->Zusun) grdn *= scale;
+}
+
+void TForm1::FormClose() {
+    if (OKflag && JG) {
+        RunGaibuProc();
+        const WindowBounds b = host_.GetWindowBounds();
+        Fmx = b.left;
+        Fmy = b.top;
+        Fmw = b.width;
+        Fmh = b.height;
+        if (!JG->Zusun) grdn /= LGrpDivisor(*JG, JG->CurLGrp);
+        SaveDatFile();
+    }
+    RepBmp.reset();
+    WrkBmp.reset();
+    WrkBmpFlag = false;
+    Bound = HatchBoundary{};
+    g_.EscDown = nullptr;
+}
+
+void TForm1::RunGaibuProc() {
+    ShowStatus(kMsgWriting);
+    JG->SendMem(u"hd");
+    JG->S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    ShowStatus(kMsgSaving);
+    JG->SaveTempFile(programFile_.parent_path() / "JWC_TEMP.TXT");
+}
+
+void TForm1::Button1Click() {
+    col = host_.GetItemIndex(Ctl::ComboBox1);
+    ltp = host_.GetItemIndex(Ctl::ComboBox2);
+    hat_cr = host_.GetChecked(Ctl::CheckBox2) ? 1 : 0;
+    hat_p1 = TextToFloat(host_.GetText(Ctl::Edit1));
+    if (!(hat_p1 > 0)) hat_p1 = 1.0;
+    hat_p2 = TextToFloat(host_.GetText(Ctl::ComboBox4));
+    hat_p3 = TextToFloat(host_.GetText(Ctl::Edit2));
+    if (!(hat_p3 > 0)) hat_p3 = 1.0;
+    hat_p4 = TextToFloat(host_.GetText(Ctl::ComboBox5));
+    OKflag = true;
+    host_.CloseWindow();
+}
+
+void TForm1::Button2Click() {
+    OKflag = false;
+    host_.CloseWindow();
+}
+
+void TForm1::ComboBox1Change() {
+    col = host_.GetItemIndex(Ctl::ComboBox1);
+    if (!JG) return;
+    JG->A_Col(col, 1);
+    JG->A_PCol(col, 1);
+}
+
+void TForm1::ComboBox2Change() {
+    ltp = host_.GetItemIndex(Ctl::ComboBox2);
+    if (JG) JG->A_Ltp(ltp, 1);
+}
+
+void TForm1::CheckBox3Click() {
+    g_.GraAtt.DisplayHatch = !host_.GetChecked(Ctl::CheckBox3);
+    Redraw();
+}
+
+void TForm1::CheckBox4Click() {
+    g_.GraAtt.DisplayHasen = !host_.GetChecked(Ctl::CheckBox4);
+    Redraw();
+}
+
+// --- keys ---------------------------------------------------------------------------------
+
+void TForm1::FormKeyDown(int& key, bool shift) {
+    if (!JG || !FirstDrawFlag) return;
+    if (CursorOver(Ctl::Panel3)) return;   // the settings column keeps its keys
+    int w = 0, h = 0;
+    switch (key) {
+        case kKeyPageUp:
+        case kKeyPageDown: {
+            const ScreenRect r = host_.ControlScreenRect(Ctl::PaintBox1);
+            host_.GetPaintBoxSize(w, h);
+            ZoomAt(r.left + w / 2, r.top + h / 2, key == kKeyPageUp ? mwheel2 : 1 / mwheel2);
+            break;
+        }
+        case kKeyEnd:
+        case kKeyInsert: {
+            SaveView();
+            const double cx = (g_.ExtMaxX + g_.ExtMinX) / 2, cy = (g_.ExtMaxY + g_.ExtMinY) / 2;
+            g_.VLeft = cx - g_.VWidth / 2.0 / g_.VScale;
+            g_.VBottom = cy - g_.VHeight / 2.0 / g_.VScale;
+            g_.VRight = cx + g_.VWidth / 2.0 / g_.VScale;
+            g_.VTop = cy + g_.VHeight / 2.0 / g_.VScale;
+            Redraw();
+            break;
+        }
+        case kKeyHome:
+            FitView();
+            break;
+        case kKeyLeft:
+        case kKeyRight:
+        case kKeyUp:
+        case kKeyDown:
+            if (!CursorOver(Ctl::PaintBox1)) return;   // the focused control gets it
+            PanByKey(key, shift);
+            break;
+        case kKeyDelete:
+        case kKeyEscape:
+            UndoHatch();
+            break;
+        default:
+            return;
+    }
+    key = 0;
+}
+
+void TForm1::PanByKey(int key, bool shift) {
+    SaveView();
+    if (key == kKeyLeft || key == kKeyRight) {
+        double a = std::fabs(g_.VRight - g_.VLeft) / 2;
+        if (shift) a /= 5;
+        if (key == kKeyLeft) a = -a;
+        g_.VLeft += a;
+        g_.VRight += a;
+    } else {
+        double b = std::fabs(g_.VTop - g_.VBottom) / 2;
+        if (shift) b /= 5;
+        if (key == kKeyDown) b = -b;
+        g_.VBottom += b;
+        g_.VTop += b;
+    }
+    Redraw();
+}
+
+// --- hatch --------------------------------------------------------------------------------
+
+void TForm1::RunHatch(int x, int y) {
+    g_.GraAtt.SetPrintMode(true, 0, 0, 0);
+    RedrawInto(hatchRaster_);   // off screen: the user never sees the print-mode picture
+    FillRegion(hatchRaster_, x, y);
+    HatX = x;
+    HatY = y;
+    HatchRegion();
+    g_.GraAtt.SetPrintMode(false, 0, 0, 0);
+    g_.GraAtt.DisplayHatch = true;
+    Redraw();
+    if (host_.GetChecked(Ctl::CheckBox3)) {
+        host_.SetChecked(Ctl::CheckBox3, false);
+        CheckBox3Click();
+    }
+    if (host_.GetChecked(Ctl::CheckBox4)) {
+        host_.SetChecked(Ctl::CheckBox4, false);
+        CheckBox4Click();
+    }
+}
+
+void TForm1::WaitForEscRelease() {
+    while (host_.EscDown()) {
+    }
+}
+
+// A stage that Esc stopped, or Esc down after a finished stage, ends the hatch: wait for the
+// key's release, say so, and drop the queued press so it does not remove the previous hatch.
+bool TForm1::Interrupted(bool stageFinished) {
+    if (stageFinished && !host_.EscDown()) return false;
+    WaitForEscRelease();
+    ShowStatus(kMsgInterrupted);
+    host_.DiscardQueuedEsc();
+    return true;
+}
+
+void TForm1::HatchRegion() {
+    const EscPoll esc = [this] { return host_.EscDown(); };
+
+    ShowStatus(kMsgErode);
+    if (Interrupted(ErodeRegion(hatchRaster_, esc))) return;
+
+    ShowStatus(kMsgTrace);
+    TracedEdges traced = TraceEdges(hatchRaster_, esc);
+    if (Interrupted(!traced.interrupted)) return;
+
+    ShowStatus(kMsgEdges);
+    Bound = HatchBoundary{};
+    Bound.PLN = CloseChains(SimplifyChains(traced.PLN));
+    if (const auto box = ChainBox(Bound.PLN, g_)) {
+        Bound.PLx1 = box->PLx1;
+        Bound.PLy1 = box->PLy1;
+        Bound.PLx2 = box->PLx2;
+        Bound.PLy2 = box->PLy2;
+    }
+
+    // The lines are collected first and only a finished hatch puts them into the drawing,
+    // with its undo entry: an interrupted hatch adds nothing.
+    ShowStatus(kMsgHatch);
+    const HatchFrame frame{g_, Bound, HatX, HatY, hatchRaster_.Width(), hatchRaster_.Height(),
+                           HatchToDrawingScale(*JG)};
+    std::vector<HatchSegment> lines;
+    const struct { Ctl spacing, angle; bool on; } families[] = {
+        {Ctl::Edit1, Ctl::ComboBox4, true},
+        {Ctl::Edit2, Ctl::ComboBox5, host_.GetChecked(Ctl::CheckBox2)},
+    };
+    for (const auto& fam : families) {
+        if (!fam.on) continue;
+        const HatchFamilyParams p =
+            ReadHatchFamily(host_.GetText(fam.spacing), host_.GetText(fam.angle));
+        if (p.spacingReset) host_.SetText(fam.spacing, u"1.0");
+        if (Interrupted(HatchFamily(frame, p.d, p.a, lines))) return;
+    }
+
+    AddHatchLines(*JG, lines, Undo);
+    host_.SetText(Ctl::LabelN, CountersText());
+    ShowStatus(kMsgDone);
+}
+
+void TForm1::UndoHatch() {
+    if (JG && ::UndoHatch(*JG, Undo)) Redraw();
+    host_.SetText(Ctl::LabelN, CountersText());
+}
+
+// --- view ---------------------------------------------------------------------------------
+
+void TForm1::SaveView() {
+    g_.SvScale = g_.VScale;
+    g_.SvLeft = g_.VLeft;
+    g_.SvBottom = g_.VBottom;
+    g_.SvRight = g_.VRight;
+    g_.SvTop = g_.VTop;
+}
+
+void TForm1::RedrawInto(Canvas& target) {
+    int w = 0, h = 0;
+    host_.GetPaintBoxSize(w, h);
+    if (target.Width() != w || target.Height() != h) target.Resize(w, h);
+    DrawRB1 = false;
+    RedrawPreview(*JG, g_, target, PreviewGrid{grd == 1, grdn, grdx, grdy});
+}
+
+void TForm1::Redraw() {
+    if (!FirstDrawFlag || !JG) return;
+    RedrawInto(paintBox_);
+    RepBmp = std::make_unique<Canvas>(paintBox_);
+    host_.PresentPaintBox();
+}
+
+void TForm1::FitView() {
+    if (!JG) return;
+    int w = 0, h = 0;
+    host_.GetPaintBoxSize(w, h);
+    FitViewToExtents(*JG, g_, w, h);
+    Redraw();
+}
+
+void TForm1::ZoomAt(int sx, int sy, double m) {
+    SaveView();
+    const ScreenRect r = host_.ControlScreenRect(Ctl::PaintBox1);
+    const double px = g_.ViewX(sx - r.left), py = g_.ViewY(sy - r.top);
+    const double cx = (g_.VLeft + g_.VRight) / 2, cy = (g_.VBottom + g_.VTop) / 2;
+    g_.VScale *= m;
+    const double hw = (g_.VRight - g_.VLeft) / 2 / m, hh = (g_.VTop - g_.VBottom) / 2 / m;
+    // The view point under the screen point stays under it.
+    g_.VLeft = cx - hw - (px - cx) / m + (px - cx);
+    g_.VRight = cx + hw - (px - cx) / m + (px - cx);
+    g_.VBottom = cy - hh - (py - cy) / m + (py - cy);
+    g_.VTop = cy + hh - (py - cy) / m + (py - cy);
+    Redraw();
+}
+
+void TForm1::ZoomToRect(double x1, double y1, double x2, double y2) {
+    SaveView();
+    host_.GetPaintBoxSize(g_.VWidth, g_.VHeight);
+    double w = std::fabs(x2 - x1), h = std::fabs(y2 - y1);
+    if (!(w > 0.001)) w = 0.001;
+    if (!(h > 0.001)) h = 0.001;
+    const double sx = g_.VWidth / w, sy = g_.VHeight / h;
+    g_.VScale = sx < sy ? sx : sy;
+    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    g_.VLeft = cx - g_.VWidth * 0.5 / g_.VScale;
+    g_.VBottom = cy - g_.VHeight * 0.5 / g_.VScale;
+    g_.VRight = cx + g_.VWidth * 0.5 / g_.VScale;
+    g_.VTop = cy + g_.VHeight * 0.5 / g_.VScale;
+    Redraw();
+}
+
+void TForm1::ZoomOutRect(double x1, double y1, double x2, double y2) {
+    SaveView();
+    const double oldW = g_.VRight - g_.VLeft, oldH = g_.VTop - g_.VBottom;
+    host_.GetPaintBoxSize(g_.VWidth, g_.VHeight);
+    const double sx = g_.VWidth / (2 * oldW), sy = g_.VHeight / (2 * oldH);
+    g_.VScale = sx < sy ? sx : sy;   // half the current scale, whatever the rectangle's size
+    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    g_.VLeft = cx - g_.VWidth * 0.5 / g_.VScale;
+    g_.VBottom = cy - g_.VHeight * 0.5 / g_.VScale;
+    g_.VRight = cx + g_.VWidth * 0.5 / g_.VScale;
+    g_.VTop = cy + g_.VHeight * 0.5 / g_.VScale;
+    Redraw();
+}
+
+void TForm1::CenterView(double x, double y) {
+    SaveView();
+    host_.GetPaintBoxSize(g_.VWidth, g_.VHeight);
+    const double dx = x - (g_.VLeft + g_.VRight) / 2, dy = y - (g_.VBottom + g_.VTop) / 2;
+    g_.VLeft += dx;
+    g_.VRight += dx;
+    g_.VBottom += dy;
+    g_.VTop += dy;
+    Redraw();
+}
+
+void TForm1::KeepCentre() {
+    const double cx = (g_.VLeft + g_.VRight) / 2, cy = (g_.VBottom + g_.VTop) / 2;
+    g_.VLeft = cx - g_.VWidth / 2.0 / g_.VScale;
+    g_.VBottom = cy - g_.VHeight / 2.0 / g_.VScale;
+    g_.VRight = cx + g_.VWidth / 2.0 / g_.VScale;
+    g_.VTop = cy + g_.VHeight / 2.0 / g_.VScale;
+}
+
+void TForm1::FormResize() {
+    if (!JG) return;
+    const WindowBounds b = host_.GetWindowBounds();
+    Fmw = b.width;
+    Fmh = b.height;
+    if (!FirstDrawFlag) return;
+    host_.GetPaintBoxSize(g_.VWidth, g_.VHeight);
+    KeepCentre();   // no redraw: the paint box shows RepBmp until the next view change
+}
+
+bool TForm1::FormMouseWheel(bool down, ScreenPoint pos) {
+    if (!JG || !FirstDrawFlag) return false;
+    if (!host_.ControlScreenRect(Ctl::PaintBox1).Contains(host_.CursorPos())) return false;
+    ZoomAt(pos.x, pos.y, down ? mwheel2 : 1 / mwheel2);
+    return true;
+}
+
+void TForm1::DrawRubberBand() {
+    SetXorPen(paintBox_);
+    SetPen(paintBox_, 0xFFFF00, 0, 3);
+    SetBrush(paintBox_, 0, 0);
+    PixRect(paintBox_, DrawRBx1, DrawRBy1, DrawRBx2, DrawRBy2);
+    paintBox_.Pen().mode = PenMode::Copy;
+}
+
+void TForm1::PaintBox1Paint() {
+    if (!JG || !FirstDrawFlag) return;
+    DrawRB1 = false;
+    if (!RepBmp) {
+        FitView();
+        return;
+    }
+    int w = 0, h = 0;
+    host_.GetPaintBoxSize(w, h);
+    if (paintBox_.Width() != w || paintBox_.Height() != h) paintBox_.Resize(w, h);
+    ClearCanvas(g_, paintBox_, w, h);
+    SetPen(paintBox_, 0xFF0000, 0, 0);
+    PixRect(paintBox_, 0, 0, w - 1, h - 1);
+    paintBox_.Draw(0, 0, *RepBmp);
+}
+
+void TForm1::PaintBox1MouseDown(int state, int x, int y) {
+    if (!JG || !FirstDrawFlag) return;
+    if (!(MouseBtnState & (kMouseLeft | kMouseRight))) {
+        MouseBtnX = x;
+        MouseBtnY = y;
+    }
+    MouseBtnState |= state;
+    if (MouseBtnState & kMouseMiddle) {
+        WrkBmp = std::make_unique<Canvas>(paintBox_);
+        WrkBmpFlag = true;
+    }
+}
+
+void TForm1::PaintBox1MouseMove(int /*state*/, int x, int y) {
+    if (!JG || !FirstDrawFlag) return;
+    if ((MouseBtnState & 3) == 3) {
+        if (DrawRB1) DrawRubberBand();   // XOR erases the old rectangle
+        DrawRBx1 = MouseBtnX;
+        DrawRBy1 = MouseBtnY;
+        DrawRBx2 = x;
+        DrawRBy2 = y;
+        DrawRubberBand();
+        DrawRB1 = true;
+        host_.PresentPaintBox();
+    } else if ((MouseBtnState & kMouseMiddle) && WrkBmpFlag) {
+        DrawRB1 = false;
+        ClearCanvas(g_, paintBox_, paintBox_.Width(), paintBox_.Height());
+        paintBox_.Draw(x - MouseBtnX, y - MouseBtnY, *WrkBmp);   // the picture follows the mouse
+        host_.PresentPaintBox();
+    }
+}
+
+void TForm1::PaintBox1MouseUp(int /*state*/, int x, int y) {
+    if (!JG || !FirstDrawFlag) return;
+    const double x1 = g_.ViewX(MouseBtnX), y1 = g_.ViewY(MouseBtnY);
+    const double x2 = g_.ViewX(x), y2 = g_.ViewY(y);
+    if ((MouseBtnState & 3) == 3) {
+        if (DrawRB1) DrawRubberBand();
+        DrawRB1 = false;
+        const double near = 5 / g_.VScale;
+        if (std::fabs(x2 - x1) <= near || std::fabs(y2 - y1) <= near) {
+            CenterView(x1, y1);
+        } else if (x1 < x2 && y1 > y2) {
+            ZoomToRect(x1, y1, x2, y2);
+        } else if (x1 > x2 && y1 < y2) {
+            ZoomOutRect(x1, y1, x2, y2);
+        } else if (x1 < x2 && y1 < y2) {
+            FitView();
+        } else {
+            std::swap(g_.VScale, g_.SvScale);
+            std::swap(g_.VLeft, g_.SvLeft);
+            std::swap(g_.VBottom, g_.SvBottom);
+            std::swap(g_.VRight, g_.SvRight);
+            std::swap(g_.VTop, g_.SvTop);
+            Redraw();
+        }
+    } else if (MouseBtnState & kMouseMiddle) {
+        WrkBmp.reset();
+        WrkBmpFlag = false;
+        SaveView();
+        g_.VLeft += x1 - x2;
+        g_.VRight += x1 - x2;
+        g_.VBottom += y1 - y2;
+        g_.VTop += y1 - y2;
+        Redraw();
+    } else if (MouseBtnState & kMouseLeft) {
+        // The region of the press is hatched, wherever the button was released.
+        host_.SetEnabled(Ctl::Button1, false);
+        host_.SetEnabled(Ctl::Button2, false);
+        host_.SetEnabled(Ctl::Panel4, false);
+        RunHatch(MouseBtnX, MouseBtnY);
+        host_.SetEnabled(Ctl::Button1, true);
+        host_.SetEnabled(Ctl::Button2, true);
+        host_.SetEnabled(Ctl::Panel4, true);
+    }
+    MouseBtnState = 0;
+}

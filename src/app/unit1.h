@@ -1,0 +1,122 @@
+// TForm1: the hatch window's logic — start-up, settings, view and navigation, the hatch
+// pipeline and undo, and the output on OK — behind FormHost, so it runs with or without a
+// real window.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form_host.h"
+#include "app/hatch_lines.h"
+#include "app/hatch_polyline.h"
+#include "app/hatch_trace.h"
+#include "app/hatch_undo.h"
+#include "drawing/jgdata.h"
+#include "render/canvas.h"
+#include "render/gval.h"
+
+// Virtual key codes the window handles (the Windows values).
+enum : int {
+    kKeyEscape = 0x1B, kKeyPageUp = 0x21, kKeyPageDown = 0x22, kKeyEnd = 0x23, kKeyHome = 0x24,
+    kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28, kKeyInsert = 0x2D,
+    kKeyDelete = 0x2E,
+};
+
+// Mouse buttons and modifiers as the events report them (MouseBtnState bits).
+enum : int {
+    kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 4, kMouseDouble = 8, kMouseShift = 16,
+    kMouseAlt = 32, kMouseCtrl = 64,
+};
+
+inline constexpr char16_t kAppTitle[] = u"Zelkor－塗りハッチ２";
+
+class TForm1 {
+public:
+    // `programFile` is the program's own file: its folder holds JWC_TEMP.TXT and the settings.
+    TForm1(FormHost& host, UnitGval& gval, std::filesystem::path programFile);
+    ~TForm1();
+
+    // --- events -----------------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormResize();
+    // `key` is set to 0 when the window consumed it.
+    void FormKeyDown(int& key, bool shift);
+    // True when handled (the cursor was over the paint box).
+    bool FormMouseWheel(bool down, ScreenPoint pos);
+    void PaintBox1Paint();
+    void PaintBox1MouseDown(int state, int x, int y);
+    void PaintBox1MouseMove(int state, int x, int y);
+    void PaintBox1MouseUp(int state, int x, int y);
+    void Button1Click();
+    void Button2Click();
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void CheckBox3Click();
+    void CheckBox4Click();
+
+    // --- settings file ------------------------------------------------------------------
+    void OpenDatFile();
+    void SaveDatFile();
+
+    // --- view and navigation -------------------------------------------------------------
+    void Redraw();
+    void FitView();
+    void ZoomAt(int sx, int sy, double m);
+    void ZoomToRect(double x1, double y1, double x2, double y2);
+    void ZoomOutRect(double x1, double y1, double x2, double y2);
+    void CenterView(double x, double y);
+    void DrawRubberBand();
+
+    // --- hatch ----------------------------------------------------------------------------
+    void RunHatch(int x, int y);
+    void HatchRegion();
+    void UndoHatch();
+    void RunGaibuProc();
+
+    // What the paint box shows.
+    const Canvas& PaintBox() const { return paintBox_; }
+    // The print-mode raster of the last hatch (blue outline, red traced pixels).
+    const Canvas& HatchRaster() const { return hatchRaster_; }
+    std::u16string CountersText() const;
+
+    // --- fields ---------------------------------------------------------------------------
+    std::filesystem::path DatFile;
+    bool OKflag = false;
+    int Fmx = 50, Fmy = 50, Fmw = 480, Fmh = 480;
+    int grd = 0;
+    double grdn = 10;
+    double grdx = 0, grdy = 0;
+    bool FirstDrawFlag = false;
+    double mwheel2 = 1.5;
+    int MouseBtnState = 0, MouseBtnX = 0, MouseBtnY = 0;
+    bool DrawRB1 = false;
+    int DrawRBx1 = 0, DrawRBy1 = 0, DrawRBx2 = 0, DrawRBy2 = 0;
+    std::unique_ptr<Canvas> RepBmp, WrkBmp;
+    bool WrkBmpFlag = false;
+    int col = 0, ltp = 0, wid = -1, hat_cr = 0;
+    double hat_p1 = 1, hat_p2 = 0, hat_p3 = 1, hat_p4 = 0;
+    HatchUndo Undo;       // AddLineN, AddTenN, AddArcN, UndoL, UndoN
+    int HatX = 0, HatY = 0;
+    HatchBoundary Bound;  // PLN and its box PLx1, PLy1, PLx2, PLy2
+    std::unique_ptr<TJGdata> JG;
+
+private:
+    void SaveView();
+    void RedrawInto(Canvas& target);
+    void ShowStatus(std::u16string_view text);
+    void WaitForEscRelease();
+    bool Interrupted(bool stageFinished);
+    void PanByKey(int key, bool shift);
+    void KeepCentre();
+    bool CursorOver(Ctl c);
+
+    FormHost& host_;
+    UnitGval& g_;
+    std::filesystem::path programFile_;
+    Canvas paintBox_;
+    Canvas hatchRaster_;
+};

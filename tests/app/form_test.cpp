@@ -1,0 +1,426 @@
+// TForm1 against the in-memory host: start-up, settings file, keys, navigation, hatch, undo,
+// OK and Cancel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "app/unit1.h"
+#include "cli/headless_host.h"
+#include "util/myfunc.h"
+#include "util/textcodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::string s;
+    ReadFileBytes(p, s);
+    return s;
+}
+
+void Spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// A room 6000 x 4000 at 1:100 (60 x 40 paper millimetres) with a round column in it.
+const std::string kRoom =
+    "hq\r\nhs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
+    "lg0\r\nly1\r\nlc2\r\nlt1\r\n"
+    "0 0 6000 0\r\n6000 0 6000 4000\r\n6000 4000 0 4000\r\n0 4000 0 0\r\n"
+    "ci 1500 2000 400\r\n";
+
+struct FormTest : ::testing::Test {
+    fs::path dir;
+    UnitGval g;
+    HeadlessHost host{1024, 768};
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("nh_form_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        host.bounds = {10, 20, 700, 500};
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path Temp() const { return dir / "JWC_TEMP.TXT"; }
+    fs::path Dat() const { return dir / "nurihatch.dat"; }
+
+    // Start-up as the window does it, up to the first paint.
+    void Start(const std::string& drawing = kRoom) {
+        Spit(Temp(), drawing);
+        form = std::make_unique<TForm1>(host, g, dir / "nurihatch.exe");
+        form->FormCreate();
+        form->FormShow();
+        form->PaintBox1Paint();
+    }
+    void Click(int x, int y) {
+        host.cursor = {x, y};
+        form->PaintBox1MouseDown(kMouseLeft, x, y);
+        form->PaintBox1MouseUp(kMouseLeft, x, y);
+    }
+    int Key(int key, bool shift = false) {
+        form->FormKeyDown(key, shift);
+        return key;
+    }
+    void Ok() {
+        form->Button1Click();
+        ASSERT_TRUE(host.closed);
+        form->FormClose();
+    }
+    struct View {
+        double l, b, r, t, s;
+    };
+    View Now() const { return {g.VLeft, g.VBottom, g.VRight, g.VTop, g.VScale}; }
+    std::vector<TJwwEntLine> AddedLines() const {
+        const TJGdata& jg = *form->JG;
+        return std::vector<TJwwEntLine>(jg.EntLine.v.begin() + 4, jg.EntLine.v.begin() + jg.EntLineN);
+    }
+};
+
+// --- start-up, settings, OK and Cancel ------------------------------------------------------
+
+TEST_F(FormTest, StartUpFillsTheWindow) {
+    Start();
+    EXPECT_EQ(host.items[Ctl::ComboBox1].size(), 266u);
+    EXPECT_EQ(host.items[Ctl::ComboBox1][10], u"SXF-1");
+    EXPECT_EQ(host.items[Ctl::ComboBox2].size(), 51u);
+    EXPECT_EQ(host.items[Ctl::ComboBox2][14], u"ランダム線5");
+    EXPECT_EQ(host.items[Ctl::ComboBox2][15], u"倍長線種1");
+    EXPECT_EQ(host.index[Ctl::ComboBox1], 0);
+    EXPECT_EQ(host.text[Ctl::Edit1], u"1");
+    EXPECT_EQ(host.text[Ctl::ComboBox4], u"0");
+    EXPECT_EQ(host.text[Ctl::LabelM], u"ハッチを行う箇所をクリックして下さい。");
+    EXPECT_EQ(host.text[Ctl::LabelN], u"線:0　点:0　円弧:0");
+    EXPECT_EQ(host.bounds.left, 50);   // no settings file: the defaults place the window
+    EXPECT_EQ(host.bounds.width, 480);
+    EXPECT_NE(host.text[Ctl::Memo1].find(u"　直前の塗りハッチを削除します。\r\n"), std::u16string::npos);
+    // The fitted preview: the room's frame is drawn in the middle of the paint box.
+    EXPECT_EQ(form->PaintBox().Width(), 1024);
+    EXPECT_GT(host.presented, 0);
+    EXPECT_EQ(form->PaintBox().GetPixel(512, 384), 0xFFFFFFu);
+    EXPECT_NE(form->PaintBox().GetPixel(512, g.PixY(40)), 0xFFFFFFu);   // the top wall
+}
+
+TEST_F(FormTest, SettingsFileDefaultsAndCorrections) {
+    const struct {
+        const char* name;
+        std::string file;   // empty: no file
+        int fmx, fmy, fmw, fmh;
+        double p1, p3, grdn;
+    } cases[] = {
+        {"none", "", 50, 50, 480, 480, 1, 1, 10},
+        {"three lines", "100\r\n120\r\n200\r\n", 100, 120, 320, 480, 1, 1, 10},
+        {"bad spacings", "1\r\n2\r\n400\r\n400\r\n0\r\n0.5\r\n0\r\n0\r\n-1\r\n0\r\nabc\r\n30\r\n-2\r\n45\r\n",
+         1, 2, 400, 400, 1, 1, 0.5},
+        {"utf-8 mark, LF, extra lines", "\xEF\xBB\xBF" "5\n6\n700\n600\n1\n2.5\n3\n4\n-1\n1\n2\n3\n4\n5\n99\n",
+         5, 6, 700, 600, 2, 4, 2.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Dat());
+        if (!c.file.empty()) Spit(Dat(), c.file);
+        TForm1 f(host, g, dir / "nurihatch.exe");
+        f.DatFile = Dat();
+        f.OpenDatFile();
+        EXPECT_EQ(std::make_tuple(f.Fmx, f.Fmy, f.Fmw, f.Fmh), std::make_tuple(c.fmx, c.fmy, c.fmw, c.fmh));
+        EXPECT_EQ(f.hat_p1, c.p1);
+        EXPECT_EQ(f.hat_p3, c.p3);
+        EXPECT_EQ(f.grdn, c.grdn);
+    }
+}
+
+TEST_F(FormTest, OkWritesDrawingAndSettings) {
+    Start();
+    host.bounds = {10, 20, 700, 500};   // where the user left the window
+    host.text[Ctl::Edit1] = u"abc";
+    host.text[Ctl::ComboBox4] = u"45";
+    host.checked[Ctl::CheckBox2] = true;
+    host.SetItemIndex(Ctl::ComboBox1, 3);
+    form->grdn = 0.5 * 100;   // the spacing in drawing units, as start-up leaves it
+    Ok();
+    EXPECT_EQ(host.text[Ctl::Edit1], u"abc");   // the box is not corrected, the value is
+    EXPECT_EQ(Slurp(Dat()),
+              "\xEF\xBB\xBF" "10\r\n20\r\n700\r\n500\r\n0\r\n0.5\r\n3\r\n0\r\n-1\r\n1\r\n1\r\n45\r\n1\r\n0\r\n");
+    const std::string out = Slurp(Temp());
+    EXPECT_EQ(out.substr(0, 4), "hd\r\n");
+    EXPECT_NE(out.find("ci 1500 2000 400\r\n"), std::string::npos);
+    EXPECT_EQ(host.statusLog.back(), u"ファイル生成中です");
+    EXPECT_EQ(host.statusLog[host.statusLog.size() - 2], u"処理中です");
+}
+
+TEST_F(FormTest, CancelAndCloseLeaveBothFilesAsTheyWere) {
+    Spit(Dat(), "60\r\n70\r\n500\r\n500\r\n");
+    Start();
+    Click(512, 384);
+    ASSERT_GT(form->Undo.AddLineN, 0);
+    form->Button2Click();
+    EXPECT_TRUE(host.closed);
+    form->FormClose();
+    EXPECT_EQ(Slurp(Temp()), kRoom);
+    EXPECT_EQ(Slurp(Dat()), "60\r\n70\r\n500\r\n500\r\n");
+}
+
+TEST_F(FormTest, GridFromIndicatedPoints) {
+    Start("hs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
+          "hp1 500 300\r\nhp2 900 300\r\n0 0 1000 1000\r\n");
+    EXPECT_EQ(form->grd, 1);
+    EXPECT_EQ(form->grdx, 5);
+    EXPECT_EQ(form->grdy, 3);
+    EXPECT_EQ(form->grdn, 1000);   // 10 paper millimetres in drawing units while running
+    Ok();
+    EXPECT_NE(Slurp(Dat()).find("\r\n10\r\n"), std::string::npos);   // back in millimetres
+}
+
+// --- keys and navigation --------------------------------------------------------------------
+
+TEST_F(FormTest, KeyDispatch) {
+    Start();
+    const ScreenPoint overPreview{500, 300}, overSettings{1100, 300}, elsewhere{-50, -50};
+    const struct {
+        const char* name;
+        int key;
+        ScreenPoint cursor;
+        bool consumed, viewChanges;
+    } cases[] = {
+        {"page up zooms", kKeyPageUp, overPreview, true, true},
+        {"page down zooms", kKeyPageDown, elsewhere, true, true},
+        {"home fits", kKeyHome, overPreview, true, false},
+        {"end centres", kKeyEnd, elsewhere, true, false},
+        {"left over preview pans", kKeyLeft, overPreview, true, true},
+        {"up outside preview goes to the control", kKeyUp, elsewhere, false, false},
+        {"keys over the settings column go to the control", kKeyPageUp, overSettings, false, false},
+        {"delete over the settings column", kKeyDelete, overSettings, false, false},
+        {"delete undoes", kKeyDelete, overPreview, true, false},
+        {"escape undoes", kKeyEscape, overPreview, true, false},
+        {"other keys", 'A', overPreview, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int key = kKeyHome;
+        host.cursor = overPreview;
+        form->FormKeyDown(key, false);   // start from the fitted view
+        const View before = Now();
+        host.cursor = c.cursor;
+        EXPECT_EQ(Key(c.key) == 0, c.consumed);
+        const View after = Now();
+        EXPECT_EQ(before.l != after.l || before.s != after.s, c.viewChanges);
+    }
+}
+
+TEST_F(FormTest, NavigationArithmetic) {
+    Start();
+    const View fit = Now();
+    // Fit: 60 x 40 mm into 1024 x 768 with a tenth free, centred on (30, 20).
+    EXPECT_DOUBLE_EQ(fit.s, 1024 / 60.0 * 0.9);
+    EXPECT_DOUBLE_EQ((fit.l + fit.r) / 2, 30);
+    EXPECT_DOUBLE_EQ(fit.r - fit.l, 1024 / fit.s);
+
+    // Zoom about a point keeps the view point under it.
+    const double px = g.ViewX(200), py = g.ViewY(150);
+    form->ZoomAt(200, 150, 1.5);
+    EXPECT_NEAR(g.ViewX(200), px, 1e-9);
+    EXPECT_NEAR(g.ViewY(150), py, 1e-9);
+    EXPECT_DOUBLE_EQ(g.VScale, fit.s * 1.5);
+
+    // Previous view: a left-and-right drag to the lower left swaps, twice returns.
+    const View zoomed = Now();
+    auto chord = [&](int x1, int y1, int x2, int y2) {
+        form->PaintBox1MouseDown(kMouseLeft, x1, y1);
+        form->PaintBox1MouseDown(kMouseRight, x1, y1);
+        form->PaintBox1MouseMove(kMouseLeft | kMouseRight, x2, y2);
+        form->PaintBox1MouseUp(kMouseLeft | kMouseRight, x2, y2);
+    };
+    chord(600, 300, 400, 500);
+    EXPECT_DOUBLE_EQ(g.VScale, fit.s);
+    chord(600, 300, 400, 500);
+    EXPECT_DOUBLE_EQ(g.VScale, zoomed.s);
+    EXPECT_DOUBLE_EQ(g.VLeft, zoomed.l);
+
+    // Lower right: the rectangle fills the box. Upper left: half the scale. Upper right: fit.
+    chord(100, 100, 300, 200);
+    EXPECT_NEAR(g.VScale, std::min(1024 / (200 / zoomed.s), 768 / (100 / zoomed.s)), 1e-9);
+    const double s = g.VScale;
+    chord(300, 300, 100, 100);
+    EXPECT_NEAR(g.VScale, s / 2, 1e-9);
+    chord(100, 300, 300, 100);
+    EXPECT_DOUBLE_EQ(g.VScale, fit.s);
+
+    // A chord within 5 pixels centres on the pressed point at the same scale.
+    const double cx = g.ViewX(100), cy = g.ViewY(100);
+    chord(100, 100, 103, 100);
+    EXPECT_NEAR((g.VLeft + g.VRight) / 2, cx, 1e-9);
+    EXPECT_NEAR((g.VBottom + g.VTop) / 2, cy, 1e-9);
+    EXPECT_DOUBLE_EQ(g.VScale, fit.s);
+
+    // Pan by keys: half the width, a tenth with Shift.
+    host.cursor = {500, 300};
+    const View p0 = Now();
+    Key(kKeyRight);
+    EXPECT_NEAR(g.VLeft - p0.l, (p0.r - p0.l) / 2, 1e-9);
+    Key(kKeyDown, true);
+    EXPECT_NEAR(p0.b - g.VBottom, (p0.t - p0.b) / 10, 1e-9);
+
+    // Middle-button drag moves the drawing with the mouse.
+    const View m0 = Now();
+    form->PaintBox1MouseDown(kMouseMiddle, 500, 400);
+    form->PaintBox1MouseMove(kMouseMiddle, 520, 380);
+    form->PaintBox1MouseUp(kMouseMiddle, 520, 380);
+    EXPECT_NEAR(m0.l - g.VLeft, 20 / m0.s, 1e-9);
+    EXPECT_NEAR(m0.b - g.VBottom, 20 / m0.s, 1e-9);
+
+    // A resize keeps centre and scale and does not render.
+    const View r0 = Now();
+    const int presented = host.presented;
+    host.Resize(800, 600);
+    form->FormResize();
+    EXPECT_EQ(host.presented, presented);
+    EXPECT_DOUBLE_EQ(g.VScale, r0.s);
+    EXPECT_NEAR((g.VLeft + g.VRight) / 2, (r0.l + r0.r) / 2, 1e-9);
+    EXPECT_NEAR(g.VRight - g.VLeft, 800 / r0.s, 1e-9);
+
+    // The wheel zooms only over the preview.
+    host.cursor = {1100, 300};
+    EXPECT_FALSE(form->FormMouseWheel(true, host.cursor));
+    host.cursor = {300, 300};
+    EXPECT_TRUE(form->FormMouseWheel(true, host.cursor));
+    EXPECT_DOUBLE_EQ(g.VScale, r0.s * 1.5);
+}
+
+// --- hatch and undo -------------------------------------------------------------------------
+
+TEST_F(FormTest, HatchInsideTheRoomAroundTheColumn) {
+    Start();
+    const std::string passthrough = [&] {
+        TJGdata jg;
+        jg.OpenTempFile(Temp());
+        jg.S_Init();
+        jg.SendMem(u"hd");
+        jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+        return jg.EncodeTempFile();
+    }();
+    host.SetItemIndex(Ctl::ComboBox1, 3);
+    form->ComboBox1Change();
+    Click(512, 384);   // the middle of the room: (30, 20) mm
+
+    EXPECT_EQ(host.text[Ctl::LabelM], u"完了しました：ハッチを行う箇所をクリックして下さい。");
+    const std::vector<std::u16string> stages(host.statusLog.end() - 5, host.statusLog.end());
+    EXPECT_EQ(stages, (std::vector<std::u16string>{
+                          u"ハッチを行う箇所をスキャン中です（[Esc]:中断）",
+                          u"エッジをスキャン中です（[Esc]:中断）", u"エッジ処理中です",
+                          u"ハッチ処理中です（[Esc]:中断）",
+                          u"完了しました：ハッチを行う箇所をクリックして下さい。"}));
+    const auto lines = AddedLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(host.text[Ctl::LabelN], u"線:" + IntToText(int32_t(lines.size())) + u"　点:0　円弧:0");
+    const double onePixel = 100 / g.VScale;   // drawing units
+    bool throughClick = false;
+    int throughColumn = 0;
+    for (const TJwwEntLine& l : lines) {
+        EXPECT_EQ(l.att.Attr, 1);
+        EXPECT_EQ(l.att.Col, 3);
+        EXPECT_EQ(l.att.Lay, 1);   // the current layer: the first "ly" line of the file
+        EXPECT_NEAR(l.y1, l.y2, 1e-6);
+        // Spacing 1 mm = 100 drawing units, counted from the line through the click.
+        const double k = (l.y1 - g.ViewY(384) * 100) / 100;
+        EXPECT_NEAR(k, std::round(k), 1e-6);
+        if (std::fabs(l.y1 - 2000) < 1e-6 && std::min(l.x1, l.x2) > 1900) throughClick = true;
+        EXPECT_GT(std::min(l.x1, l.x2), -onePixel);
+        EXPECT_LT(std::max(l.x1, l.x2), 6000 + onePixel);
+        if (std::fabs(l.y1 - 2000) < 350) {
+            // Lines at the column's height stop at it: the column stays free.
+            EXPECT_FALSE(std::min(l.x1, l.x2) < 1500 && std::max(l.x1, l.x2) > 1500);
+            ++throughColumn;
+        }
+    }
+    EXPECT_TRUE(throughClick);
+    EXPECT_GE(throughColumn, 12);   // those lines come in two pieces, left and right of it
+
+    // Delete removes the hatch; OK then writes what was read.
+    host.cursor = {512, 384};
+    EXPECT_EQ(Key(kKeyDelete), 0);
+    EXPECT_EQ(form->JG->EntLineN, 4);
+    EXPECT_EQ(host.text[Ctl::LabelN], u"線:0　点:0　円弧:0");
+    Ok();
+    EXPECT_EQ(Slurp(Temp()), passthrough);
+}
+
+TEST_F(FormTest, CrossHatchIsOneUndoEntryAndBlackPixelsHatchNothing) {
+    Start();
+    host.checked[Ctl::CheckBox2] = true;
+    host.text[Ctl::ComboBox5] = u"90";
+    host.text[Ctl::Edit2] = u"-3";
+    Click(512, 384);
+    EXPECT_EQ(host.text[Ctl::Edit2], u"1.0");   // a spacing that is not positive becomes 1.0
+    ASSERT_EQ(form->Undo.UndoN, 1);
+    const int32_t both = form->Undo.UndoL[0].linen;
+    int vertical = 0;
+    for (const TJwwEntLine& l : AddedLines()) vertical += std::fabs(l.x1 - l.x2) < 1e-6;
+    EXPECT_GT(vertical, 0);
+    EXPECT_LT(vertical, both);
+
+    // The room's top wall is black in the print-mode raster: nothing to hatch.
+    const int wallRow = g.PixY(40);
+    Click(512, wallRow);
+    EXPECT_EQ(host.text[Ctl::LabelM], u"完了しました：ハッチを行う箇所をクリックして下さい。");
+    ASSERT_EQ(form->Undo.UndoN, 2);
+    EXPECT_EQ(form->Undo.UndoL[1].linen, 0);
+    host.cursor = {512, 384};
+    Key(kKeyDelete);   // the empty entry goes first, without visible change
+    EXPECT_EQ(form->Undo.AddLineN, both);
+    Key(kKeyDelete);
+    EXPECT_EQ(form->Undo.AddLineN, 0);
+    EXPECT_EQ(form->JG->EntN, 5);
+}
+
+TEST_F(FormTest, EscInterruptsWithoutLinesAndKeepsThePreviousHatch) {
+    Start();
+    Click(512, 384);
+    const int32_t first = form->Undo.AddLineN;
+    ASSERT_GT(first, 0);
+
+    // Esc goes down while a stage runs and is released three polls later.
+    for (const std::u16string stage : {u"ハッチを行う箇所をスキャン中です（[Esc]:中断）",
+                                       u"エッジをスキャン中です（[Esc]:中断）",
+                                       u"ハッチ処理中です（[Esc]:中断）"}) {
+        SCOPED_TRACE(Utf16ToUtf8(stage));
+        long pressedAt = 0;
+        host.esc = [&](long n) {
+            if (!pressedAt && host.text[Ctl::LabelM] == stage) pressedAt = n;
+            return pressedAt && n < pressedAt + 3;
+        };
+        const int discards = host.escDiscards;
+        host.text[Ctl::ComboBox4] = u"45";
+        Click(512, 384);
+        host.esc = nullptr;
+        EXPECT_GT(pressedAt, 0);
+        EXPECT_EQ(host.text[Ctl::LabelM], u"中断しました：ハッチを行う箇所をクリックして下さい。");
+        EXPECT_EQ(form->Undo.AddLineN, first);   // nothing of the interrupted hatch stays
+        EXPECT_EQ(form->JG->EntLineN, 4 + first);
+        EXPECT_EQ(form->Undo.UndoN, 1);
+        EXPECT_EQ(host.escDiscards, discards + 1);   // the press that interrupted undoes nothing
+        EXPECT_TRUE(host.enabled[Ctl::Button1]);
+    }
+}
+
+TEST_F(FormTest, HiddenHatchLinesDoNotSplitTheRegionAndBoxesAreClearedAfterwards) {
+    Start();
+    Click(512, 384);
+    const int32_t first = form->Undo.AddLineN;
+    host.checked[Ctl::CheckBox3] = true;
+    form->CheckBox3Click();
+    EXPECT_FALSE(g.GraAtt.DisplayHatch);
+    host.text[Ctl::ComboBox4] = u"90";
+    Click(512, 384);
+    EXPECT_FALSE(host.checked[Ctl::CheckBox3]);
+    EXPECT_TRUE(g.GraAtt.DisplayHatch);
+    // Vertical lines across the whole room height: the horizontal hatch did not cut them.
+    int full = 0;
+    const auto lines = AddedLines();
+    for (size_t i = first; i < lines.size(); ++i) full += std::fabs(lines[i].y1 - lines[i].y2) > 3900;
+    EXPECT_GT(full, 20);
+}
+
+}  // namespace
