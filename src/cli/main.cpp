@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "cli/cli_common.h"
 #include "cli/png_writer.h"
 #include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
@@ -25,34 +25,22 @@ const char kUsage[] =
     "  nurihatch-cli render IN -o OUT.png [--size WxH] [--print] [--grid SPACING]\n"
     "                                        fit IN into a WxH preview (default 1024x768) and\n"
     "                                        draw it as the window does; --print in print mode,\n"
-    "                                        --grid with a grid of SPACING paper millimetres\n";
+    "                                        --grid with a grid of SPACING paper millimetres\n"
+    "  nurihatch-cli hatch IN -o OUT [--size WxH] [--spacing D] [--angle A] [--cross]\n"
+    "                      [--spacing2 D] [--angle2 A] [--color INDEX] [--ltype INDEX]\n"
+    "                      [--png AFTER.png] ACTION...\n"
+    "                                        run the window's hatch on IN and write OUT as OK\n"
+    "                                        does; ACTION is --click X,Y or --undo (Delete)\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
     return 2;
 }
 
-int Fail(const std::string& msg) {
-    std::fprintf(stderr, "nurihatch-cli: %s\n", msg.c_str());
-    return 2;
-}
-
 // Loads IN as the window does at start. Unlike the window, a missing or unreadable input is
 // an error here: the user named the file and wants to know.
 bool Load(const std::string& in, TJGdata& jg, std::string& err) {
-    std::error_code ec;
-    if (!std::filesystem::exists(in, ec)) {
-        err = "cannot read " + in + ": no such file";
-        return false;
-    }
-    if (std::filesystem::is_directory(in, ec)) {
-        err = "cannot read " + in + ": is a directory";
-        return false;
-    }
-    if (!std::ifstream(in, std::ios::binary)) {
-        err = "cannot read " + in + ": permission denied or unreadable";
-        return false;
-    }
+    if (!CheckReadable(in, err)) return false;
     jg.OpenTempFile(in);
     jg.S_Init();
     return true;
@@ -156,6 +144,7 @@ int main(int argc, char** argv) {
     if (cmd == "passthrough") return Passthrough(args);
     if (cmd == "dump") return Dump(args);
     if (cmd == "render") return Render(args);
+    if (cmd == "hatch") return HatchCommand(argc - 1, argv + 1);
     if (cmd == "-h" || cmd == "--help") {
         std::fputs(kUsage, stdout);
         return 0;

@@ -1,0 +1,192 @@
+// nurihatch-cli hatch: the window's hatch clicks and Delete key without a window. TForm1 runs
+// on a headless host in a scratch folder holding the input as JWC_TEMP.TXT; OK writes it, and
+// that file becomes OUT.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/unit1.h"
+#include "cli/cli_common.h"
+#include "cli/headless_host.h"
+#include "cli/png_writer.h"
+#include "platform/posix/glyph_freetype.h"
+#include "util/myfunc.h"
+#include "util/textcodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kHatchUsage[] =
+    "usage: nurihatch-cli hatch IN -o OUT [--size WxH] [--spacing D] [--angle A] [--cross]\n"
+    "                           [--spacing2 D] [--angle2 A] [--color INDEX] [--ltype INDEX]\n"
+    "                           [--png AFTER.png] ACTION...\n"
+    "  ACTION: --click X,Y (left press and release at that paint-box pixel) | --undo (Delete)\n";
+
+int HatchUsage(const std::string& why) {
+    std::fprintf(stderr, "nurihatch-cli: %s\n%s", why.c_str(), kHatchUsage);
+    return 2;
+}
+
+struct Action {
+    bool undo = false;
+    int x = 0, y = 0;
+};
+
+struct Options {
+    std::string in, out, png;
+    int width = 1024, height = 768;
+    // The texts of the window's boxes: they are read there as the user typed them.
+    std::u16string spacing = u"1", angle = u"0", spacing2 = u"1", angle2 = u"0";
+    bool cross = false;
+    int color = 0, ltype = 0;
+    std::vector<Action> actions;
+};
+
+bool ParsePair(const std::string& s, char sep, int& a, int& b) {
+    const size_t p = s.find(sep);
+    if (p == std::string::npos) return false;
+    const std::string l = s.substr(0, p), r = s.substr(p + 1);
+    a = TextToInt(l);
+    b = TextToInt(r);
+    return (a != 0 || l == "0") && (b != 0 || r == "0");
+}
+
+// Returns an error text, empty on success.
+std::string ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) return false;
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--cross") {
+            o.cross = true;
+        } else if (a == "--undo") {
+            o.actions.push_back({true, 0, 0});
+        } else if (a.rfind("--", 0) == 0) {
+            if (!value(v)) return a + " needs a value";
+            if (a == "-o" || a == "--output") o.out = v;
+            else if (a == "--png") o.png = v;
+            else if (a == "--spacing") o.spacing = Utf8ToUtf16(v);
+            else if (a == "--angle") o.angle = Utf8ToUtf16(v);
+            else if (a == "--spacing2") o.spacing2 = Utf8ToUtf16(v);
+            else if (a == "--angle2") o.angle2 = Utf8ToUtf16(v);
+            else if (a == "--size") {
+                if (!ParsePair(v, 'x', o.width, o.height) || o.width < 1 || o.height < 1 ||
+                    o.width > 16384 || o.height > 16384)
+                    return "--size wants WxH, each 1 to 16384";
+            } else if (a == "--color") {
+                o.color = TextToInt(v);
+                if (o.color < 0 || o.color > 265 || (o.color == 0 && v != "0"))
+                    return "--color wants a list index 0 to 265";
+            } else if (a == "--ltype") {
+                o.ltype = TextToInt(v);
+                if (o.ltype < 0 || o.ltype > 50 || (o.ltype == 0 && v != "0"))
+                    return "--ltype wants a list index 0 to 50";
+            } else if (a == "--click") {
+                Action act;
+                if (!ParsePair(v, ',', act.x, act.y)) return "--click wants X,Y";
+                o.actions.push_back(act);
+            } else {
+                return "unknown option " + a;
+            }
+        } else if (a == "-o") {
+            if (!value(o.out)) return "-o needs a value";
+        } else if (o.in.empty()) {
+            o.in = a;
+        } else {
+            return "unexpected argument " + a;
+        }
+    }
+    if (o.in.empty() || o.out.empty()) return "IN and -o OUT are required";
+    return {};
+}
+
+// A scratch folder that plays the program's folder; removed with everything in it.
+struct ScratchDir {
+    fs::path dir;
+    ScratchDir() {
+        static std::atomic<int> n{0};
+        dir = fs::temp_directory_path() /
+              ("nurihatch-" + std::to_string(getpid()) + "-" + std::to_string(n++));
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        fs::create_directories(dir, ec);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+std::string Utf8(const std::u16string& s) { return Utf16ToUtf8(s); }
+
+}  // namespace
+
+int HatchCommand(int argc, char** argv) {
+    Options o;
+    if (const std::string err = ParseOptions(argc, argv, o); !err.empty()) return HatchUsage(err);
+    std::string err;
+    if (!CheckReadable(o.in, err)) return Fail(err);
+
+    ScratchDir scratch;
+    const fs::path temp = scratch.dir / "JWC_TEMP.TXT";
+    std::string bytes;
+    if (!ReadFileBytes(o.in, bytes)) return Fail("cannot read " + o.in);
+    if (!WriteFileAtomic(temp, bytes)) return Fail("cannot use the temporary folder " + scratch.dir.string());
+
+    UnitGval g;
+    FreeTypeGlyphEngine glyphs;
+    if (glyphs.Ok()) g.Glyphs = &glyphs;
+    HeadlessHost host(o.width, o.height);
+    TForm1 form(host, g, scratch.dir / "nurihatch.exe");
+    form.FormCreate();
+    form.FormShow();
+
+    // The options stand for what the user set in the window's boxes and lists.
+    host.SetText(Ctl::Edit1, o.spacing);
+    host.SetText(Ctl::ComboBox4, o.angle);
+    host.SetText(Ctl::Edit2, o.spacing2);
+    host.SetText(Ctl::ComboBox5, o.angle2);
+    host.SetChecked(Ctl::CheckBox2, o.cross);
+    host.SetItemIndex(Ctl::ComboBox1, o.color);
+    form.ComboBox1Change();
+    host.SetItemIndex(Ctl::ComboBox2, o.ltype);
+    form.ComboBox2Change();
+    form.PaintBox1Paint();   // the first paint fits and renders
+
+    for (const Action& act : o.actions) {
+        std::string name;
+        if (act.undo) {
+            host.cursor = {o.width / 2, o.height / 2};
+            int key = kKeyDelete;
+            form.FormKeyDown(key, false);
+            name = "undo";
+        } else {
+            host.cursor = {act.x, act.y};
+            form.PaintBox1MouseDown(kMouseLeft, act.x, act.y);
+            form.PaintBox1MouseUp(kMouseLeft, act.x, act.y);
+            name = "click " + std::to_string(act.x) + "," + std::to_string(act.y);
+        }
+        std::printf("%s\t%s\t%s\n", name.c_str(), Utf8(host.text[Ctl::LabelM]).c_str(),
+                    Utf8(host.text[Ctl::LabelN]).c_str());
+    }
+    std::fflush(stdout);
+
+    if (!o.png.empty() && !WritePng(form.PaintBox(), o.png, err)) return Fail(err);
+
+    form.Button1Click();
+    if (host.closed) form.FormClose();
+    bytes.clear();
+    if (!ReadFileBytes(temp, bytes)) return Fail("the drawing could not be written");
+    if (!WriteFileAtomic(o.out, bytes)) return Fail("cannot write " + o.out);
+    return 0;
+}
