@@ -1,0 +1,57 @@
+// Hatch lines: families of parallel lines through the clicked point, each line cut into the
+// spans that lie inside the boundary (even-odd over all boundary polylines).
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "app/hatch_polyline.h"
+
+struct UnitGval;
+class TJGdata;
+
+// One span of a hatch line in drawing-file units, ready for TJGdata::A_Line.
+struct HatchSegment {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// A point where a hatch line meets the boundary, view units.
+struct CrossPoint {
+    double x = 0, y = 0;
+};
+
+// Everything one hatch reads besides the family's spacing and angle.
+struct HatchFrame {
+    const UnitGval& g;            // the view (VLeft, VTop, VRight, VBottom, VScale) and Esc
+    const HatchBoundary& bound;   // chains in pixels and their box in view units
+    int HatX = 0, HatY = 0;       // the clicked pixel
+    int Width = 0, Height = 0;    // the paint box in pixels
+    double ToDrawing = 1;         // view units to drawing units: see HatchToDrawingScale
+};
+
+// LGrpScale of the current layer group, or 1 when the drawing is in paper units.
+double HatchToDrawingScale(const TJGdata& JG);
+
+// Spacing (paper millimetres) and angle (radians) of one family as read from the window's
+// texts. A spacing that is not a positive number becomes 1.0; spacingReset then tells the
+// window to show "1.0" in the edit box.
+struct HatchFamilyParams {
+    double d = 1.0;
+    double a = 0;
+    bool spacingReset = false;
+};
+HatchFamilyParams ReadHatchFamily(std::u16string_view spacingText, std::u16string_view angleText);
+
+// Orders the points by their position along the line through (x0, y0) at angle a: a
+// selection sort that swaps in the earliest point of the smallest position.
+void SortCrossPoints(std::vector<CrossPoint>& points, double x0, double y0, double a);
+
+// One line through (x0, y0) at angle a, reaching L on either side: appends its spans inside
+// the boundary to `lines` and returns how many point pairs it had (skipped ones included),
+// or -1 when the line misses the view.
+int HatchLine(const HatchFrame& f, double x0, double y0, double L, double a,
+              std::vector<HatchSegment>& lines);
+
+// All lines of one family: the line through the clicked point, then its neighbours at
+// spacing d on the a + 90 degree side, then on the a - 90 degree side, each side until a line
+// misses the view. Esc is polled after every line; false when it stopped the family.
+bool HatchFamily(const HatchFrame& f, double d, double a, std::vector<HatchSegment>& lines);

@@ -1,0 +1,179 @@
+// The hatch stages one after the other on a raster, as the window runs them: fill, erosion,
+// tracing, polylines, both families, and the lines added to the drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/hatch_lines.h"
+#include "app/hatch_polyline.h"
+#include "app/hatch_region.h"
+#include "app/hatch_trace.h"
+#include "app/hatch_undo.h"
+#include "drawing/jgdata.h"
+#include "render/canvas.h"
+#include "render/gval.h"
+
+namespace {
+
+struct Family {
+    const char16_t* spacing;
+    const char16_t* angle;
+};
+
+// A 300 x 200 pixel paint box showing 150 x 100 millimetres: view x = column / 2,
+// view y = 100 - row / 2.
+struct RasterScene {
+    Canvas raster{300, 200};
+    UnitGval g;
+    TJGdata JG;
+    HatchBoundary bound;
+    HatchUndo undo;
+
+    RasterScene() {
+        g.VLeft = 0;
+        g.VBottom = 0;
+        g.VRight = 150;
+        g.VTop = 100;
+        g.VScale = 2;
+        g.VWidth = 300;
+        g.VHeight = 200;
+    }
+    // A black outline through the pixels (l, t) and (r, b), both included.
+    void Frame(int l, int t, int r, int b) {
+        raster.FillRect({l, t, r + 1, t + 1}, 0x000000);
+        raster.FillRect({l, b, r + 1, b + 1}, 0x000000);
+        raster.FillRect({l, t, l + 1, b + 1}, 0x000000);
+        raster.FillRect({r, t, r + 1, b + 1}, 0x000000);
+    }
+    TUndoField Hatch(int x, int y, std::initializer_list<Family> families) {
+        FillRegion(raster, x, y);
+        EXPECT_TRUE(ErodeRegion(raster, {}));
+        const TracedEdges traced = TraceEdges(raster, {});
+        bound.PLN = CloseChains(SimplifyChains(traced.PLN));
+        if (const auto box = ChainBox(bound.PLN, g)) {
+            bound.PLx1 = box->PLx1;
+            bound.PLy1 = box->PLy1;
+            bound.PLx2 = box->PLx2;
+            bound.PLy2 = box->PLy2;
+        }
+        const HatchFrame frame{g, bound, x, y, raster.Width(), raster.Height(), HatchToDrawingScale(JG)};
+        std::vector<HatchSegment> lines;
+        for (const Family& f : families) {
+            const HatchFamilyParams p = ReadHatchFamily(f.spacing, f.angle);
+            EXPECT_TRUE(HatchFamily(frame, p.d, p.a, lines));
+        }
+        return AddHatchLines(JG, lines, undo);
+    }
+    std::vector<TJwwEntLine> Lines() const {
+        return {JG.EntLine.v.begin(), JG.EntLine.v.begin() + JG.EntLineN};
+    }
+};
+
+// The room: 100 x 50 millimetres, from (20, 20) to (120, 70); its traced outline runs one
+// pixel inside, at x 20.5 and 119.5, y 20.5 and 69.5.
+void DrawRoom(RasterScene& s) { s.Frame(40, 60, 240, 160); }
+
+TEST(HatchScene, RectangleAtSpacingTenAndAngleZero) {
+    RasterScene s;
+    DrawRoom(s);
+    // Click at pixel (140, 110): the view point (70, 45).
+    const TUndoField added = s.Hatch(140, 110, {{u"10", u"0"}});
+    EXPECT_EQ(added, (TUndoField{5, 0, 0}));
+    const std::vector<TJwwEntLine> lines = s.Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    // The line through the click first, then upwards, then downwards.
+    const double ys[] = {45, 55, 65, 35, 25};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].y1, ys[i]) << i;
+        EXPECT_EQ(lines[i].y2, ys[i]) << i;
+        EXPECT_EQ(lines[i].x1, 20.5) << i;
+        EXPECT_EQ(lines[i].x2, 119.5) << i;
+    }
+}
+
+TEST(HatchScene, IslandStaysFree) {
+    RasterScene s;
+    DrawRoom(s);
+    // A closed box inside the room, from (80, 37.5) to (110, 52.5).
+    s.Frame(160, 95, 220, 125);
+    s.Hatch(80, 110, {{u"10", u"0"}});
+    const std::vector<TJwwEntLine> lines = s.Lines();
+    int through = 0;
+    for (const auto& l : lines) {
+        // No span has any part inside the island's outline (x 79.5 .. 110.5).
+        const double lo = std::min(l.x1, l.x2), hi = std::max(l.x1, l.x2);
+        const bool crossesIsland = l.y1 > 37 && l.y1 < 53;
+        if (crossesIsland) {
+            ++through;
+            EXPECT_TRUE(hi <= 79.5 || lo >= 110.5) << l.x1 << ".." << l.x2 << " at " << l.y1;
+        }
+    }
+    // Only the line through the click (y 45) passes the island: it becomes two spans.
+    EXPECT_EQ(through, 2);
+    EXPECT_EQ(lines.size(), 4u + 2u);
+}
+
+TEST(HatchScene, CrossHatchIsOneUndoEntry) {
+    RasterScene s;
+    s.JG.A_Line(0, 0, 1, 1);   // something of the user's own
+    DrawRoom(s);
+    const TUndoField added = s.Hatch(140, 110, {{u"10", u"0"}, {u"20", u"90"}});
+    // The verticals follow the horizontals: through the click, then on the a + 90 degree side
+    // (to the left), then to the right.
+    EXPECT_EQ(added, (TUndoField{10, 0, 0}));
+    EXPECT_EQ(s.undo.UndoN, 1);
+    const std::vector<TJwwEntLine> lines = s.Lines();
+    ASSERT_EQ(lines.size(), 11u);
+    const double xs[] = {70, 50, 30, 90, 110};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(lines[6 + i].x1, xs[i]);
+        EXPECT_EQ(lines[6 + i].x2, xs[i]);
+        EXPECT_EQ(std::min(lines[6 + i].y1, lines[6 + i].y2), 20.5);
+        EXPECT_EQ(std::max(lines[6 + i].y1, lines[6 + i].y2), 69.5);
+    }
+    EXPECT_TRUE(UndoHatch(s.JG, s.undo));
+    EXPECT_EQ(s.JG.EntLineN, 1);
+    EXPECT_EQ(s.JG.EntN, 1);
+    EXPECT_EQ(s.undo.UndoN, 0);
+}
+
+TEST(HatchScene, ClickOnBlackAddsNothingButAnEntry) {
+    RasterScene s;
+    DrawRoom(s);
+    const TUndoField added = s.Hatch(40, 100, {{u"10", u"0"}});
+    EXPECT_EQ(added, (TUndoField{0, 0, 0}));
+    EXPECT_EQ(s.JG.EntLineN, 0);
+    EXPECT_EQ(s.undo.UndoN, 1);
+    EXPECT_TRUE(s.bound.PLN.empty());
+}
+
+TEST(HatchScene, DrawingUnitsFromLayerGroupScaleOrPaperUnits) {
+    struct Case {
+        const char* name;
+        bool Zusun;
+        double scale;   // of the current layer group 3
+        double factor;  // expected drawing units per millimetre
+    };
+    const Case cases[] = {
+        {"LayerGroupScale", false, 50, 50},
+        {"PaperUnits", true, 50, 1},
+        {"ScaleZeroCountsAsOne", false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        RasterScene s;
+        s.JG.Zusun = c.Zusun;
+        s.JG.CurLGrp = 3;
+        s.JG.LGrpScale.fill(7);
+        s.JG.LGrpScale[3] = c.scale;
+        DrawRoom(s);
+        s.Hatch(140, 110, {{u"10", u"0"}});
+        ASSERT_EQ(s.JG.EntLineN, 5) << c.name;
+        const TJwwEntLine& l = s.JG.EntLine[0];
+        EXPECT_DOUBLE_EQ(l.x1, 20.5 * c.factor) << c.name;
+        EXPECT_DOUBLE_EQ(l.y1, 45 * c.factor) << c.name;
+        EXPECT_DOUBLE_EQ(l.x2, 119.5 * c.factor) << c.name;
+    }
+}
+
+}  // namespace
