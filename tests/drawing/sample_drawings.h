@@ -108,7 +108,7 @@ inline void BuildEveryKind(TJGdata& jg) {
     // An image frame under a line, a plain text, a dimension and a block insert.
     TJwwEntText img;
     img.att = Att(1);
-    img.x1 = 110 * S, img.y1 = 15 * S;
+    img.x1 = 110 * S, img.y1 = 15 * S, img.x2 = 1;
     img.st = u"^@BMC:\\pictures\\plan.bmp,40,25";
     Put(jg, kEntText, jg.EntTextN, jg.EntText, img);
     line(105, 27, 155, 27, Att(2));

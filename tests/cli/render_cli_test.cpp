@@ -1,0 +1,140 @@
+// nurihatch-cli render end to end: options, the PNG it writes, and its error exits.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "drawing/jgdata.h"
+#include "drawing/sample_drawings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the CLI; stderr goes to `err`. Returns the exit code.
+int RunCli(const std::string& args, const fs::path& err) {
+    const std::string cmd = std::string(NH_CLI_PATH) + " " + args + " >/dev/null 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+uint32_t BigEndian32(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
+           uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
+}
+
+struct RenderCli : ::testing::Test {
+    fs::path dir, err;
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("nh_render_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        err = dir / "stderr.txt";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The drawing with every kind, written as the tool writes JWC_TEMP.TXT, with its scales.
+    fs::path EveryKindFile() {
+        TJGdata jg;
+        BuildEveryKind(jg);
+        jg.S_Init();
+        jg.SendMem(u"hs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100");
+        jg.SendMem(u"hd");
+        jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+        const fs::path p = dir / "every-kind.txt";
+        EXPECT_TRUE(jg.SaveTempFile(p));
+        return p;
+    }
+    void ExpectPng(const fs::path& p, uint32_t w, uint32_t h) {
+        const std::string png = Slurp(p);
+        ASSERT_GE(png.size(), 33u);
+        EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        EXPECT_EQ(png.substr(12, 4), "IHDR");
+        EXPECT_EQ(BigEndian32(png, 16), w);
+        EXPECT_EQ(BigEndian32(png, 20), h);
+    }
+    std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
+};
+
+TEST_F(RenderCli, WritesThePreviewAsPng) {
+    const fs::path in = EveryKindFile();
+    ASSERT_EQ(RunCli("render " + Q(in) + " -o " + Q(dir / "a.png"), err), 0) << Slurp(err);
+    ExpectPng(dir / "a.png", 1024, 768);
+    ASSERT_EQ(RunCli("render --size 320x200 -o " + Q(dir / "b.png") + " --print --grid 10 " + Q(in), err), 0)
+        << Slurp(err);
+    ExpectPng(dir / "b.png", 320, 200);
+    ASSERT_EQ(RunCli("render " + Q(in) + " --size 320x200 -o " + Q(dir / "c.png"), err), 0);
+    EXPECT_NE(Slurp(dir / "b.png"), Slurp(dir / "c.png")) << "print mode and grid change the picture";
+    EXPECT_EQ(Slurp(err), "");
+    // Only the PNGs and the input are left: no temporary files.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += e.path().extension() != ".txt";
+    EXPECT_EQ(files, 3);
+}
+
+TEST_F(RenderCli, RealFile) {
+    const fs::path in = fs::path(NH_FIXTURES_DIR) / "real" / "line-10000-sjis-crlf.txt";
+    ASSERT_EQ(RunCli("render " + Q(in) + " -o " + Q(dir / "line.png") + " --size 64x48", err), 0);
+    ExpectPng(dir / "line.png", 64, 48);
+}
+
+struct BadCase {
+    const char* name;
+    std::string args;   // {in} and {out} are replaced
+};
+
+// Every error: exit code 2, one line on stderr, and no output file.
+TEST_F(RenderCli, ErrorsLeaveNoFile) {
+    const fs::path in = EveryKindFile();
+    const BadCase cases[] = {
+        {"missing input", "render {dir}/none.txt -o {out}"},
+        {"input is a directory", "render {dir} -o {out}"},
+        {"no output", "render {in}"},
+        {"no input", "render -o {out}"},
+        {"size without height", "render {in} -o {out} --size 640x"},
+        {"size zero", "render {in} -o {out} --size 0x480"},
+        {"size too large", "render {in} -o {out} --size 100000x10"},
+        {"size not a number", "render {in} -o {out} --size big"},
+        {"size missing", "render {in} -o {out} --size"},
+        {"grid not positive", "render {in} -o {out} --grid -5"},
+        {"grid not a number", "render {in} -o {out} --grid ten"},
+        {"unknown option", "render {in} -o {out} --colour"},
+        {"two inputs", "render {in} {in} -o {out}"},
+        {"output directory missing", "render {in} -o {dir}/no/such/dir/out.png"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string args = c.args;
+        auto replace = [&](const std::string& key, const std::string& value) {
+            for (size_t p; (p = args.find(key)) != std::string::npos;) args.replace(p, key.size(), value);
+        };
+        replace("{in}", Q(in));
+        replace("{out}", Q(dir / "out.png"));
+        replace("{dir}", dir.string());
+        EXPECT_EQ(RunCli(args, err), 2);
+        const std::string msg = Slurp(err);
+        EXPECT_FALSE(msg.empty());
+        if (msg.rfind("usage:", 0) != 0) {
+            EXPECT_EQ(msg.rfind("nurihatch-cli: ", 0), 0u) << msg;
+            EXPECT_EQ(msg.find('\n'), msg.size() - 1) << "one line: " << msg;
+        }
+        EXPECT_FALSE(fs::exists(dir / "out.png"));
+        EXPECT_FALSE(fs::exists(dir / "out.png.tmp"));
+    }
+}
+
+}  // namespace
