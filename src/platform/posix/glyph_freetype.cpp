@@ -99,11 +99,73 @@ bool LiesInVertical(uint32_t c) {
 
 struct FaceInfo {
   FT_Face face = nullptr;
+  bool vertLoaded = false;
+  std::unordered_map<FT_UInt, FT_UInt> vert;   // glyph -> its vertical form ('vert' feature)
   double upem = 1000;
   double winAsc = 800, winDesc = 200;   // cell above and below the baseline, font units
   double ulPos = -100, ulThick = 50;    // centre of the underline, below the baseline
   double soPos = 300, soSize = 50;      // top of the strike-out bar
 };
+
+// The single substitutions of the 'vert' feature in the font's GSUB table: the glyphs a
+// vertical line shows instead of the horizontal ones (brackets, punctuation, the long vowel
+// mark, small kana). Whatever does not parse is left out.
+void LoadVerticalForms(FaceInfo& f) {
+  f.vertLoaded = true;
+  FT_ULong len = 0;
+  const FT_ULong tag = FT_MAKE_TAG('G', 'S', 'U', 'B');
+  if (FT_Load_Sfnt_Table(f.face, tag, 0, nullptr, &len) != 0 || len < 10) return;
+  std::vector<uint8_t> t(len);
+  if (FT_Load_Sfnt_Table(f.face, tag, 0, t.data(), &len) != 0) return;
+  auto u16 = [&t](size_t o) -> uint32_t { return o + 2 <= t.size() ? (t[o] << 8) | t[o + 1] : 0; };
+  auto u32 = [&](size_t o) -> uint32_t { return (u16(o) << 16) | u16(o + 2); };
+  const size_t features = u16(6), lookups = u16(8);
+  std::vector<uint32_t> lookupIndices;
+  for (uint32_t i = 0, n = u16(features); i < n; ++i) {
+    const size_t rec = features + 2 + 6 * i;
+    const uint32_t ftag = u32(rec);
+    if (ftag != FT_MAKE_TAG('v', 'e', 'r', 't') && ftag != FT_MAKE_TAG('v', 'r', 't', '2')) continue;
+    const size_t feat = features + u16(rec + 4);
+    for (uint32_t k = 0, m = u16(feat + 2); k < m; ++k) lookupIndices.push_back(u16(feat + 4 + 2 * k));
+  }
+  auto coverage = [&](size_t cov, auto&& each) {
+    const uint32_t format = u16(cov);
+    if (format == 1) {
+      for (uint32_t i = 0, n = u16(cov + 2); i < n; ++i) each(i, u16(cov + 4 + 2 * i));
+    } else if (format == 2) {
+      for (uint32_t r = 0, n = u16(cov + 2); r < n; ++r) {
+        const size_t rr = cov + 4 + 6 * r;
+        const uint32_t first = u16(rr), last = u16(rr + 2), index = u16(rr + 4);
+        for (uint32_t gl = first; gl <= last && gl - first < 65536; ++gl) each(index + gl - first, gl);
+      }
+    }
+  };
+  for (uint32_t li : lookupIndices) {
+    if (li >= u16(lookups)) continue;
+    const size_t lookup = lookups + u16(lookups + 2 + 2 * li);
+    uint32_t type = u16(lookup);
+    for (uint32_t k = 0, m = u16(lookup + 4); k < m; ++k) {
+      size_t sub = lookup + u16(lookup + 6 + 2 * k);
+      if (type == 7) {   // extension: the real subtable lies further on
+        if (u16(sub + 2) != 1) continue;
+        sub += u32(sub + 4);
+      } else if (type != 1) {
+        continue;
+      }
+      const uint32_t format = u16(sub);
+      const size_t cov = sub + u16(sub + 2);
+      if (format == 1) {
+        const uint32_t delta = u16(sub + 4);
+        coverage(cov, [&](uint32_t, uint32_t gl) { f.vert.emplace(gl, (gl + delta) & 0xFFFF); });
+      } else if (format == 2) {
+        const uint32_t n = u16(sub + 4);
+        coverage(cov, [&](uint32_t i, uint32_t gl) {
+          if (i < n) f.vert.emplace(gl, u16(sub + 6 + 2 * i));
+        });
+      }
+    }
+  }
+}
 
 struct Span {
   int32_t dy, x0, x1;   // x1 exclusive; relative to the reference pixel
@@ -300,6 +362,13 @@ std::vector<Span> FreeTypeGlyphEngine::Impl::Render(const GlyphKey& key, FaceInf
   }
   auto [fi, gi] = GlyphFor(requested, cp);
   if (!fi || !fi->face) return spans;
+  if (vertical && !half) {
+    if (!fi->vertLoaded) LoadVerticalForms(*fi);
+    if (auto v = fi->vert.find(gi); v != fi->vert.end()) {
+      gi = v->second;
+      upright = true;   // the vertical form is drawn for a vertical line already
+    }
+  }
   FT_Face face = fi->face;
   if (FT_Load_Glyph(face, gi, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
     return spans;
