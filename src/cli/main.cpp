@@ -11,8 +11,10 @@
 #include "drawing/jgdata.h"
 #include "drawing/jgdata_json.h"
 #include "drawing/preview_redraw.h"
+#include "platform/posix/glyph_freetype.h"
 #include "render/canvas.h"
 #include "render/gval.h"
+#include "render/special_codes.h"
 #include "util/myfunc.h"
 #include "util/textcodec.h"
 
@@ -119,6 +121,9 @@ int Render(const std::vector<std::string>& args) {
 
     UnitGval g;
     if (print) g.GraAtt.SetPrintMode(true, 0, 0, 0);
+    FreeTypeGlyphEngine glyphs;
+    if (glyphs.Ok()) g.Glyphs = &glyphs;
+    SetTextCodeValues(g, jg.ZumenFile, jg.LGrpScale[size_t(jg.CurLGrp & 15)]);
     // As the window starts: two or more indicated points put the grid origin on the first.
     PreviewGrid pg;
     pg.on = grid;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "drawing/drawing_text.h"
 #include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
 #include "render/canvas.h"
@@ -100,7 +101,7 @@ void TJGdata::GLDrawMark(UnitGval& g, Canvas& cv, const TJwwEntMark& e) const {
 
 void TJGdata::GLDrawDim(UnitGval& g, Canvas& cv, bool hojof, const TJwwEntDim& e) const {
     if (!(hojof && (e.lin.att.Ltp == 9 || e.lin.att.Col == 9))) GLDrawLine(g, cv, e.lin);
-    // The text of a dimension is drawn by the text drawer.
+    if (!(hojof && e.txt.att.Col == 9)) GLDrawText(*this, g, cv, g.GraAtt.GetDisplayMode(), -1, e.txt);
 }
 
 void TJGdata::GLDrawSolid2(UnitGval& g, Canvas& cv, const TJwwEntSld2& e) const {
@@ -238,6 +239,8 @@ void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
     if (!RunPass(g, EntArc, EntArcN, lineFilter, [&](const auto& e) { GLDrawArc(g, cv, e); })) return;
     if (!RunPass(g, EntPnt, EntPntN, plain, [&](const auto& e) { GLDrawPnt(g, cv, e); })) return;
     if (!RunPass(g, EntMark, EntMarkN, plain, [&](const auto& e) { GLDrawMark(g, cv, e); })) return;
-    // Texts come here, drawn by the text drawer.
+    if (!RunPass(g, EntText, EntTextN, plain,
+                 [&](const TJwwEntText& e) { GLDrawText(*this, g, cv, g.GraAtt.GetDisplayMode(), -1, e); }))
+        return;
     RunPass(g, EntDim, EntDimN, all, [&](const auto& e) { GLDrawDim(g, cv, !hojo, e); });
 }
