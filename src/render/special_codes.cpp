@@ -28,10 +28,18 @@ std::u16string Digits(int v, int width) {
 
 bool IsHankakuUnit(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F); }
 
-local_seconds SystemLocalNow() {
-  const std::time_t now = std::time(nullptr);
+std::tm LocalTm(std::time_t t) {
   std::tm tm{};
-  localtime_r(&now, &tm);
+#ifdef _WIN32
+  localtime_s(&tm, &t);
+#else
+  localtime_r(&t, &tm);
+#endif
+  return tm;
+}
+
+local_seconds SystemLocalNow() {
+  const std::tm tm = LocalTm(std::time(nullptr));
   const auto day = local_days(year(tm.tm_year + 1900) / month(unsigned(tm.tm_mon + 1)) /
                               std::chrono::day(unsigned(tm.tm_mday)));
   return day + hours(tm.tm_hour) + minutes(tm.tm_min) + seconds(tm.tm_sec);
@@ -410,14 +418,13 @@ void SetTextCodeValues(UnitGval& g, std::u16string_view zumenFile, double curSca
   g.CodeFileDate = CodeNow(g);
   if (zumenFile.empty()) return;
   std::error_code ec;
-  const std::filesystem::path p(Utf16ToUtf8(zumenFile));
+  const std::filesystem::path p{std::u16string(zumenFile)};
   if (!std::filesystem::is_regular_file(p, ec)) return;
   const auto ft = std::filesystem::last_write_time(p, ec);
   if (ec) return;
   const std::time_t tt = system_clock::to_time_t(
       time_point_cast<system_clock::duration>(file_clock::to_sys(ft)));
-  std::tm tm{};
-  localtime_r(&tt, &tm);
+  const std::tm tm = LocalTm(tt);
   // A DOS file time keeps even seconds only.
   const auto day = local_days(year(tm.tm_year + 1900) / month(unsigned(tm.tm_mon + 1)) /
                               std::chrono::day(unsigned(tm.tm_mday)));
