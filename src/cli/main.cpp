@@ -76,7 +76,7 @@ int Dump(const std::vector<std::string>& args) {
     return 0;
 }
 
-// "WxH" with both sides from 1 to 16384.
+// "WxH" with both sides from 1 to 8192 (a 256 MB raster at most).
 bool ParseSize(const std::string& s, int& w, int& h) {
     const size_t x = s.find('x');
     if (x == std::string::npos) return false;
@@ -87,7 +87,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
     if (!digits(a) || !digits(b)) return false;
     w = std::stoi(a);
     h = std::stoi(b);
-    return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
+    return w >= 1 && h >= 1 && w <= 8192 && h <= 8192;
 }
 
 int Render(const std::vector<std::string>& args) {
@@ -101,7 +101,7 @@ int Render(const std::vector<std::string>& args) {
             out = args[++i];
         } else if (a == "--size" && i + 1 < args.size()) {
             if (!ParseSize(args[++i], w, h))
-                return Fail("bad --size " + args[i] + ": expected WxH, 1 to 16384 pixels each");
+                return Fail("bad --size " + args[i] + ": expected WxH, 1 to 8192 pixels each");
         } else if (a == "--print") {
             print = true;
         } else if (a == "--grid" && i + 1 < args.size()) {
@@ -133,10 +133,14 @@ int Render(const std::vector<std::string>& args) {
         pg.ox = jg.IPoints[1].x / d;
         pg.oy = jg.IPoints[1].y / d;
     }
-    Canvas cv(w, h);
-    FitViewToExtents(jg, g, w, h);
-    RedrawPreview(jg, g, cv, pg);
-    if (!WritePng(cv, out, err)) return Fail(err);
+    try {
+        Canvas cv(w, h);
+        FitViewToExtents(jg, g, w, h);
+        RedrawPreview(jg, g, cv, pg);
+        if (!WritePng(cv, out, err)) return Fail(err);
+    } catch (const std::bad_alloc&) {
+        return Fail("not enough memory for a " + std::to_string(w) + "x" + std::to_string(h) + " picture");
+    }
     return 0;
 }
 

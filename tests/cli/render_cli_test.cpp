@@ -107,7 +107,7 @@ TEST_F(RenderCli, ErrorsLeaveNoFile) {
         {"no input", "render -o {out}"},
         {"size without height", "render {in} -o {out} --size 640x"},
         {"size zero", "render {in} -o {out} --size 0x480"},
-        {"size too large", "render {in} -o {out} --size 100000x10"},
+        {"size too large", "render {in} -o {out} --size 8193x10"},
         {"size not a number", "render {in} -o {out} --size big"},
         {"size missing", "render {in} -o {out} --size"},
         {"grid not positive", "render {in} -o {out} --grid -5"},
