@@ -97,3 +97,38 @@ TEST_F(CliTest, ErrorsExitWithTwoAndLeaveNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// One click in the room of the example, cross hatched; the expected file was checked by eye
+// (the lines keep clear of the column and of the text's strokes).
+TEST_F(CliTest, HatchWritesTheExpectedFileAndUndoGivesThePassthrough) {
+    const fs::path out = dir / "hatched.txt";
+    const std::string opts = " --spacing 2 --angle 30 --cross --spacing2 3 --angle2 -45 --color 3";
+    const Result r = Cli("hatch '" + kExample.string() + "' -o '" + out.string() + "'" + opts +
+                         " --click 700,250");
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(Slurp(out), Slurp(fs::path(NH_FIXTURES_DIR) / "hatch" / "room-click.txt"));
+    EXPECT_EQ(r.out.substr(0, r.out.find('\t')), "click 700,250");
+    EXPECT_NE(r.out.find("\t完了しました：ハッチを行う箇所をクリックして下さい。\t線:"), std::string::npos);
+
+    const fs::path undone = dir / "undone.txt", plain = dir / "plain.txt";
+    const Result u = Cli("hatch '" + kExample.string() + "' -o '" + undone.string() + "'" + opts +
+                         " --click 700,250 --undo");
+    ASSERT_EQ(u.code, 0);
+    EXPECT_NE(u.out.find("undo\t完了しました：ハッチを行う箇所をクリックして下さい。\t線:0　点:0　円弧:0\n"),
+              std::string::npos);
+    ASSERT_EQ(Cli("passthrough '" + kExample.string() + "' -o '" + plain.string() + "'").code, 0);
+    EXPECT_EQ(Slurp(undone), Slurp(plain));
+}
+
+TEST_F(CliTest, HatchRejectsBadOptions) {
+    const fs::path out = dir / "out.txt";
+    for (const std::string bad : {"--size 0x10", "--color 266", "--ltype x", "--click 5", "--frob"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(Cli("hatch '" + kExample.string() + "' -o '" + out.string() + "' " + bad).code, 2);
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+}  // namespace
