@@ -1,6 +1,5 @@
 #include "app/hatch_region.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -11,6 +10,19 @@ namespace {
 // Stored pixels carry 0x00RRGGBB; the fourth byte is no part of the colour.
 constexpr uint32_t kColorMask = 0xFFFFFFu;
 constexpr uint32_t kWhitePixel = PixelFromColor(kHatchErased);
+
+// One row that has a row below it (which follows it in memory). `above` holds the row above
+// as it was before the pass; `before` receives this row's colours before the pass. Both
+// buffers have a white pixel before the first and after the last column.
+void ErodeRow(uint32_t* row, uint32_t* before, const uint32_t* above, int w) {
+    const uint32_t* down = row + w;
+    for (int x = 0; x < w; ++x) before[x] = row[x] & kColorMask;
+    for (int x = 0; x < w; ++x) {
+        const uint32_t c = before[x];
+        if (before[x - 1] == c && before[x + 1] == c && above[x] == c && (down[x] & kColorMask) == c)
+            row[x] = kWhitePixel;
+    }
+}
 
 }  // namespace
 
@@ -30,15 +42,7 @@ bool ErodeRegion(Canvas& raster, const EscPoll& escDown) {
         if (EscIsDown(escDown)) return false;
         // The last row touches the white outside: nothing there can change.
         if (y + 1 == h) break;
-        uint32_t* row = bits + size_t(y) * size_t(w);
-        const uint32_t* down = row + w;
-        for (int x = 0; x < w; ++x) cur[size_t(x) + 1] = row[x] & kColorMask;
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = cur[size_t(x) + 1];
-            if (cur[size_t(x)] == c && cur[size_t(x) + 2] == c && up[size_t(x) + 1] == c &&
-                (down[x] & kColorMask) == c)
-                row[x] = kWhitePixel;
-        }
+        ErodeRow(bits + size_t(y) * size_t(w), cur.data() + 1, up.data() + 1, w);
         std::swap(up, cur);
     }
     return true;

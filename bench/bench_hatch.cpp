@@ -1,0 +1,291 @@
+// Speed of the hatch stages at the size of a large paint box (1920 x 1080), on the print-mode
+// preview of a generated floor plan (about 10,000 entities: walls, doors as arcs, 2,000 text
+// labels, dimensions), clicked inside a room that holds text.
+// Goals: the raster stages together (fill, erosion, tracing, simplification, closing)
+// <= 10 ms; the erosion at least 100 times faster than through per-pixel canvas calls on a
+// memory device context (about 580 ms at this size), so <= 5.8 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/hatch_lines.h"
+#include "app/hatch_polyline.h"
+#include "app/hatch_region.h"
+#include "app/hatch_trace.h"
+#include "app/hatch_undo.h"
+#include "drawing/jgdata.h"
+#include "drawing/preview_redraw.h"
+#include "platform/posix/glyph_freetype.h"
+#include "render/canvas.h"
+#include "render/gval.h"
+#include "util/myfunc.h"
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+// Rooms of 4 x 3.5 m in a 12 x 8 grid at 1:100, walls 150 thick; the clicked room is one of
+// the middle ones.
+constexpr int kCols = 12, kRows = 8;
+constexpr double kRoomW = 4000, kRoomH = 3500, kWall = 150;
+constexpr int kClickCol = 5, kClickRow = 4;
+// Runs of the benchmarks that restore the raster before every run (a paused 8 MB copy).
+constexpr int kCopyingRuns = 200;
+
+std::u16string Num(double v) { return FloatToText(v); }
+
+void Line(std::u16string& s, double x1, double y1, double x2, double y2) {
+    s += Num(x1) + u' ' + Num(y1) + u' ' + Num(x2) + u' ' + Num(y2) + u'\n';
+}
+
+// The interchange text of the floor plan.
+std::u16string FloorPlan(int& entities) {
+    std::u16string s = u"hs";
+    for (int i = 0; i < 16; ++i) s += u" 100";
+    s += u"\nlg0\nly0\nlc2\nlt1\ncn0 2.5 2.5 0.2 2\ncn$ＭＳ ゴシック\n";
+    entities = 0;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const double x0 = c * kRoomW, y0 = r * kRoomH;
+            const double x1 = x0 + kRoomW, y1 = y0 + kRoomH;
+            // Walls: the inner faces of the room, and the outer faces on the building's edge;
+            // the door opening of 900 in the bottom wall, 500 from the left.
+            const double ix0 = x0 + kWall / 2, iy0 = y0 + kWall / 2;
+            const double ix1 = x1 - kWall / 2, iy1 = y1 - kWall / 2;
+            const double d0 = ix0 + 500, d1 = d0 + 900;
+            Line(s, ix0, iy0, d0, iy0);
+            Line(s, d1, iy0, ix1, iy0);
+            Line(s, ix1, iy0, ix1, iy1);
+            Line(s, ix1, iy1, ix0, iy1);
+            Line(s, ix0, iy1, ix0, iy0);
+            // The door jambs close the wall ends.
+            Line(s, d0, iy0, d0, iy0 - kWall);
+            Line(s, d1, iy0, d1, iy0 - kWall);
+            entities += 7;
+            // The door: a leaf and its swing.
+            Line(s, d0, iy0, d0, iy0 + 900);
+            s += u"ci " + Num(d0) + u' ' + Num(iy0) + u" 900 0 90 1 0\n";
+            entities += 2;
+            // Furniture: a table of four lines and some shelves.
+            const double tx = ix0 + 2200, ty = iy0 + 600;
+            Line(s, tx, ty, tx + 1200, ty);
+            Line(s, tx + 1200, ty, tx + 1200, ty + 800);
+            Line(s, tx + 1200, ty + 800, tx, ty + 800);
+            Line(s, tx, ty + 800, tx, ty);
+            entities += 4;
+            for (int k = 0; k < 60; ++k) {
+                const double yy = iy1 - 80 - k * 8;
+                Line(s, ix1 - 600, yy, ix1 - 100, yy);
+                ++entities;
+            }
+            // Labels: two rows of words in the room's upper half.
+            for (int k = 0; k < 21; ++k) {
+                const double lx = ix0 + 200 + (k % 7) * 480, ly = iy1 - 600 - (k / 7) * 420;
+                s += u"ch " + Num(lx) + u' ' + Num(ly) + u" 1 0 \"室" + IntToText(r * kCols + c) +
+                     u"-" + IntToText(k) + u'\n';
+                ++entities;
+            }
+            // Dimensions along the room's top, outside the clicked room's interior.
+            for (int k = 0; k < 11; ++k) {
+                s += u"msg\n";
+                const double a = x0 + k * 350, b = a + 350;
+                Line(s, a, y1 - 30, b, y1 - 30);
+                s += u"cs " + Num(a + 100) + u' ' + Num(y1 - 20) + u" 1 0 \"350\n";
+                ++entities;
+            }
+        }
+    return s;
+}
+
+struct Scene {
+    TJGdata jg;
+    UnitGval g;
+    FreeTypeGlyphEngine glyphs;
+    Canvas print{kW, kH};   // the print-mode preview
+    int x = 0, y = 0;       // the click
+    int entities = 0;
+
+    Scene() {
+        jg.ParseText(FloorPlan(entities));
+        if (glyphs.Ok()) g.Glyphs = &glyphs;
+        g.GraAtt.SetPrintMode(true, 0, 0, 0);
+        FitViewToExtents(jg, g, kW, kH);
+        RedrawPreview(jg, g, print, PreviewGrid{});
+        // Inside the clicked room, left of the table and below the labels.
+        x = g.PixX((kClickCol * kRoomW + 1200) / 100);
+        y = g.PixY((kClickRow * kRoomH + 1300) / 100);
+    }
+};
+
+Scene& TheScene() {
+    static Scene s;
+    return s;
+}
+
+// The raster after each stage, made once.
+struct Stages {
+    Canvas filled, eroded, traced;
+    std::vector<TPolyLineField> chains, simplified;
+    HatchBoundary bound;
+    Stages() {
+        Scene& s = TheScene();
+        filled = s.print;
+        FillRegion(filled, s.x, s.y);
+        eroded = filled;
+        ErodeRegion(eroded, {});
+        traced = eroded;
+        chains = TraceEdges(traced, {}).PLN;
+        simplified = SimplifyChains(chains);
+        bound.PLN = CloseChains(simplified);
+        const auto box = ChainBox(bound.PLN, s.g);
+        if (box) bound.PLx1 = box->PLx1, bound.PLy1 = box->PLy1, bound.PLx2 = box->PLx2, bound.PLy2 = box->PLy2;
+    }
+};
+
+Stages& TheStages() {
+    static Stages st;
+    return st;
+}
+
+size_t CountPixels(const Canvas& c, uint32_t color) {
+    size_t n = 0;
+    for (size_t i = 0; i < size_t(c.Width()) * size_t(c.Height()); ++i)
+        n += (c.Bits()[i] & 0xFFFFFFu) == PixelFromColor(color);
+    return n;
+}
+
+void BM_Fill(benchmark::State& state) {
+    Scene& s = TheScene();
+    Canvas c = s.print;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c = s.print;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FillRegion(c, s.x, s.y));
+    }
+    state.counters["entities"] = s.entities;
+    state.counters["glyphs"] = s.glyphs.Ok() ? double(s.glyphs.CachedGlyphs()) : -1;
+    state.counters["black"] = double(CountPixels(s.print, 0x000000));
+    state.counters["filled"] = double(CountPixels(c, 0xFF0000));
+}
+BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+
+void BM_Erode(benchmark::State& state) {
+    const Stages& st = TheStages();
+    Canvas c = st.filled;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c = st.filled;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ErodeRegion(c, {}));
+    }
+    state.counters["outline"] = double(CountPixels(c, 0xFF0000));
+}
+BENCHMARK(BM_Erode)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+
+// The same erosion through one canvas call per pixel read or write, for comparison.
+void BM_ErodePerPixelCalls(benchmark::State& state) {
+    const Stages& st = TheStages();
+    Canvas c = st.filled;
+    std::vector<uint32_t> row(kW);
+    for (auto _ : state) {
+        state.PauseTiming();
+        c = st.filled;
+        state.ResumeTiming();
+        auto at = [&](int px, int py) {
+            const uint32_t v = c.GetPixel(px, py);
+            return v == kClrInvalid ? 0xFFFFFFu : v;
+        };
+        for (int y = 0; y < kH; ++y) {
+            bool leftWhitened = false;
+            uint32_t leftBefore = 0xFFFFFF;
+            for (int x = 0; x < kW; ++x) {
+                const uint32_t col = c.GetPixel(x, y);
+                const uint32_t left = x == 0 ? 0xFFFFFFu : leftWhitened ? leftBefore : c.GetPixel(x - 1, y);
+                const uint32_t up = y > 0 ? row[size_t(x)] : 0xFFFFFFu;
+                row[size_t(x)] = col;
+                leftBefore = col;
+                leftWhitened = left == col && at(x + 1, y) == col && up == col && at(x, y + 1) == col;
+                if (leftWhitened) c.SetPixel(x, y, 0xFFFFFF);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ErodePerPixelCalls)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+
+void BM_Trace(benchmark::State& state) {
+    const Stages& st = TheStages();
+    Canvas c = st.eroded;
+    size_t chains = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c = st.eroded;
+        state.ResumeTiming();
+        chains = TraceEdges(c, {}).PLN.size();
+    }
+    size_t points = 0;
+    for (const auto& ch : st.chains) points += ch.p.size();
+    state.counters["chains"] = double(chains);
+    state.counters["points"] = double(points);
+}
+BENCHMARK(BM_Trace)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+
+void BM_Simplify(benchmark::State& state) {
+    const Stages& st = TheStages();
+    for (auto _ : state) benchmark::DoNotOptimize(SimplifyChains(st.chains));
+    size_t points = 0;
+    for (const auto& ch : st.simplified) points += ch.p.size();
+    state.counters["vertices"] = double(points);
+}
+BENCHMARK(BM_Simplify)->Unit(benchmark::kMillisecond);
+
+void BM_Close(benchmark::State& state) {
+    const Stages& st = TheStages();
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        std::vector<TPolyLineField> closed = CloseChains(st.simplified);
+        benchmark::DoNotOptimize(ChainBox(closed, s.g));
+    }
+}
+BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond);
+
+// Fill, erosion, tracing, simplification and closing from the print-mode preview.
+void BM_RasterStages(benchmark::State& state) {
+    Scene& s = TheScene();
+    Canvas c = s.print;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c = s.print;
+        state.ResumeTiming();
+        FillRegion(c, s.x, s.y);
+        ErodeRegion(c, {});
+        TracedEdges t = TraceEdges(c, {});
+        std::vector<TPolyLineField> PLN = CloseChains(SimplifyChains(t.PLN));
+        benchmark::DoNotOptimize(ChainBox(PLN, s.g));
+    }
+}
+BENCHMARK(BM_RasterStages)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+
+// One family at spacing 1 mm and 45 degrees, and the lines added to (and taken back from)
+// the drawing.
+void BM_HatchLines(benchmark::State& state) {
+    Scene& s = TheScene();
+    const Stages& st = TheStages();
+    const HatchFrame f{s.g, st.bound, s.x, s.y, kW, kH, HatchToDrawingScale(s.jg)};
+    HatchUndo undo;
+    size_t count = 0;
+    for (auto _ : state) {
+        std::vector<HatchSegment> lines;
+        HatchFamily(f, 1.0, 3.14159265358979 / 4, lines);
+        AddHatchLines(s.jg, lines, undo);
+        UndoHatch(s.jg, undo);
+        count = lines.size();
+    }
+    state.counters["lines"] = double(count);
+}
+BENCHMARK(BM_HatchLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
