@@ -71,27 +71,34 @@ void AddSPnt(UnitGval& g, int32_t x, int32_t y) {
     g.SPntN = int32_t(g.SPnt.size());
 }
 
-// A point of the ellipse (cx, cy, r, flat) tilted about its centre, at parameter t.
-TGraph_Point EllipsePoint(double cx, double cy, double r, double flat, double tilt, double t) {
-    const double ex = r * std::cos(t);
-    const double ey = r * flat * std::sin(t);
-    return {cx + RotPointX(ex, ey, 0, 0, tilt), cy + RotPointY(ex, ey, 0, 0, tilt)};
-}
+// Points of the ellipse (cx, cy, r, flat) tilted about its centre. The tilt's cosine and sine
+// are taken once per curve, not per point: the same values RotPointX/RotPointY would use.
+struct Ellipse {
+    double cx, cy, r, flat, ct, st;
+    Ellipse(double cx_, double cy_, double r_, double flat_, double tilt)
+        : cx(cx_), cy(cy_), r(r_), flat(flat_), ct(std::cos(tilt)), st(std::sin(tilt)) {}
+    TGraph_Point At(double t) const {
+        const double ex = r * std::cos(t);
+        const double ey = r * flat * std::sin(t);
+        return {cx + (ct * ex - st * ey), cy + (st * ex + ct * ey)};
+    }
+};
 
 // Appends 73 arc points from start in 72 equal steps of sweep / 72.
 void PutArc(UnitGval& g, int32_t at, double cx, double cy, double r, double flat, double tilt,
             double start, double sweep) {
+    const Ellipse e(cx, cy, r, flat, tilt);
     const double step = sweep / kArcSteps;
-    for (int i = 0; i <= kArcSteps; ++i)
-        g.WPnt[at + i] = EllipsePoint(cx, cy, r, flat, tilt, start + i * step);
+    for (int i = 0; i <= kArcSteps; ++i) g.WPnt[at + i] = e.At(start + i * step);
 }
 
 // Draws the chords between 73 points with DrawLineW, each clipped on its own.
 void DrawChords(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat, double tilt,
                 double start, double step) {
-    TGraph_Point p = EllipsePoint(cx, cy, r, flat, tilt, start);
+    const Ellipse e(cx, cy, r, flat, tilt);
+    TGraph_Point p = e.At(start);
     for (int i = 1; i <= kArcSteps; ++i) {
-        const TGraph_Point q = EllipsePoint(cx, cy, r, flat, tilt, start + i * step);
+        const TGraph_Point q = e.At(start + i * step);
         DrawLineW(g, cv, p.x, p.y, q.x, q.y);
         p = q;
     }
@@ -268,8 +275,8 @@ void FillArcSolidW(UnitGval& g, Canvas& cv, int32_t kind, double cx, double cy, 
         case kArcSolidC:
             if (is(extra, 100)) {
                 SetWPntCount(g, kArcSteps);
-                for (int i = 0; i < kArcSteps; ++i)
-                    g.WPnt[i] = EllipsePoint(cx, cy, r, flat, tilt, i * kStep5Deg);
+                const Ellipse e(cx, cy, r, flat, tilt);
+                for (int i = 0; i < kArcSteps; ++i) g.WPnt[i] = e.At(i * kStep5Deg);
             } else if (is(extra, 5)) {
                 SetWPntCount(g, kArcSteps + 1);
                 PutArc(g, 0, cx, cy, r, flat, tilt, start, sweep);

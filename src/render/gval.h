@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "attributes/graattribute.h"
+#include "util/myfunc.h"
 #include "render/canvas.h"
 
 class GlyphEngine;
@@ -57,8 +58,12 @@ struct UnitGval {
     bool IsEscDown() const { return EscDown && EscDown(); }
 
     // View to pixel: halves round away from zero.
-    int32_t PixX(double x) const;
-    int32_t PixY(double y) const;
+    int32_t PixX(double x) const { return RoundHalf((x - VLeft) * VScale); }
+    int32_t PixY(double y) const {
+        // A clamped row far off the paint box must not wrap around when subtracted.
+        const int64_t row = int64_t(VHeight) - RoundHalf((y - VBottom) * VScale);
+        return row < INT32_MIN ? INT32_MIN : row > INT32_MAX ? INT32_MAX : int32_t(row);
+    }
     // Pixel to view, no rounding.
     double ViewX(double col) const { return VLeft + col / VScale; }
     double ViewY(double row) const { return VTop - row / VScale; }

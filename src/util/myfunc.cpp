@@ -232,16 +232,6 @@ void AppendFloatToText(std::u16string& s, double x)
     s.append(out, size_t(o));
 }
 
-int32_t RoundHalf(double x)
-{
-    // Out-of-range and NaN arguments are clamped so the conversion is always defined.
-    if (std::isnan(x)) return 0;
-    const double t = std::trunc(x >= 0 ? x + 0.5 : x - 0.5);
-    if (t >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (t <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return int32_t(t);
-}
-
 int TextLen(std::u16string_view s) { return int(s.size()); }
 
 std::u16string CharAt(std::u16string_view s, int pos)

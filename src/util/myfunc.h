@@ -11,7 +11,15 @@ std::u16string IntToText(int32_t v);
 double TextToFloat(std::u16string_view s);       // 0 when not a valid decimal number
 std::u16string FloatToText(double x);            // 15 significant digits, "." always
 void AppendFloatToText(std::u16string& s, double x);   // the same, appended without a temporary
-int32_t RoundHalf(double x);                     // halves away from zero
+// Halves away from zero. Inline: every drawn point goes through it. Out-of-range and NaN
+// arguments are clamped so the conversion is always defined.
+inline int32_t RoundHalf(double x) {
+    if (x != x) return 0;
+    const double t = x >= 0 ? x + 0.5 : x - 0.5;
+    if (t >= 2147483647.0) return 2147483647;
+    if (t <= -2147483648.0) return -2147483647 - 1;
+    return int32_t(t);   // the conversion drops the fraction towards zero
+}
 
 int TextLen(std::u16string_view s);
 std::u16string CharAt(std::u16string_view s, int pos);

@@ -627,8 +627,11 @@ TEST(Scene, EscStopsAfterTheNextTenthEntity) {
         auto drawn = [&](int i) { return s.cv.GetPixel(s.g.PixX(0), s.g.PixY(25 - 2 * i)) == kBlack; };
         s.g.EscDown = [&] { return drawn(c.pressedAfter); };
         s.Draw();
-        for (int i = 0; i < 25; ++i)
-            if (i != c.hiddenLine) EXPECT_EQ(drawn(i), i <= c.lastDrawn) << "line " << i;
+        for (int i = 0; i < 25; ++i) {
+            if (i != c.hiddenLine) {
+                EXPECT_EQ(drawn(i), i <= c.lastDrawn) << "line " << i;
+            }
+        }
         EXPECT_GT(CountColor(s.cv, kBlue), 0) << "the solid drawn before stays";
         EXPECT_EQ(CountColor(s.cv, 0x00C000), 0) << "no circle after the stop";
         EXPECT_FALSE(InkNear(s.cv, s.g.PixX(-25), s.g.PixY(-28), 2)) << "no point after the stop";

@@ -160,7 +160,9 @@ TEST_F(TextDraw, SizeLimitsDrawAThreePixelLineInstead) {
     // The fallback line from (20, 100) to (80, 100): pixels 40..160 on row 200, 3 wide.
     const bool line = fresh.GetPixel(100, 199) == 0x0000FF && fresh.GetPixel(100, 201) == 0x0000FF;
     EXPECT_EQ(line, !c.glyphs);
-    if (!c.glyphs) EXPECT_EQ(fresh.Pen().width, 3);
+    if (!c.glyphs) {
+      EXPECT_EQ(fresh.Pen().width, 3);
+    }
   }
 }
 
