@@ -9,7 +9,12 @@
 #include <cstdio>
 #include <string>
 
+#include <filesystem>
+
 #include "app/hatch_lines.h"
+#include "app/unit1.h"
+#include "cli/headless_host.h"
+#include "util/textcodec.h"
 #include "app/hatch_polyline.h"
 #include "app/hatch_region.h"
 #include "app/hatch_trace.h"
@@ -285,6 +290,39 @@ void BM_HatchLines(benchmark::State& state) {
     state.counters["lines"] = double(count);
 }
 BENCHMARK(BM_HatchLines)->Unit(benchmark::kMillisecond);
+
+
+
+// The whole click as the window runs it: the print-mode redraw, every stage, the lines added
+// to the drawing and the normal redraw that shows them. The undo between runs is not timed.
+void BM_RunHatch(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    Scene& s = TheScene();
+    const fs::path dir = fs::temp_directory_path() / "nurihatch-bench-runhatch";
+    fs::create_directories(dir);
+    int entities = 0;
+    WriteFileAtomic(dir / "JWC_TEMP.TXT", EncodeAnsi(FloorPlan(entities)));
+    UnitGval g;
+    if (s.glyphs.Ok()) g.Glyphs = &s.glyphs;
+    HeadlessHost host(kW, kH);
+    TForm1 form(host, g, dir / "nurihatch.exe");
+    form.FormCreate();
+    form.FormShow();
+    form.PaintBox1Paint();
+    int lines = 0;
+    for (auto _ : state) {
+        form.PaintBox1MouseDown(kMouseLeft, s.x, s.y);
+        form.PaintBox1MouseUp(kMouseLeft, s.x, s.y);
+        state.PauseTiming();
+        lines = form.Undo.AddLineN;
+        int key = kKeyDelete;
+        form.FormKeyDown(key, false);
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = lines;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_RunHatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
