@@ -1,0 +1,86 @@
+// MainForm: the hatch window on Win32 — the form with its panels and native controls, laid
+// out for the window's DPI, and the FormHost that TForm1 drives. Every window event is handed
+// to the TForm1 handler of the same name; the paint box shows TForm1's canvas as it is.
+#pragma once
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <array>
+#include <vector>
+
+#include "app/form_host.h"
+
+class TForm1;
+
+class MainForm : public FormHost {
+public:
+    explicit MainForm(HINSTANCE instance);
+    ~MainForm() override;
+    MainForm(const MainForm&) = delete;
+    MainForm& operator=(const MainForm&) = delete;
+
+    // Creates the hidden window with all its controls; false when Windows refused.
+    bool Create();
+    // Events go to `form` from now on (nullptr: nowhere).
+    void Attach(TForm1* form) { form_ = form; }
+    void Show(int cmdShow);
+    HWND Hwnd() const { return hwnd_; }
+
+    // Key preview and wheel routing, before the message is dispatched. True when the message
+    // was consumed and must not be dispatched.
+    bool PreTranslate(MSG& msg);
+
+    // --- FormHost ---
+    std::u16string GetText(Ctl c) override;
+    void SetText(Ctl c, std::u16string_view text) override;
+    void SetItems(Ctl c, const std::vector<std::u16string>& items) override;
+    int GetItemIndex(Ctl c) override;
+    void SetItemIndex(Ctl c, int index) override;
+    bool GetChecked(Ctl c) override;
+    void SetChecked(Ctl c, bool checked) override;
+    void SetEnabled(Ctl c, bool enabled) override;
+    void GetPaintBoxSize(int& width, int& height) override;
+    void PresentPaintBox() override;
+    ScreenPoint CursorPos() override;
+    ScreenRect ControlScreenRect(Ctl c) override;
+    WindowBounds GetWindowBounds() override;
+    void SetWindowBounds(const WindowBounds& b) override;
+    void CloseWindow() override;
+    bool EscDown() override;
+    void DiscardQueuedEsc() override;
+
+private:
+    static constexpr size_t kCtlCount = size_t(Ctl::Memo1) + 1;
+
+    static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK PaintBoxProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK MemoProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+    LRESULT OnFormMessage(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT OnPaintBoxMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void OnCommand(int id, int code);
+    void CreateControls();
+    void ApplyFont();
+    void Layout();
+    void Blit(HDC dc);
+    int Scale(int v) const { return MulDiv(v, int(dpi_), 96); }
+    HWND Ctrl(Ctl c) const { return ctl_[size_t(c)]; }
+    bool Owns(HWND h) const;
+    HWND MakeChild(Ctl c, const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle,
+                   HWND parent);
+
+    HINSTANCE instance_;
+    HWND hwnd_ = nullptr;
+    HWND panel1_ = nullptr, panel2_ = nullptr;   // the preview side; the OK/Cancel bar
+    std::array<HWND, kCtlCount> ctl_{};
+    std::vector<HWND> captions_;                  // the labels beside the boxes in Panel4
+    TForm1* form_ = nullptr;
+    UINT dpi_ = 96;
+    HFONT font_ = nullptr;
+    HBRUSH formBrush_ = nullptr;
+    HBRUSH memoBrush_ = nullptr;
+    HWND lastFocus_ = nullptr;
+    HWND focusBeforeDisable_ = nullptr;   // the control that lost focus when a hatch disabled it
+    bool closed_ = false;
+};
