@@ -37,6 +37,7 @@ double TextToFloat(std::string_view s);
 
 // UTF-8 <-> UTF-16 without any loss for valid input; used for JSON output and tests.
 std::string Utf16ToUtf8(std::u16string_view s);
+void AppendUtf8(std::string& out, char32_t cp);   // one code point, as UTF-8
 std::u16string Utf8ToUtf16(std::string_view s);
 
 // --- geometry -----------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "util/textcodec.h"
 
+#include "util/myfunc.h"
+
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -148,19 +150,7 @@ std::string EncodeUtf8(std::u16string_view s)
             out += '?';
             continue;
         }
-        if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+        AppendUtf8(out, cp);
     }
     return out;
 }
