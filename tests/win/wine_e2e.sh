@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# End-to-end runs of nurihatch.exe under Wine on a virtual X display, driven like a user with
+# xdotool: a hatch and OK, a hatch and Cancel, a hatch removed by Delete before OK, and a hatch
+# left by closing the window (Alt+F4, the title bar's close). Screenshots go to SHOTS.
+#
+# usage: wine_e2e.sh EXE PREFIX SHOTS
+# Exits 77 (skipped) when wine, Xvfb, xdotool or ImageMagick is missing.
+set -uo pipefail
+
+exe="${1:?usage: wine_e2e.sh EXE PREFIX SHOTS}"
+prefix="$(realpath -m "${2:?usage: wine_e2e.sh EXE PREFIX SHOTS}")"
+shots="${3:?usage: wine_e2e.sh EXE PREFIX SHOTS}"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+for tool in wine wineserver Xvfb xdotool import convert iconv; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
+done
+[ -f "$exe" ] || { echo "FAIL: no program at $exe"; exit 1; }
+
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+"$here/wine_prefix.sh" "$prefix" || { echo "FAIL: cannot prepare the Wine prefix"; exit 1; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/nurihatch-e2e.XXXXXX")"
+mkdir -p "$shots"
+xvfb_pid="" app_pid=""
+failures=0 passes=0
+
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own: the first free number from 90 on.
+for n in $(seq 90 130); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdotool getmouselocation >/dev/null 2>&1 && break
+  kill "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "FAIL: no X display could be started"; exit 1; }
+
+check() {   # check NAME CONDITION-EXIT-CODE [DETAIL]
+  if [ "$2" -eq 0 ]; then
+    passes=$((passes + 1))
+    echo "  ok    $1"
+  else
+    failures=$((failures + 1))
+    echo "  FAIL  $1${3:+: $3}"
+  fi
+}
+
+# The drawing: a 100 x 60 rectangle (paper millimetres) with a text in its upper left corner.
+sjis_crlf() { iconv -f UTF-8 -t CP932 | sed 's/$/\r/'; }
+fixture() {
+  sjis_crlf <<'EOF'
+hq
+hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1
+hcw 2 2.5 3 4 5 6 7 8 9 10
+hch 2 2.5 3 4 5 6 7 8 9 10
+hcd 0 0 0.5 0.5 0.5 0.5 1 1 1 1
+hcc 1 1 2 2 3 3 4 4 5 5
+lg0
+ly0
+lc2
+lt1
+ 0 0 100 0
+ 100 0 100 60
+ 100 60 0 60
+ 0 60 0 0
+cn3
+cc0
+ch 8 50 1 0 "試験の部屋
+EOF
+}
+
+shot() { import -window root "$1" 2>/dev/null; }
+
+# The paint box on the screen: the bounding box of its aqua frame, as "W H X Y".
+paint_box() {
+  local f="$work/probe.png" g
+  shot "$f" || return 1
+  g=$(convert "$f" -fill black +opaque '#00FFFF' -trim -format '%w %h %X %Y' info: 2>/dev/null) || return 1
+  set -- $g
+  [ "${1:-0}" -gt 50 ] && [ "${2:-0}" -gt 50 ] || return 1
+  echo "$1 $2 ${3#+} ${4#+}"
+}
+
+# Mean grey level inside the paint box; changes when the preview does.
+box_mean() {
+  local f="$work/mean.png"
+  shot "$f" && convert "$f" -crop "${bw}x${bh}+${bx}+${by}" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+
+wait_change() {   # wait_change BEFORE: until the preview differs, at most 20 s
+  local now
+  for _ in $(seq 100); do
+    now=$(box_mean)
+    [ "$now" != "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Starts the program in folder $1, waits for its window and its first picture.
+start() {
+  app_pid=""
+  (cd "$1" && exec wine nurihatch.exe >/dev/null 2>&1) &
+  app_pid=$!
+  win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zelkor' 2>/dev/null | head -1)
+  [ -n "$win" ] || return 1
+  local g=""
+  for _ in $(seq 100); do
+    g=$(paint_box) && break
+    sleep 0.2
+  done
+  [ -n "$g" ] || return 1
+  read -r bw bh bx by <<<"$g"
+  cx=$((bx + bw / 2))
+  cy=$((by + bh / 2))
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool mousemove "$cx" "$cy"
+  sleep 0.3
+}
+
+# Waits at most 30 s for the program to end.
+finish() {
+  for _ in $(seq 150); do
+    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" 2>/dev/null; app_pid=""; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+hatch() {   # click the middle of the preview, wait for the hatch lines
+  local before
+  before=$(box_mean)
+  xdotool mousemove "$cx" "$cy" click 1
+  wait_change "$before"
+}
+
+key() {
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key "$@"
+  sleep 0.3
+}
+
+text_of() { iconv -f CP932 -t UTF-8 "$1" | tr -d '\r'; }
+
+# Hatch lines: the four-number lines after a "z1" line.
+hatch_lines() { text_of "$1" | awk '/^z1$/ {z = 1; next} z && NF == 4 {print} {z = 0}'; }
+
+run_dir() {
+  local d="$work/$1"
+  mkdir -p "$d"
+  cp "$exe" "$d/nurihatch.exe"
+  fixture >"$d/JWC_TEMP.TXT"
+  echo "$d"
+}
+
+echo "hatch and OK"
+d=$(run_dir ok)
+start "$d"; check "window appears with its preview" $?
+shot "$shots/1-start.png"
+hatch; check "a click inside the rectangle hatches it" $?
+shot "$shots/2-hatch.png"
+before=$(box_mean)
+xdotool mousemove "$cx" "$cy" click 5
+wait_change "$before"; check "the wheel zooms the preview" $?
+shot "$shots/3-wheel-zoom.png"
+key Return
+finish; check "Enter (OK) ends the program" $?
+out="$d/JWC_TEMP.TXT"
+[ "$(text_of "$out" | head -1)" = "hd" ]; check "JWC_TEMP.TXT begins with hd" $? "$(text_of "$out" | head -1)"
+n_orig=$(text_of "$out" | grep -c -E '^(0 0 100 0|100 0 100 60|100 60 0 60|0 60 0 0)$')
+[ "$n_orig" -eq 4 ]; check "the four sides of the rectangle are kept" $? "found $n_orig"
+text_of "$out" | grep -q '^ch 8 50 1 0 "試験の部屋$'; check "the text is kept" $?
+n_hatch=$(hatch_lines "$out" | wc -l)
+[ "$n_hatch" -ge 20 ]; check "hatch lines marked z1 are written" $? "found $n_hatch"
+outside=$(hatch_lines "$out" | awk '{for (i = 1; i <= 4; i++) { lim = (i % 2) ? 100 : 60; if ($i < -0.5 || $i > lim + 0.5) {print; next} }}' | head -3)
+[ -z "$outside" ]; check "every hatch line lies inside the rectangle" $? "$outside"
+dat="$d/nurihatch.dat"
+[ -f "$dat" ] && [ "$(tr -d '\r' <"$dat" | wc -l)" -eq 14 ]; check "the settings file holds 14 lines" $?
+[ "$(head -c 3 "$dat" | od -An -tx1 | tr -d ' \n')" = "efbbbf" ]; check "the settings file is UTF-8 with a mark" $?
+
+echo "hatch and Cancel"
+sum_before=$(cd "$d" && md5sum JWC_TEMP.TXT nurihatch.dat)
+start "$d"; check "window appears again" $?
+# A new spacing typed into Edit1 (at 52,101 in the hatch settings, right of the paint box).
+xdotool mousemove $((bx + bw + 53 + 30)) $((by + 102 + 10)) click 1
+sleep 0.3
+key End BackSpace BackSpace BackSpace BackSpace 5
+# The hatch lines of the first run split the rectangle; the area around it is one region.
+before=$(box_mean)
+xdotool mousemove $((bx + 4)) $((by + 4)) click 1
+wait_change "$before"; check "a hatch around the rectangle" $?
+shot "$shots/5-before-cancel.png"
+# Cancel sits on the bar below the status line: 100 + 130 / 2 across, 4 + 35 / 2 down.
+xdotool mousemove $((bx - 1 + 165)) $((by + bh + 1 + 16 + 21)) click 1
+finish; check "Cancel ends the program" $?
+[ "$(cd "$d" && md5sum JWC_TEMP.TXT nurihatch.dat)" = "$sum_before" ]; check "Cancel leaves both files byte for byte" $?
+
+echo "hatch, Delete and OK"
+d=$(run_dir delete)
+start "$d"; check "window appears" $?
+hatch; check "a hatch" $?
+before=$(box_mean)
+key Delete
+wait_change "$before"; check "Delete removes the hatch from the preview" $?
+shot "$shots/4-after-delete.png"
+key Return
+finish; check "Enter (OK) ends the program" $?
+[ "$(text_of "$d/JWC_TEMP.TXT" | head -1)" = "hd" ]; check "JWC_TEMP.TXT is written" $?
+n_hatch=$(hatch_lines "$d/JWC_TEMP.TXT" | wc -l)
+[ "$n_hatch" -eq 0 ]; check "no hatch line is written" $? "found $n_hatch"
+
+echo "hatch and close by the title bar (Alt+F4)"
+d=$(run_dir close)
+sum_before=$(cd "$d" && md5sum JWC_TEMP.TXT)
+start "$d"; check "window appears" $?
+hatch; check "a hatch" $?
+key alt+F4
+finish; check "closing ends the program" $?
+[ "$(cd "$d" && md5sum JWC_TEMP.TXT)" = "$sum_before" ] && [ ! -e "$d/nurihatch.dat" ]
+check "closing writes neither file" $?
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
