@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end runs of nurihatch.exe under Wine on a virtual X display, driven like a user with
 # xdotool: a hatch and OK, a hatch and Cancel, a hatch removed by Delete before OK, and a hatch
-# left by closing the window (Alt+F4, the title bar's close). Screenshots go to SHOTS.
+# left by closing the window (Alt+F4, the title bar's close). Screenshots go to SHOTS. The
+# Windows unit tests (test_win.exe beside EXE, when built) run first on the same display.
 #
 # usage: wine_e2e.sh EXE PREFIX SHOTS
 # Exits 77 (skipped) when wine, Xvfb, xdotool or ImageMagick is missing.
 set -uo pipefail
 
-exe="${1:?usage: wine_e2e.sh EXE PREFIX SHOTS}"
+exe="$(realpath -m "${1:?usage: wine_e2e.sh EXE PREFIX SHOTS}")"
 prefix="$(realpath -m "${2:?usage: wine_e2e.sh EXE PREFIX SHOTS}")"
 shots="${3:?usage: wine_e2e.sh EXE PREFIX SHOTS}"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -166,6 +167,14 @@ run_dir() {
   fixture >"$d/JWC_TEMP.TXT"
   echo "$d"
 }
+
+# The Windows layer's own tests (code page, GDI glyphs, the window), built beside the program.
+unit_tests="$(dirname "$exe")/test_win.exe"
+if [ -f "$unit_tests" ]; then
+  echo "unit tests of the Windows layer (test_win.exe)"
+  (cd "$work" && timeout 600 wine "$unit_tests" --gtest_brief=1 2>&1 | tr -d '\r' | sed 's/^/    /')
+  check "test_win.exe passes" $?
+fi
 
 echo "hatch and OK"
 d=$(run_dir ok)

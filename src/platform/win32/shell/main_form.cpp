@@ -42,6 +42,22 @@ void Guard(F&& f) {
     }
 }
 
+// Brushes live as long as the process: the window classes keep using them.
+HBRUSH FormBrush() {
+    static const HBRUSH b = CreateSolidBrush(kMoneyGreen);
+    return b;
+}
+
+HBRUSH MemoBrush() {
+    static const HBRUSH b = CreateSolidBrush(kMemoColor);
+    return b;
+}
+
+// Another window of the same process may have registered the class already.
+bool Register(const WNDCLASSEXW& wc) {
+    return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
 UINT DpiOf(HWND hwnd) {
     using Fn = UINT(WINAPI*)(HWND);
     static const Fn fn = reinterpret_cast<Fn>(
@@ -75,37 +91,32 @@ MainForm::MainForm(HINSTANCE instance) : instance_(instance) {}
 MainForm::~MainForm() {
     if (hwnd_) DestroyWindow(hwnd_);
     if (font_) DeleteObject(font_);
-    if (formBrush_) DeleteObject(formBrush_);
-    if (memoBrush_) DeleteObject(memoBrush_);
 }
 
 bool MainForm::Create() {
-    formBrush_ = CreateSolidBrush(kMoneyGreen);
-    memoBrush_ = CreateSolidBrush(kMemoColor);
-
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.hInstance = instance_;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = formBrush_;
+    wc.hbrBackground = FormBrush();
 
     wc.lpfnWndProc = FormProc;
     wc.lpszClassName = kFormClass;
     wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(1));
     if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-    if (!RegisterClassExW(&wc)) return false;
+    if (!Register(wc)) return false;
 
     wc.hIcon = nullptr;
     wc.lpfnWndProc = PanelProc;
     wc.lpszClassName = kPanelClass;
-    if (!RegisterClassExW(&wc)) return false;
+    if (!Register(wc)) return false;
 
     // Double clicks reach the paint box as presses with the double-click bit.
     wc.style = CS_DBLCLKS;
     wc.hbrBackground = nullptr;
     wc.lpfnWndProc = PaintBoxProc;
     wc.lpszClassName = kPaintBoxClass;
-    if (!RegisterClassExW(&wc)) return false;
+    if (!Register(wc)) return false;
 
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, W(kAppTitle), style, CW_USEDEFAULT,
@@ -341,10 +352,10 @@ LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
         HDC dc = reinterpret_cast<HDC>(wp);
         if (reinterpret_cast<HWND>(lp) == Ctrl(Ctl::Memo1)) {
             SetBkColor(dc, kMemoColor);
-            return reinterpret_cast<LRESULT>(memoBrush_);
+            return reinterpret_cast<LRESULT>(MemoBrush());
         }
         SetBkColor(dc, kMoneyGreen);
-        return reinterpret_cast<LRESULT>(formBrush_);
+        return reinterpret_cast<LRESULT>(FormBrush());
     }
     case WM_ACTIVATE:
         // A plain window forgets its focused control; keep it across activations.

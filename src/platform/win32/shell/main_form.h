@@ -25,6 +25,7 @@ public:
     void Attach(TForm1* form) { form_ = form; }
     void Show(int cmdShow);
     HWND Hwnd() const { return hwnd_; }
+    HWND Control(Ctl c) const { return ctl_[size_t(c)]; }
 
     // Key preview and wheel routing, before the message is dispatched. True when the message
     // was consumed and must not be dispatched.
@@ -78,8 +79,6 @@ private:
     TForm1* form_ = nullptr;
     UINT dpi_ = 96;
     HFONT font_ = nullptr;
-    HBRUSH formBrush_ = nullptr;
-    HBRUSH memoBrush_ = nullptr;
     HWND lastFocus_ = nullptr;
     HWND focusBeforeDisable_ = nullptr;   // the control that lost focus when a hatch disabled it
     bool closed_ = false;
