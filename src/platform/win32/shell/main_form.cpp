@@ -339,6 +339,8 @@ LRESULT CALLBACK MainForm::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_SIZE:
+        // A minimised window keeps its layout and its view.
+        if (wp == SIZE_MINIMIZED) return 0;
         Layout();
         if (form_) Guard([&] { form_->FormResize(); });
         if (HWND pb = Ctrl(Ctl::PaintBox1)) InvalidateRect(pb, nullptr, FALSE);
