@@ -19,7 +19,7 @@ done
 [ -f "$exe" ] || { echo "FAIL: no program at $exe"; exit 1; }
 
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
-"$here/wine_prefix.sh" "$prefix" || { echo "FAIL: cannot prepare the Wine prefix"; exit 1; }
+"$here/wine_prefix.sh" "$prefix" --no-wm || { echo "FAIL: cannot prepare the Wine prefix"; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/nurihatch-e2e.XXXXXX")"
 mkdir -p "$shots"

@@ -4,14 +4,25 @@
 # faces are substituted by the IPA fonts, and Tahoma is linked to IPAGothic so the Japanese
 # captions of the window have glyphs.
 #
-# Without a window manager (Xvfb), Wine draws the window frames itself and takes the keyboard
-# focus from X focus events, so the title bar shows and keys reach the window.
+# With --no-wm, for a display without a window manager (Xvfb), Wine draws the window frames
+# itself and takes the keyboard focus from X focus events, so the title bar shows and keys
+# reach the window; without it the desktop's window manager does both, as usual.
 #
-# usage: wine_prefix.sh PREFIX     (WINEPREFIX for the callers; made once, then reused)
+# usage: wine_prefix.sh PREFIX [--no-wm]     (WINEPREFIX for the callers; made once, then reused)
 set -euo pipefail
-prefix="$(realpath -m "${1:?usage: wine_prefix.sh PREFIX}")"   # Wine wants it absolute
-stamp="$prefix/.nurihatch-v2"
+prefix="$(realpath -m "${1:?usage: wine_prefix.sh PREFIX [--no-wm]}")"   # Wine wants it absolute
+mode="wm"
+[ "${2:-}" = "--no-wm" ] && mode="no-wm"
+stamp="$prefix/.nurihatch-v3-$mode"
 [ -f "$stamp" ] && exit 0
+rm -f "$prefix"/.nurihatch-v3-*
+if [ "$mode" = "no-wm" ]; then
+  x11='"Decorated"="N"
+"UseTakeFocus"="N"'
+else
+  x11='"Decorated"=-
+"UseTakeFocus"=-'
+fi
 
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64
 # No Mono or Gecko dialogs: the program needs neither.
@@ -60,8 +71,7 @@ Windows Registry Editor Version 5.00
 "Segoe UI"=hex(7):$link
 
 [HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]
-"Decorated"="N"
-"UseTakeFocus"="N"
+$x11
 
 EOF
 } >"$reg"
