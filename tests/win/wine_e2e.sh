@@ -182,10 +182,29 @@ start "$d"; check "window appears with its preview" $?
 shot "$shots/1-start.png"
 hatch; check "a click inside the rectangle hatches it" $?
 shot "$shots/2-hatch.png"
-before=$(box_mean)
+fitted=$(box_mean)
 xdotool mousemove "$cx" "$cy" click 5
-wait_change "$before"; check "the wheel zooms the preview" $?
+wait_change "$fitted"; check "the wheel zooms the preview" $?
 shot "$shots/3-wheel-zoom.png"
+# Chords: left and right held and dragged to the upper right fit the drawing again; a middle
+# drag pans; left and right dragged to the lower left swap back to the view before the pan.
+chord() {   # chord DX DY
+  xdotool mousemove "$cx" "$cy" mousedown 1 mousedown 3
+  xdotool mousemove $((cx + $1 / 2)) $((cy + $2 / 2))
+  xdotool mousemove $((cx + $1)) $((cy + $2)) mouseup 3 mouseup 1
+}
+before=$(box_mean)
+chord 60 -60
+wait_change "$before"; [ "$(box_mean)" = "$fitted" ]; check "left+right dragged to the upper right fits again" $?
+xdotool mousemove "$cx" "$cy" mousedown 2
+xdotool mousemove $((cx + 20)) $((cy + 15))
+xdotool mousemove $((cx + 40)) $((cy + 30)) mouseup 2
+wait_change "$fitted"; check "a middle-button drag pans" $?
+shot "$shots/6-pan.png"
+before=$(box_mean)
+chord -60 60
+wait_change "$before"; [ "$(box_mean)" = "$fitted" ]; check "left+right dragged to the lower left returns to the previous view" $?
+xdotool mousemove "$cx" "$cy"
 key Return
 finish; check "Enter (OK) ends the program" $?
 out="$d/JWC_TEMP.TXT"
