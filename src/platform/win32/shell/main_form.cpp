@@ -71,6 +71,14 @@ UINT DpiOf(HWND hwnd) {
     return d > 0 ? UINT(d) : 96;
 }
 
+// The window size for a client size; the frame, too, scales with the DPI where Windows knows how.
+void AdjustForDpi(RECT& r, DWORD style, DWORD exStyle, UINT dpi) {
+    using Fn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const Fn fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (!fn || !fn(&r, style, FALSE, exStyle, dpi)) AdjustWindowRectEx(&r, style, FALSE, exStyle);
+}
+
 // Mouse buttons and modifiers of a mouse message as TForm1 counts them.
 int MouseState(WPARAM wp, bool dbl) {
     int s = 0;
@@ -126,7 +134,7 @@ bool MainForm::Create() {
 
     // The designed client size at this DPI.
     RECT r{0, 0, Scale(kClientW), Scale(kClientH)};
-    AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
+    AdjustForDpi(r, style, WS_EX_CONTROLPARENT, dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
