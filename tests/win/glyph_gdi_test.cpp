@@ -104,6 +104,20 @@ TEST_F(GdiGlyphs, EscapementTurnsTheGlyphCounterClockwise) {
   EXPECT_EQ(t.other, 0);
 }
 
+TEST_F(GdiGlyphs, VerticalFaceTurnsFullWidthGlyphs) {
+  // A face named with "@" lays full-width glyphs on their side along the line, so that a line
+  // turned a quarter to the right shows them upright.
+  GlyphFont vertical = Gothic(-60);
+  vertical.face = u"@ＭＳ ゴシック";
+  Canvas flat = Blank(200, 200), side = Blank(200, 200);
+  engine_.DrawGlyph(flat, Gothic(-60), 70, 70, kInk, u"一");
+  engine_.DrawGlyph(side, vertical, 70, 70, kInk, u"一");
+  const Ink f = InkOf(flat), v = InkOf(side);
+  ASSERT_GT(v.count, 0);
+  EXPECT_GT(f.Width(), 4 * f.Height());
+  EXPECT_GT(v.Height(), 4 * v.Width());
+}
+
 TEST_F(GdiGlyphs, CachedGlyphDrawsTheSamePixelsElsewhere) {
   Canvas a = Blank(160, 100), b = Blank(160, 100);
   engine_.DrawGlyph(a, Gothic(-32), 10, 20, kInk, u"あ");
