@@ -160,8 +160,8 @@ text_of() { iconv -f CP932 -t UTF-8 "$1" | tr -d '\r'; }
 # Hatch lines: the four-number lines after a "z1" line.
 hatch_lines() { text_of "$1" | awk '/^z1$/ {z = 1; next} z && NF == 4 {print} {z = 0}'; }
 
-run_dir() {
-  local d="$work/$1"
+run_dir() {   # a folder whose name has a blank and Japanese, as users' folders do
+  local d="$work/$1 外部変形"
   mkdir -p "$d"
   cp "$exe" "$d/nurihatch.exe"
   fixture >"$d/JWC_TEMP.TXT"
