@@ -168,6 +168,13 @@ run_dir() {   # a folder whose name has a blank and Japanese, as users' folders 
   echo "$d"
 }
 
+# One file, no DLL beyond Windows' own.
+if command -v x86_64-w64-mingw32-objdump >/dev/null; then
+  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
+  [ "$dlls" = "comctl32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll user32.dll " ]
+  check "nurihatch.exe imports only Windows' own DLLs" $? "$dlls"
+fi
+
 # The Windows layer's own tests (code page, GDI glyphs, the window), built beside the program.
 unit_tests="$(dirname "$exe")/test_win.exe"
 if [ -f "$unit_tests" ]; then
