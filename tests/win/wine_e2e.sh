@@ -218,7 +218,9 @@ out="$d/JWC_TEMP.TXT"
 [ "$(text_of "$out" | head -1)" = "hd" ]; check "JWC_TEMP.TXT begins with hd" $? "$(text_of "$out" | head -1)"
 n_orig=$(text_of "$out" | grep -c -E '^(0 0 100 0|100 0 100 60|100 60 0 60|0 60 0 0)$')
 [ "$n_orig" -eq 4 ]; check "the four sides of the rectangle are kept" $? "found $n_orig"
-text_of "$out" | grep -q '^ch 8 50 17 0 "試験の部屋$'; check "the text is kept" $?
+# grep -c reads to the end: grep -q would stop early and fail the pipeline by SIGPIPE.
+text_of "$out" | grep -c '^ch 8 50 17 0 "試験の部屋$' >/dev/null
+check "the text is kept" $? "$(text_of "$out" | grep -a '^ch' | head -3)"
 n_hatch=$(hatch_lines "$out" | wc -l)
 [ "$n_hatch" -ge 20 ]; check "hatch lines marked z1 are written" $? "found $n_hatch"
 outside=$(hatch_lines "$out" | awk '{for (i = 1; i <= 4; i++) { lim = (i % 2) ? 100 : 60; if ($i < -0.5 || $i > lim + 0.5) {print; next} }}' | head -3)
