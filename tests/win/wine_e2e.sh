@@ -112,6 +112,14 @@ wait_change() {   # wait_change BEFORE: until the preview differs, at most 20 s
   return 1
 }
 
+wait_equal() {   # wait_equal WANT: until the preview's mean is WANT again, at most 20 s
+  for _ in $(seq 100); do
+    [ "$(box_mean)" = "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # Starts the program in folder $1, waits for its window and its first picture.
 start() {
   app_pid=""
@@ -200,17 +208,15 @@ chord() {   # chord DX DY
   xdotool mousemove $((cx + $1 / 2)) $((cy + $2 / 2))
   xdotool mousemove $((cx + $1)) $((cy + $2)) mouseup 3 mouseup 1
 }
-before=$(box_mean)
 chord 60 -60
-wait_change "$before"; [ "$(box_mean)" = "$fitted" ]; check "left+right dragged to the upper right fits again" $?
+wait_equal "$fitted"; check "left+right dragged to the upper right fits again" $?
 xdotool mousemove "$cx" "$cy" mousedown 2
 xdotool mousemove $((cx + 20)) $((cy + 15))
 xdotool mousemove $((cx + 40)) $((cy + 30)) mouseup 2
 wait_change "$fitted"; check "a middle-button drag pans" $?
 shot "$shots/6-pan.png"
-before=$(box_mean)
 chord -60 60
-wait_change "$before"; [ "$(box_mean)" = "$fitted" ]; check "left+right dragged to the lower left returns to the previous view" $?
+wait_equal "$fitted"; check "left+right dragged to the lower left returns to the previous view" $?
 xdotool mousemove "$cx" "$cy"
 key Return
 finish; check "Enter (OK) ends the program" $?
@@ -249,10 +255,10 @@ finish; check "Cancel ends the program" $?
 echo "hatch, Delete and OK"
 d=$(run_dir delete)
 start "$d"; check "window appears" $?
+unhatched=$(box_mean)
 hatch; check "a hatch" $?
-before=$(box_mean)
 key Delete
-wait_change "$before"; check "Delete removes the hatch from the preview" $?
+wait_equal "$unhatched"; check "Delete brings the preview back to what it was" $?
 shot "$shots/4-after-delete.png"
 key Return
 finish; check "Enter (OK) ends the program" $?
