@@ -136,7 +136,7 @@ start() {
   read -r bw bh bx by <<<"$g"
   cx=$((bx + bw / 2))
   cy=$((by + bh / 2))
-  xdotool windowfocus --sync "$win" 2>/dev/null
+  timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool mousemove "$cx" "$cy"
   sleep 0.3
 }
@@ -158,7 +158,7 @@ hatch() {   # click the middle of the preview, wait for the hatch lines
 }
 
 key() {
-  xdotool windowfocus --sync "$win" 2>/dev/null
+  timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key "$@"
   sleep 0.3
 }
