@@ -87,7 +87,10 @@ void TForm1::FormCreate() {
     g_.EscDown = [this] { return host_.EscDown(); };
 
     std::u16string help;
-    for (const char16_t* line : kHelp) help += std::u16string(line) + u"\r\n";
+    for (size_t i = 0; i < std::size(kHelp); ++i) {
+        if (i > 0) help += u"\r\n";
+        help += kHelp[i];
+    }
     host_.SetText(Ctl::Memo1, help);
 }
 

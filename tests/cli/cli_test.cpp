@@ -59,7 +59,7 @@ TEST_F(CliTest, PassthroughWritesWhatOkWrites) {
               "hd\r\nlg0\r\nly1\r\nlc2\r\nlt1\r\n0 0 6000 0\r\n6000 0 6000 4000\r\n"
               "6000 4000 0 4000\r\n0 4000 0 0\r\nci 1500 2000 400\r\ncn3\r\ncc0\r\n"
               "cn\"$<\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E>\r\n"
-              "ch 2500 1800 1 0 \"\x97\x6D\x8E\xBA \x82\x55\x8F\xF4\r\nly0\r\n");
+              "ch 2500 1800 1575 0 \"\x97\x6D\x8E\xBA \x82\x55\x8F\xF4\r\nly0\r\n");
 }
 
 TEST_F(CliTest, DumpPrintsTheModelAsJson) {
