@@ -11,6 +11,7 @@
 #include <string>
 
 #include "render/canvas.h"
+#include "render/keep_picture.h"
 
 namespace {
 
@@ -42,23 +43,6 @@ GlyphFont Font(std::u16string face, int h, int w = 0, int esc = 0) {
   f.width = w;
   f.escapement = esc;
   return f;
-}
-
-// Writes the canvas as a binary PPM when NH_TEXT_RENDER_DIR names a folder, for looking at.
-void Keep(const Canvas& cv, const char* name) {
-  const char* dir = std::getenv("NH_TEXT_RENDER_DIR");
-  if (!dir) return;
-  const std::string path = std::string(dir) + "/" + name + ".ppm";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", cv.Width(), cv.Height());
-  for (int y = 0; y < cv.Height(); ++y)
-    for (int x = 0; x < cv.Width(); ++x) {
-      const uint32_t c = cv.GetPixel(x, y);
-      const unsigned char rgb[3] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)};
-      std::fwrite(rgb, 1, 3, f);
-    }
-  std::fclose(f);
 }
 
 class FreeTypeEngine : public ::testing::Test {
