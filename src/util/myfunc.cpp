@@ -106,47 +106,6 @@ double ParseFloat(std::basic_string_view<C> s)
     return v;
 }
 
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not a valid,
-// shortest-form encoding of a scalar value. `validPrefix` tells how many bytes formed a valid
-// prefix, so a caller can replace the whole broken part at once.
-size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& cp, size_t& validPrefix)
-{
-    const unsigned char b0 = (unsigned char)s[i];
-    validPrefix = 1;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0) lo = 0xA0;        // overlong
-        else if (b0 == 0xED) hi = 0x9F;   // surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0) lo = 0x90;        // overlong
-        else if (b0 == 0xF4) hi = 0x8F;   // above U+10FFFF
-    } else {
-        return 0;
-    }
-    for (size_t k = 1; k < len; ++k) {
-        if (i + k >= s.size()) return 0;
-        const unsigned char b = (unsigned char)s[i + k];
-        if (b < lo || b > hi) return 0;
-        lo = 0x80;
-        hi = 0xBF;
-        cp = (cp << 6) | (b & 0x3F);
-        validPrefix = k + 1;
-    }
-    return len;
-}
-
 }  // namespace
 
 int32_t TextToInt(std::u16string_view s) { return ParseInt(s); }
@@ -339,6 +298,54 @@ std::string Utf16ToUtf8(std::u16string_view s)
     return out;
 }
 
+size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& cp, size_t& validPrefix)
+{
+    const unsigned char b0 = (unsigned char)s[i];
+    validPrefix = 1;
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        cp = b0 & 0x0F;
+        if (b0 == 0xE0) lo = 0xA0;        // overlong
+        else if (b0 == 0xED) hi = 0x9F;   // surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        cp = b0 & 0x07;
+        if (b0 == 0xF0) lo = 0x90;        // overlong
+        else if (b0 == 0xF4) hi = 0x8F;   // above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (size_t k = 1; k < len; ++k) {
+        if (i + k >= s.size()) return 0;
+        const unsigned char b = (unsigned char)s[i + k];
+        if (b < lo || b > hi) return 0;
+        lo = 0x80;
+        hi = 0xBF;
+        cp = (cp << 6) | (b & 0x3F);
+        validPrefix = k + 1;
+    }
+    return len;
+}
+
+void AppendUtf16(std::u16string& out, char32_t cp)
+{
+    if (cp < 0x10000) {
+        out += char16_t(cp);
+    } else {
+        out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+        out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+}
+
 std::u16string Utf8ToUtf16(std::string_view s)
 {
     std::u16string out;
@@ -353,12 +360,7 @@ std::u16string Utf8ToUtf16(std::string_view s)
             i += valid;
             continue;
         }
-        if (cp < 0x10000) {
-            out += char16_t(cp);
-        } else {
-            out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
-            out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        }
+        AppendUtf16(out, cp);
         i += len;
     }
     return out;

@@ -37,7 +37,12 @@ double TextToFloat(std::string_view s);
 
 // UTF-8 <-> UTF-16 without any loss for valid input; used for JSON output and tests.
 std::string Utf16ToUtf8(std::u16string_view s);
-void AppendUtf8(std::string& out, char32_t cp);   // one code point, as UTF-8
+void AppendUtf8(std::string& out, char32_t cp);      // one code point, as UTF-8
+void AppendUtf16(std::u16string& out, char32_t cp);  // one code point, as UTF-16
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not a valid,
+// shortest-form encoding of a scalar value. `validPrefix` tells how many bytes formed a valid
+// prefix, so a caller can replace the whole broken part at once.
+size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& cp, size_t& validPrefix);
 std::u16string Utf8ToUtf16(std::string_view s);
 
 // --- geometry -----------------------------------------------------------------------

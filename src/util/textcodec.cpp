@@ -15,40 +15,6 @@ bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool IsByteEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
 
-// Length of the valid UTF-8 sequence at s[i] (shortest form, no surrogates, at most
-// U+10FFFF), or 0 when the byte at s[i] does not start one.
-size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp)
-{
-    const unsigned char b0 = static_cast<unsigned char>(s[i]);
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0) lo = 0xA0;
-        else if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0) lo = 0x90;
-        else if (b0 == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (s.size() - i < len) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        const unsigned char b = static_cast<unsigned char>(s[i + k]);
-        if (b < lo || b > hi) return 0;
-        lo = 0x80;
-        hi = 0xBF;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    return len;
-}
-
 std::u16string DecodeUtf8(std::string_view s)
 {
     std::u16string out;
@@ -62,7 +28,8 @@ std::u16string DecodeUtf8(std::string_view s)
             continue;
         }
         char32_t cp;
-        const size_t len = Utf8SequenceAt(s, i, cp);
+        size_t validPrefix;
+        const size_t len = DecodeUtf8At(s, i, cp, validPrefix);
         if (len == 0) {
             // Escape only the offending byte; its would-be continuation bytes are not valid
             // starts either, so they get escaped one by one in turn.
@@ -70,12 +37,7 @@ std::u16string DecodeUtf8(std::string_view s)
             ++i;
             continue;
         }
-        if (cp < 0x10000) {
-            out += char16_t(cp);
-        } else {
-            out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
-            out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        }
+        AppendUtf16(out, cp);
         i += len;
     }
     return out;
