@@ -17,11 +17,15 @@ void TForm1::OpenDatFile() {
     TextEncoding enc;
     const std::u16string text = DecodeText(bytes, enc);
     const std::vector<std::u16string_view> lines = SplitLines(text);
-    int* const ints[] = {&Fmx, &Fmy, &Fmw, &Fmh, &grd, nullptr, &col, &ltp, &wid, &hat_cr};
-    double* const reals[] = {&grdn, &hat_p1, &hat_p2, &hat_p3, &hat_p4};
-    for (size_t i = 0; i < lines.size() && i < 14; ++i) {
-        if (i < 10 && ints[i]) *ints[i] = TextToInt(lines[i]);
-        else *reals[i < 10 ? 0 : i - 9] = TextToFloat(lines[i]);
+    // The 14 lines in order; each field is either an integer or a real.
+    struct Field { int* i; double* d; };
+    const Field fields[] = {{&Fmx, nullptr}, {&Fmy, nullptr}, {&Fmw, nullptr}, {&Fmh, nullptr},
+                            {&grd, nullptr}, {nullptr, &grdn}, {&col, nullptr}, {&ltp, nullptr},
+                            {&wid, nullptr}, {&hat_cr, nullptr}, {nullptr, &hat_p1},
+                            {nullptr, &hat_p2}, {nullptr, &hat_p3}, {nullptr, &hat_p4}};
+    for (size_t k = 0; k < lines.size() && k < std::size(fields); ++k) {
+        if (fields[k].i) *fields[k].i = TextToInt(lines[k]);
+        else *fields[k].d = TextToFloat(lines[k]);
     }
     if (Fmw < 320) Fmw = 320;
     if (Fmh < 320) Fmh = 320;
