@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "app/hatch_lines.h"
-#include "app/unit1.h"
+#include "app/hatch_window.h"
 #include "cli/headless_host.h"
 #include "util/textcodec.h"
 #include "app/hatch_polyline.h"
@@ -23,7 +23,7 @@
 #include "drawing/preview_redraw.h"
 #include "platform/posix/glyph_freetype.h"
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 #include "util/myfunc.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "drawing/jgdata.h"
 #include "drawing/preview_redraw.h"
 #include "render/canvas.h"
-#include "render/graph_f.h"
-#include "render/gval.h"
+#include "render/primitives.h"
+#include "render/view.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "drawing/drawing_text.h"
 #include "platform/posix/glyph_freetype.h"
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

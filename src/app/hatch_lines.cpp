@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "drawing/drawing_units.h"
-#include "render/gval.h"
+#include "render/view.h"
 #include "util/myfunc.h"
 
 namespace {

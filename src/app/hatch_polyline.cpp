@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/gval.h"
+#include "render/view.h"
 #include "util/myfunc.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The settings file beside the program: 14 lines, UTF-8 with a byte-order mark, CR LF.
 #include <system_error>
 
-#include "app/unit1.h"
+#include "app/hatch_window.h"
 #include "util/myfunc.h"
 #include "util/textcodec.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/unit1.h"
+#include "app/hatch_window.h"
 #include "cli/cli_common.h"
 #include "cli/headless_host.h"
 #include "cli/png_writer.h"

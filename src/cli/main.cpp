@@ -14,7 +14,7 @@
 #include "drawing/preview_redraw.h"
 #include "platform/posix/glyph_freetype.h"
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 #include "render/special_codes.h"
 #include "util/myfunc.h"
 #include "util/textcodec.h"

@@ -5,7 +5,7 @@
 
 #include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
-#include "render/gval.h"
+#include "render/view.h"
 #include "render/image_ref.h"
 #include "util/myfunc.h"
 

@@ -7,8 +7,8 @@
 #include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
 #include "render/canvas.h"
-#include "render/graph_f.h"
-#include "render/gval.h"
+#include "render/primitives.h"
+#include "render/view.h"
 #include "render/image_ref.h"
 #include "render/marks.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "render/canvas.h"
-#include "render/graph_f.h"
-#include "render/gval.h"
+#include "render/primitives.h"
+#include "render/view.h"
 #include "util/myfunc.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 #include "render/text_draw.h"
 
 namespace {

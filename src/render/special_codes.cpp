@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "render/gval.h"
+#include "render/view.h"
 #include "util/myfunc.h"
 
 using namespace std::chrono;

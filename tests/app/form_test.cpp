@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/unit1.h"
+#include "app/hatch_window.h"
 #include "cli/headless_host.h"
 #include "util/myfunc.h"
 #include "util/textcodec.h"

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "hatch_test_util.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "hatch_test_util.h"
 #include "render/ascii_raster.h"
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

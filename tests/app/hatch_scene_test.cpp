@@ -12,7 +12,7 @@
 #include "app/hatch_undo.h"
 #include "drawing/jgdata.h"
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "drawing/jgdata.h"
 #include "drawing/render_test_util.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "drawing/jgdata.h"
 #include "drawing/render_test_util.h"
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "drawing/render_test_util.h"
 #include "drawing/sample_drawings.h"
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "drawing/jgdata.h"
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 // Appends an entity to its table and to the order list, as the reader does.
 template <class T>

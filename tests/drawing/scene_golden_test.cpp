@@ -6,7 +6,7 @@
 #include "drawing/render_test_util.h"
 #include "render/ascii_raster.h"
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

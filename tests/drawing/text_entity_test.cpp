@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 #include "render/recording_glyph_engine.h"
 #include "util/myfunc.h"
 

@@ -12,7 +12,7 @@
 #include "platform/posix/glyph_freetype.h"
 #include "render/canvas.h"
 #include "render/keep_picture.h"
-#include "render/gval.h"
+#include "render/view.h"
 #include "util/myfunc.h"
 
 namespace {

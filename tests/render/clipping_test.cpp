@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

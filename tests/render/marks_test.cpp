@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

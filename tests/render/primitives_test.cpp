@@ -1,4 +1,4 @@
-#include "render/graph_f.h"
+#include "render/primitives.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "render/ascii_raster.h"
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "render/gval.h"
+#include "render/view.h"
 #include "util/myfunc.h"
 
 namespace {

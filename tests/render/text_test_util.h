@@ -7,7 +7,7 @@
 #include <string>
 
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 #include "render/recording_glyph_engine.h"
 
 class TextFixture : public ::testing::Test {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/unit1.h"
-#include "render/gval.h"
+#include "app/hatch_window.h"
+#include "render/view.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-#include "app/unit1.h"
+#include "app/hatch_window.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/unit1.h"
+#include "app/hatch_window.h"
 #include "platform/win32/glyph_gdi.h"
 #include "platform/win32/shell/main_form.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/graph_f.h"
+#include "render/primitives.h"
 
 #include <cassert>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <span>
 
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 #include "util/myfunc.h"
 
 namespace {

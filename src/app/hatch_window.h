@@ -15,7 +15,7 @@
 #include "app/hatch_undo.h"
 #include "drawing/jgdata.h"
 #include "render/canvas.h"
-#include "render/gval.h"
+#include "render/view.h"
 
 // Virtual key codes the window handles (the Windows values).
 enum : int {

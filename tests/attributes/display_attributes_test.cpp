@@ -1,4 +1,4 @@
-#include "attributes/graattribute.h"
+#include "attributes/display_attributes.h"
 
 #include <gtest/gtest.h>
 

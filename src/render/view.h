@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "attributes/graattribute.h"
+#include "attributes/display_attributes.h"
 #include "util/myfunc.h"
 #include "render/canvas.h"
 

@@ -1,4 +1,4 @@
-#include "render/gval.h"
+#include "render/view.h"
 
 #include <gtest/gtest.h>
 

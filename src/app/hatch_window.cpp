@@ -1,11 +1,11 @@
-#include "app/unit1.h"
+#include "app/hatch_window.h"
 
 #include <cmath>
 
 #include "app/hatch_region.h"
 #include "drawing/drawing_units.h"
 #include "drawing/preview_redraw.h"
-#include "render/graph_f.h"
+#include "render/primitives.h"
 #include "render/special_codes.h"
 #include "util/myfunc.h"
 
