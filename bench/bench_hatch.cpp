@@ -12,19 +12,19 @@
 #include <filesystem>
 
 #include "app/hatch_lines.h"
-#include "app/hatch_window.h"
-#include "cli/headless_host.h"
-#include "util/textcodec.h"
 #include "app/hatch_polyline.h"
 #include "app/hatch_region.h"
 #include "app/hatch_trace.h"
 #include "app/hatch_undo.h"
+#include "app/hatch_window.h"
+#include "cli/headless_host.h"
 #include "drawing/jgdata.h"
 #include "drawing/preview_redraw.h"
 #include "platform/posix/glyph_freetype.h"
 #include "render/canvas.h"
 #include "render/view.h"
 #include "util/myfunc.h"
+#include "util/textcodec.h"
 
 namespace {
 
@@ -143,7 +143,9 @@ struct Stages {
         simplified = SimplifyChains(chains);
         bound.PLN = CloseChains(simplified);
         const auto box = ChainBox(bound.PLN, s.g);
-        if (box) bound.PLx1 = box->PLx1, bound.PLy1 = box->PLy1, bound.PLx2 = box->PLx2, bound.PLy2 = box->PLy2;
+        if (box)
+            bound.PLx1 = box->PLx1, bound.PLy1 = box->PLy1, bound.PLx2 = box->PLx2,
+            bound.PLy2 = box->PLy2;
     }
 };
 
@@ -206,11 +208,14 @@ void BM_ErodePerPixelCalls(benchmark::State& state) {
             uint32_t leftBefore = 0xFFFFFF;
             for (int x = 0; x < kW; ++x) {
                 const uint32_t col = c.GetPixel(x, y);
-                const uint32_t left = x == 0 ? 0xFFFFFFu : leftWhitened ? leftBefore : c.GetPixel(x - 1, y);
+                const uint32_t left = x == 0         ? 0xFFFFFFu
+                                      : leftWhitened ? leftBefore
+                                                     : c.GetPixel(x - 1, y);
                 const uint32_t up = y > 0 ? row[size_t(x)] : 0xFFFFFFu;
                 row[size_t(x)] = col;
                 leftBefore = col;
-                leftWhitened = left == col && at(x + 1, y) == col && up == col && at(x, y + 1) == col;
+                leftWhitened =
+                    left == col && at(x + 1, y) == col && up == col && at(x, y + 1) == col;
                 if (leftWhitened) c.SetPixel(x, y, 0xFFFFFF);
             }
         }
@@ -291,8 +296,6 @@ void BM_HatchLines(benchmark::State& state) {
 }
 BENCHMARK(BM_HatchLines)->Unit(benchmark::kMillisecond);
 
-
-
 // The whole click as the window runs it: the print-mode redraw, every stage, the lines added
 // to the drawing and the normal redraw that shows them. The undo between runs is not timed.
 void BM_RunHatch(benchmark::State& state) {
@@ -324,6 +327,6 @@ void BM_RunHatch(benchmark::State& state) {
 }
 BENCHMARK(BM_RunHatch)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

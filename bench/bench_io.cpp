@@ -2,9 +2,9 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <atomic>
 #include <cstdlib>
-#include <malloc.h>
 #include <filesystem>
 #include <new>
 #include <random>
@@ -21,7 +21,7 @@ void Note(size_t n) {
     size_t p = g_peak.load();
     while (now > p && !g_peak.compare_exchange_weak(p, now)) {}
 }
-}  // namespace
+}   // namespace
 
 void* operator new(size_t n) {
     void* p = std::malloc(n ? n : 1);
@@ -47,16 +47,19 @@ std::u16string Num(double v) { return FloatToText(v); }
 std::string MakeFile(int entities) {
     std::mt19937 rng(42);
     std::uniform_real_distribution<double> xy(-50000, 50000), r(10, 3000), ang(0, 360);
-    std::u16string t = u"hq\r\nfile=C:\\jww\\bench.jww\r\nhk 0\r\n"
-                       u"hs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
-                       u"lg0\r\nly0\r\nlc2\r\nlt1\r\ncn3\r\ncn\"$<ＭＳ ゴシック>\r\n";
+    std::u16string t =
+        u"hq\r\nfile=C:\\jww\\bench.jww\r\nhk 0\r\n"
+        u"hs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
+        u"lg0\r\nly0\r\nlc2\r\nlt1\r\ncn3\r\ncn\"$<ＭＳ ゴシック>\r\n";
     const std::u16string texts[] = {u"洋室 ６畳", u"ＬＤＫ １８．５畳", u"玄関", u"W=1800",
                                     u"浴室 ユニットバス"};
     for (int i = 0; i < entities; ++i) {
         const int k = i % 100;
-        if (i % 500 == 0) t += u"ly" + std::u16string(1, u"0123456789ABCDEF"[i / 500 % 16]) + u"\r\n";
+        if (i % 500 == 0)
+            t += u"ly" + std::u16string(1, u"0123456789ABCDEF"[i / 500 % 16]) + u"\r\n";
         if (k < 70) {
-            t += u" " + Num(xy(rng)) + u" " + Num(xy(rng)) + u" " + Num(xy(rng)) + u" " + Num(xy(rng));
+            t += u" " + Num(xy(rng)) + u" " + Num(xy(rng)) + u" " + Num(xy(rng)) + u" " +
+                 Num(xy(rng));
         } else if (k < 76) {
             t += u"ci " + Num(xy(rng)) + u" " + Num(xy(rng)) + u" " + Num(r(rng));
         } else if (k < 82) {
@@ -146,6 +149,6 @@ void BM_LoadedDrawingMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadedDrawingMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

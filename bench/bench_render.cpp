@@ -32,7 +32,8 @@ const TJGdata& BigDrawing() {
         d->LGrpScale.fill(kScale);
         std::mt19937 rng(20261215);
         std::uniform_real_distribution<double> X(0, 841 * kScale), Y(0, 594 * kScale);
-        std::uniform_real_distribution<double> len(-15 * kScale, 15 * kScale), rad(0.5 * kScale, 8 * kScale);
+        std::uniform_real_distribution<double> len(-15 * kScale, 15 * kScale),
+            rad(0.5 * kScale, 8 * kScale);
         std::uniform_real_distribution<double> deg(0, 360), unit(0, 1);
         std::uniform_int_distribution<int> pen(1, 8), ltp(1, 4), code(-7, 11);
         auto att = [&](TJwwEntAttr& a) {
@@ -61,7 +62,8 @@ const TJGdata& BigDrawing() {
             TJwwEntSld3& e = Append(*d, kEntSld3, d->EntSld3N, d->EntSld3);
             e.att.Col = pen(rng);
             e.x1 = X(rng), e.y1 = Y(rng);
-            e.x2 = e.x1 + len(rng), e.y2 = e.y1 + len(rng), e.x3 = e.x1 + len(rng), e.y3 = e.y1 + len(rng);
+            e.x2 = e.x1 + len(rng), e.y2 = e.y1 + len(rng), e.x3 = e.x1 + len(rng),
+            e.y3 = e.y1 + len(rng);
         }
         for (int i = 0; i < 1000; ++i) {
             TJwwEntSld4& e = Append(*d, kEntSld4, d->EntSld4N, d->EntSld4);
@@ -69,7 +71,8 @@ const TJGdata& BigDrawing() {
             e.Color = 0x80C0FF;
             e.x1 = X(rng), e.y1 = Y(rng);
             const double w = rad(rng), h = rad(rng);
-            e.x2 = e.x1 + w, e.y2 = e.y1, e.x3 = e.x1 + w, e.y3 = e.y1 + h, e.x4 = e.x1, e.y4 = e.y1 + h;
+            e.x2 = e.x1 + w, e.y2 = e.y1, e.x3 = e.x1 + w, e.y3 = e.y1 + h, e.x4 = e.x1,
+            e.y4 = e.y1 + h;
         }
         for (int i = 0; i < 1000; ++i) {
             TJwwEntSldC& e = Append(*d, kEntSldC, d->EntSldCN, d->EntSldC);
@@ -122,6 +125,6 @@ void BM_RedrawPreview(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawPreview)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

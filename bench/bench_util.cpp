@@ -11,19 +11,17 @@
 
 namespace {
 
-std::vector<double> Coordinates(size_t n)
-{
+std::vector<double> Coordinates(size_t n) {
     std::mt19937_64 rng(42);
     std::uniform_real_distribution<double> coord(-50000.0, 50000.0);
     std::vector<double> v(n);
     for (auto& x : v) x = coord(rng);
-    for (size_t i = 0; i < n; i += 7) v[i] = double(int(v[i]));  // some whole numbers, as drawn
+    for (size_t i = 0; i < n; i += 7) v[i] = double(int(v[i]));   // some whole numbers, as drawn
     return v;
 }
 
 // Lines like the ones Jw_cad writes: mostly "x1 y1 x2 y2", now and then a text entity.
-const std::u16string& InterchangeText()
-{
+const std::u16string& InterchangeText() {
     static const std::u16string text = [] {
         const std::vector<double> v = Coordinates(4096);
         std::u16string t;
@@ -31,7 +29,8 @@ const std::u16string& InterchangeText()
         for (int line = 0; t.size() < 4'000'000; ++line) {
             if (line % 25 == 0) {
                 t += u"ch 100 200 3.5 0 \"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF \u5E73\u9762\u56F3 "
-                     u"\u7B2C" + IntToText(line) + u"\u9805\r\n";
+                     u"\u7B2C" +
+                     IntToText(line) + u"\u9805\r\n";
                 continue;
             }
             for (int j = 0; j < 4; ++j) {
@@ -45,8 +44,7 @@ const std::u16string& InterchangeText()
     return text;
 }
 
-void BM_FloatToText(benchmark::State& state)
-{
+void BM_FloatToText(benchmark::State& state) {
     const std::vector<double> v = Coordinates(4096);
     size_t i = 0;
     for (auto _ : state) {
@@ -57,8 +55,7 @@ void BM_FloatToText(benchmark::State& state)
 }
 BENCHMARK(BM_FloatToText);
 
-void BM_TextToFloat(benchmark::State& state)
-{
+void BM_TextToFloat(benchmark::State& state) {
     std::vector<std::u16string> texts;
     for (double x : Coordinates(4096)) texts.push_back(FloatToText(x));
     size_t i = 0;
@@ -70,16 +67,14 @@ void BM_TextToFloat(benchmark::State& state)
 }
 BENCHMARK(BM_TextToFloat);
 
-void BM_AnsiCodePageDecode(benchmark::State& state)
-{
+void BM_AnsiCodePageDecode(benchmark::State& state) {
     const std::string bytes = AnsiCodePageEncode(InterchangeText());
     for (auto _ : state) benchmark::DoNotOptimize(AnsiCodePageDecode(bytes));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_AnsiCodePageDecode)->Unit(benchmark::kMillisecond);
 
-void BM_AnsiCodePageEncode(benchmark::State& state)
-{
+void BM_AnsiCodePageEncode(benchmark::State& state) {
     const std::u16string& text = InterchangeText();
     const size_t outBytes = AnsiCodePageEncode(text).size();
     for (auto _ : state) benchmark::DoNotOptimize(AnsiCodePageEncode(text));
@@ -87,6 +82,6 @@ void BM_AnsiCodePageEncode(benchmark::State& state)
 }
 BENCHMARK(BM_AnsiCodePageEncode)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

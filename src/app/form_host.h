@@ -7,15 +7,23 @@
 
 // The window's controls, by their names in the form.
 enum class Ctl {
-    Button1, Button2,            // OK, Cancel
-    Panel3, Panel4,              // settings column; hatch settings
-    PaintBox1,                   // the preview
-    LabelM, LabelN,              // status message; counters
-    ComboBox1, ComboBox2,        // line colour, line type (fixed lists)
-    CheckBox2, CheckBox3, CheckBox4,   // cross hatch; hide hatch lines; hide non-solid lines
-    Edit1, Edit2,                // spacings
-    ComboBox4, ComboBox5,        // angles (editable lists)
-    Memo1,                       // help text
+    Button1,
+    Button2,   // OK, Cancel
+    Panel3,
+    Panel4,      // settings column; hatch settings
+    PaintBox1,   // the preview
+    LabelM,
+    LabelN,   // status message; counters
+    ComboBox1,
+    ComboBox2,   // line colour, line type (fixed lists)
+    CheckBox2,
+    CheckBox3,
+    CheckBox4,   // cross hatch; hide hatch lines; hide non-solid lines
+    Edit1,
+    Edit2,   // spacings
+    ComboBox4,
+    ComboBox5,   // angles (editable lists)
+    Memo1,       // help text
 };
 
 struct ScreenPoint {
@@ -42,8 +50,8 @@ public:
     // Labels are repainted at once, so each status text shows while the next step runs.
     virtual void SetText(Ctl c, std::u16string_view text) = 0;
     virtual void SetItems(Ctl c, const std::vector<std::u16string>& items) = 0;
-    virtual int GetItemIndex(Ctl c) = 0;                // -1: nothing selected
-    virtual void SetItemIndex(Ctl c, int index) = 0;    // an index outside the list selects nothing
+    virtual int GetItemIndex(Ctl c) = 0;               // -1: nothing selected
+    virtual void SetItemIndex(Ctl c, int index) = 0;   // an index outside the list selects nothing
     virtual bool GetChecked(Ctl c) = 0;
     virtual void SetChecked(Ctl c, bool checked) = 0;   // fires no handler
     virtual void SetEnabled(Ctl c, bool enabled) = 0;
@@ -57,7 +65,7 @@ public:
     virtual ScreenRect ControlScreenRect(Ctl c) = 0;   // Panel3 and PaintBox1 are asked for
     virtual WindowBounds GetWindowBounds() = 0;
     virtual void SetWindowBounds(const WindowBounds& b) = 0;
-    virtual void CloseWindow() = 0;                    // ends with TForm1::FormClose
+    virtual void CloseWindow() = 0;   // ends with TForm1::FormClose
 
     // Asynchronous state of the Esc key.
     virtual bool EscDown() = 0;

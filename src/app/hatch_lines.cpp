@@ -33,7 +33,8 @@ std::pair<double, double> Direction(double a) {
     return {c, s};
 }
 
-bool MeetsRay(const HatchRay& B, double x1, double y1, double x2, double y2, double& px, double& py) {
+bool MeetsRay(const HatchRay& B, double x1, double y1, double x2, double y2, double& px,
+              double& py) {
     return GetCrossPoint(px, py, x1, y1, x2, y2, B.x1, B.y1, B.x2, B.y2) == 1;
 }
 
@@ -100,7 +101,7 @@ void AddCrossings(const TPolyLineField& chain, const UnitGval& g, const HatchRay
     }
 }
 
-}  // namespace
+}   // namespace
 
 double HatchToDrawingScale(const TJGdata& JG) { return LGrpDivisor(JG, JG.CurLGrp); }
 

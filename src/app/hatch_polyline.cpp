@@ -23,7 +23,8 @@ int StepDirection(TPolyField a, TPolyField b) {
 TPolyLineField SimplifyChain(const TPolyLineField& chain) {
     const int n = chain.n;
     std::vector<int> d(size_t(n) - 1);
-    for (int k = 0; k + 1 < n; ++k) d[size_t(k)] = StepDirection(chain.p[size_t(k)], chain.p[size_t(k) + 1]);
+    for (int k = 0; k + 1 < n; ++k)
+        d[size_t(k)] = StepDirection(chain.p[size_t(k)], chain.p[size_t(k) + 1]);
 
     TPolyLineField out;
     out.Append(chain.p[0]);
@@ -75,7 +76,7 @@ TPolyLineField SimplifyChain(const TPolyLineField& chain) {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<TPolyLineField> SimplifyChains(const std::vector<TPolyLineField>& PLN) {
     std::vector<TPolyLineField> out;
@@ -93,9 +94,12 @@ double ChainArea(const TPolyLineField& chain) {
     const auto& p = chain.p;
     double s = 0;
     for (int k = 0; k + 1 < n; ++k)
-        s += double(p[size_t(k) + 1].x) * p[size_t(k)].y - double(p[size_t(k)].x) * p[size_t(k) + 1].y;
+        s += double(p[size_t(k) + 1].x) * p[size_t(k)].y -
+             double(p[size_t(k)].x) * p[size_t(k) + 1].y;
     if (p.front() == p.back()) return std::fabs(s) / 2;
-    return std::fabs(s + double(p[0].x) * p[size_t(n) - 1].y - double(p[size_t(n) - 1].x) * p[0].y) / 2;
+    return std::fabs(s + double(p[0].x) * p[size_t(n) - 1].y -
+                     double(p[size_t(n) - 1].x) * p[0].y) /
+           2;
 }
 
 bool ChainClosed(const TPolyLineField& chain) {

@@ -19,12 +19,13 @@ void ErodeRow(uint32_t* row, uint32_t* before, const uint32_t* above, int w) {
     for (int x = 0; x < w; ++x) before[x] = row[x] & kColorMask;
     for (int x = 0; x < w; ++x) {
         const uint32_t c = before[x];
-        if (before[x - 1] == c && before[x + 1] == c && above[x] == c && (down[x] & kColorMask) == c)
+        if (before[x - 1] == c && before[x + 1] == c && above[x] == c &&
+            (down[x] & kColorMask) == c)
             row[x] = kWhitePixel;
     }
 }
 
-}  // namespace
+}   // namespace
 
 bool FillRegion(Canvas& raster, int x, int y) {
     raster.Brush() = CanvasBrush{kHatchFill, BrushStyle::Solid};

@@ -22,7 +22,7 @@ constexpr std::array<TraceOrder, 9> kPreference = {{
     {5, 2, 1, 8, 7, 6, 3},   // 8
 }};
 
-}  // namespace
+}   // namespace
 
 const TraceOrder& TracePreference(int previousMove) { return kPreference.at(size_t(previousMove)); }
 

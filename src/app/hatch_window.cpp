@@ -22,12 +22,24 @@ constexpr char16_t kMsgInterrupted[] = u"中断しました：ハッチを行う
 constexpr char16_t kMsgDone[] = u"完了しました：ハッチを行う箇所をクリックして下さい。";
 
 const char16_t* const kHelp[] = {
-    u"・外部変形ですので",          u"　ブロック図形は",        u"　表示されません。",
-    u"・画面は簡易表示です。",      u"・クリックした位置が",    u"　ハッチの通過点となります。",
-    u"・作図後に[Delete]を押すと",  u"　直前の塗りハッチを削除します。", u"",
-    u"◆ブロック図形内のものは",    u"　処理出来ませんので",    u"　御注意下さい。",
-    u"　ブロック編集内で行う",      u"　場合には、本ソフトを",  u"　Jw_cadのインストール・",
-    u"　フォルダに配置して",        u"　実行を行う必要がある",  u"　場合があります。",
+    u"・外部変形ですので",
+    u"　ブロック図形は",
+    u"　表示されません。",
+    u"・画面は簡易表示です。",
+    u"・クリックした位置が",
+    u"　ハッチの通過点となります。",
+    u"・作図後に[Delete]を押すと",
+    u"　直前の塗りハッチを削除します。",
+    u"",
+    u"◆ブロック図形内のものは",
+    u"　処理出来ませんので",
+    u"　御注意下さい。",
+    u"　ブロック編集内で行う",
+    u"　場合には、本ソフトを",
+    u"　Jw_cadのインストール・",
+    u"　フォルダに配置して",
+    u"　実行を行う必要がある",
+    u"　場合があります。",
 };
 
 std::vector<std::u16string> ColourItems() {
@@ -46,7 +58,7 @@ std::vector<std::u16string> LineTypeItems() {
     return v;
 }
 
-}  // namespace
+}   // namespace
 
 TForm1::TForm1(FormHost& host, UnitGval& gval, std::filesystem::path programFile)
     : host_(host), g_(gval), programFile_(std::move(programFile)) {}
@@ -296,8 +308,7 @@ void TForm1::RunHatch(int x, int y) {
 }
 
 void TForm1::WaitForEscRelease() {
-    while (host_.EscDown()) {
-    }
+    while (host_.EscDown()) {}
 }
 
 // A stage that Esc stopped, or Esc down after a finished stage, ends the hatch: wait for the
@@ -333,10 +344,18 @@ void TForm1::HatchRegion() {
     // The lines are collected first and only a finished hatch puts them into the drawing,
     // with its undo entry: an interrupted hatch adds nothing.
     ShowStatus(kMsgHatch);
-    const HatchFrame frame{g_, Bound, HatX, HatY, hatchRaster_.Width(), hatchRaster_.Height(),
+    const HatchFrame frame{g_,
+                           Bound,
+                           HatX,
+                           HatY,
+                           hatchRaster_.Width(),
+                           hatchRaster_.Height(),
                            HatchToDrawingScale(*JG)};
     std::vector<HatchSegment> lines;
-    const struct { Ctl spacing, angle; bool on; } families[] = {
+    const struct {
+        Ctl spacing, angle;
+        bool on;
+    } families[] = {
         {Ctl::Edit1, Ctl::ComboBox4, true},
         {Ctl::Edit2, Ctl::ComboBox5, host_.GetChecked(Ctl::CheckBox2)},
     };

@@ -19,15 +19,28 @@
 
 // Virtual key codes the window handles (the Windows values).
 enum : int {
-    kKeyEscape = 0x1B, kKeyPageUp = 0x21, kKeyPageDown = 0x22, kKeyEnd = 0x23, kKeyHome = 0x24,
-    kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28, kKeyInsert = 0x2D,
+    kKeyEscape = 0x1B,
+    kKeyPageUp = 0x21,
+    kKeyPageDown = 0x22,
+    kKeyEnd = 0x23,
+    kKeyHome = 0x24,
+    kKeyLeft = 0x25,
+    kKeyUp = 0x26,
+    kKeyRight = 0x27,
+    kKeyDown = 0x28,
+    kKeyInsert = 0x2D,
     kKeyDelete = 0x2E,
 };
 
 // Mouse buttons and modifiers as the events report them (MouseBtnState bits).
 enum : int {
-    kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 4, kMouseDouble = 8, kMouseShift = 16,
-    kMouseAlt = 32, kMouseCtrl = 64,
+    kMouseLeft = 1,
+    kMouseRight = 2,
+    kMouseMiddle = 4,
+    kMouseDouble = 8,
+    kMouseShift = 16,
+    kMouseAlt = 32,
+    kMouseCtrl = 64,
 };
 
 inline constexpr char16_t kAppTitle[] = u"Zelkor－塗りハッチ２";
@@ -99,9 +112,9 @@ public:
     bool WrkBmpFlag = false;
     int col = 0, ltp = 0, wid = -1, hat_cr = 0;
     double hat_p1 = 1, hat_p2 = 0, hat_p3 = 1, hat_p4 = 0;
-    HatchUndo Undo;       // AddLineN, AddTenN, AddArcN, UndoL, UndoN
+    HatchUndo Undo;   // AddLineN, AddTenN, AddArcN, UndoL, UndoN
     int HatX = 0, HatY = 0;
-    HatchBoundary Bound;  // PLN and its box PLx1, PLy1, PLx2, PLy2
+    HatchBoundary Bound;   // PLN and its box PLx1, PLy1, PLx2, PLy2
     std::unique_ptr<TJGdata> JG;
 
 private:

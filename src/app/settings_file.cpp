@@ -6,11 +6,22 @@
 #include "util/textcodec.h"
 
 void TForm1::OpenDatFile() {
-    Fmx = 50; Fmy = 50; Fmw = 480; Fmh = 480;
-    grd = 0; grdn = 10;
-    col = 0; ltp = 0; wid = -1; hat_cr = 0;
-    hat_p1 = 1; hat_p2 = 0; hat_p3 = 1; hat_p4 = 0;
-    grdx = 0; grdy = 0;
+    Fmx = 50;
+    Fmy = 50;
+    Fmw = 480;
+    Fmh = 480;
+    grd = 0;
+    grdn = 10;
+    col = 0;
+    ltp = 0;
+    wid = -1;
+    hat_cr = 0;
+    hat_p1 = 1;
+    hat_p2 = 0;
+    hat_p3 = 1;
+    hat_p4 = 0;
+    grdx = 0;
+    grdy = 0;
 
     std::string bytes;
     if (!ReadFileBytes(DatFile, bytes)) return;
@@ -18,14 +29,20 @@ void TForm1::OpenDatFile() {
     const std::u16string text = DecodeText(bytes, enc);
     const std::vector<std::u16string_view> lines = SplitLines(text);
     // The 14 lines in order; each field is either an integer or a real.
-    struct Field { int* i; double* d; };
-    const Field fields[] = {{&Fmx, nullptr}, {&Fmy, nullptr}, {&Fmw, nullptr}, {&Fmh, nullptr},
-                            {&grd, nullptr}, {nullptr, &grdn}, {&col, nullptr}, {&ltp, nullptr},
-                            {&wid, nullptr}, {&hat_cr, nullptr}, {nullptr, &hat_p1},
-                            {nullptr, &hat_p2}, {nullptr, &hat_p3}, {nullptr, &hat_p4}};
+    struct Field {
+        int* i;
+        double* d;
+    };
+    const Field fields[] = {{&Fmx, nullptr},    {&Fmy, nullptr},    {&Fmw, nullptr},
+                            {&Fmh, nullptr},    {&grd, nullptr},    {nullptr, &grdn},
+                            {&col, nullptr},    {&ltp, nullptr},    {&wid, nullptr},
+                            {&hat_cr, nullptr}, {nullptr, &hat_p1}, {nullptr, &hat_p2},
+                            {nullptr, &hat_p3}, {nullptr, &hat_p4}};
     for (size_t k = 0; k < lines.size() && k < std::size(fields); ++k) {
-        if (fields[k].i) *fields[k].i = TextToInt(lines[k]);
-        else *fields[k].d = TextToFloat(lines[k]);
+        if (fields[k].i)
+            *fields[k].i = TextToInt(lines[k]);
+        else
+            *fields[k].d = TextToFloat(lines[k]);
     }
     if (Fmw < 320) Fmw = 320;
     if (Fmh < 320) Fmh = 320;

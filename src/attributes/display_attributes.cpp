@@ -27,7 +27,7 @@ constexpr double kDefaultTenR = 0.2;
 
 char16_t HexDigit(int32_t v) { return static_cast<char16_t>(v < 10 ? u'0' + v : u'A' + v - 10); }
 
-}  // namespace
+}   // namespace
 
 void TgraAttribute::Create() {
     jwvLay.assign(LayerCount, TjwvLayer{});

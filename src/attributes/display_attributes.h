@@ -20,10 +20,10 @@ struct TjwvColor {
 };
 
 struct TjwvLtype {
-    int32_t seg = 0;                 // number of pattern elements
-    double amp = 0;                  // amplitude of random lines
-    std::array<double, 32> pa{};     // dashes positive, gaps negative
-    double pit = 0;                  // sum of the absolute element lengths
+    int32_t seg = 0;               // number of pattern elements
+    double amp = 0;                // amplitude of random lines
+    std::array<double, 32> pa{};   // dashes positive, gaps negative
+    double pit = 0;                // sum of the absolute element lengths
 };
 
 class TgraAttribute {

@@ -73,12 +73,18 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             o.actions.push_back({true, 0, 0});
         } else if (a.rfind("--", 0) == 0) {
             if (!value(v)) return a + " needs a value";
-            if (a == "-o" || a == "--output") o.out = v;
-            else if (a == "--png") o.png = v;
-            else if (a == "--spacing") o.spacing = Utf8ToUtf16(v);
-            else if (a == "--angle") o.angle = Utf8ToUtf16(v);
-            else if (a == "--spacing2") o.spacing2 = Utf8ToUtf16(v);
-            else if (a == "--angle2") o.angle2 = Utf8ToUtf16(v);
+            if (a == "-o" || a == "--output")
+                o.out = v;
+            else if (a == "--png")
+                o.png = v;
+            else if (a == "--spacing")
+                o.spacing = Utf8ToUtf16(v);
+            else if (a == "--angle")
+                o.angle = Utf8ToUtf16(v);
+            else if (a == "--spacing2")
+                o.spacing2 = Utf8ToUtf16(v);
+            else if (a == "--angle2")
+                o.angle2 = Utf8ToUtf16(v);
             else if (a == "--size") {
                 if (!ParsePair(v, 'x', o.width, o.height) || o.width < 1 || o.height < 1 ||
                     o.width > 16384 || o.height > 16384)
@@ -129,7 +135,7 @@ struct ScratchDir {
 
 std::string Utf8(const std::u16string& s) { return Utf16ToUtf8(s); }
 
-}  // namespace
+}   // namespace
 
 int HatchCommand(int argc, char** argv) {
     Options o;
@@ -141,7 +147,8 @@ int HatchCommand(int argc, char** argv) {
     const fs::path temp = scratch.dir / "JWC_TEMP.TXT";
     std::string bytes;
     if (!ReadFileBytes(o.in, bytes)) return Fail("cannot read " + o.in);
-    if (!WriteFileAtomic(temp, bytes)) return Fail("cannot use the temporary folder " + scratch.dir.string());
+    if (!WriteFileAtomic(temp, bytes))
+        return Fail("cannot use the temporary folder " + scratch.dir.string());
 
     UnitGval g;
     FreeTypeGlyphEngine glyphs;

@@ -14,8 +14,8 @@
 #include "drawing/preview_redraw.h"
 #include "platform/posix/glyph_freetype.h"
 #include "render/canvas.h"
-#include "render/view.h"
 #include "render/special_codes.h"
+#include "render/view.h"
 #include "util/myfunc.h"
 #include "util/textcodec.h"
 
@@ -23,7 +23,8 @@ namespace {
 
 const char kUsage[] =
     "usage:\n"
-    "  nurihatch-cli passthrough IN -o OUT   read IN as the tool does at start and write OUT as OK does\n"
+    "  nurihatch-cli passthrough IN -o OUT   read IN as the tool does at start and write OUT as OK "
+    "does\n"
     "  nurihatch-cli dump IN                 print the drawing read from IN as JSON\n"
     "  nurihatch-cli render IN -o OUT.png [--size WxH] [--print] [--grid SPACING]\n"
     "                                        fit IN into a WxH preview (default 1024x768) and\n"
@@ -52,9 +53,12 @@ bool Load(const std::string& in, TJGdata& jg, std::string& err) {
 int Passthrough(const std::vector<std::string>& args) {
     std::string in, out;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
-        else if (in.empty() && args[i] != "-o") in = args[i];
-        else return Usage();
+        if (args[i] == "-o" && i + 1 < args.size())
+            out = args[++i];
+        else if (in.empty() && args[i] != "-o")
+            in = args[i];
+        else
+            return Usage();
     }
     if (in.empty() || out.empty()) return Usage();
     TJGdata jg;
@@ -83,7 +87,8 @@ bool ParseSize(const std::string& s, int& w, int& h) {
     if (x == std::string::npos) return false;
     const std::string a = s.substr(0, x), b = s.substr(x + 1);
     auto digits = [](const std::string& t) {
-        return !t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos;
+        return !t.empty() && t.size() <= 5 &&
+               t.find_first_not_of("0123456789") == std::string::npos;
     };
     if (!digits(a) || !digits(b)) return false;
     w = std::stoi(a);
@@ -107,7 +112,8 @@ int Render(const std::vector<std::string>& args) {
             print = true;
         } else if (a == "--grid" && i + 1 < args.size()) {
             spacing = TextToFloat(std::string_view(args[++i]));
-            if (!(spacing > 0)) return Fail("bad --grid " + args[i] + ": expected a positive spacing");
+            if (!(spacing > 0))
+                return Fail("bad --grid " + args[i] + ": expected a positive spacing");
             grid = true;
         } else if (in.empty() && !a.starts_with("-")) {
             in = a;
@@ -140,12 +146,13 @@ int Render(const std::vector<std::string>& args) {
         RedrawPreview(jg, g, cv, pg);
         if (!WritePng(cv, out, err)) return Fail(err);
     } catch (const std::bad_alloc&) {
-        return Fail("not enough memory for a " + std::to_string(w) + "x" + std::to_string(h) + " picture");
+        return Fail("not enough memory for a " + std::to_string(w) + "x" + std::to_string(h) +
+                    " picture");
     }
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();

@@ -43,7 +43,7 @@ bool Encode(PngFile& p, const Canvas& cv, std::vector<png_byte>& row) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool WritePng(const Canvas& cv, const std::string& path, std::string& err) {
     if (cv.Width() <= 0 || cv.Height() <= 0) {

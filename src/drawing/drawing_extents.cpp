@@ -5,8 +5,8 @@
 
 #include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
-#include "render/view.h"
 #include "render/image_ref.h"
+#include "render/view.h"
 #include "util/myfunc.h"
 
 namespace {
@@ -97,27 +97,41 @@ void SolidArcDegrees(const TJwwEntSldD& e, double& s, double& en) {
     if (e.da < 0) std::swap(s, en);
 }
 
-}  // namespace
+}   // namespace
 
 void TJGdata::GetMinMaxZahyo(UnitGval& g) const {
     ExtBox box(g);
     auto div = [this](const TJwwEntAttr& a) { return LGrpDivisor(*this, a.LGrp); };
 
     // Seed with the first entity of the first kind that has one.
-    if (EntLineN > 0) box.Init(EntLine[0].x1, EntLine[0].y1, div(EntLine[0].att));
-    else if (EntCircN > 0) box.Init(EntCirc[0].cx, EntCirc[0].cy, div(EntCirc[0].att));
-    else if (EntArcN > 0) box.Init(EntArc[0].cx, EntArc[0].cy, div(EntArc[0].att));
-    else if (EntPntN > 0) box.Init(EntPnt[0].px, EntPnt[0].py, div(EntPnt[0].att));
-    else if (EntMarkN > 0) box.Init(EntMark[0].px, EntMark[0].py, div(EntMark[0].att));
-    else if (EntTextN > 0) box.Init(EntText[0].x1, EntText[0].y1, div(EntText[0].att));
-    else if (EntDimN > 0) box.Init(EntDim[0].lin.x1, EntDim[0].lin.y1, div(EntDim[0].att));
-    else if (EntSld2N > 0) box.Init(EntSld2[0].x1, EntSld2[0].y1, div(EntSld2[0].att));
-    else if (EntSld3N > 0) box.Init(EntSld3[0].x1, EntSld3[0].y1, div(EntSld3[0].att));
-    else if (EntSld4N > 0) box.Init(EntSld4[0].x1, EntSld4[0].y1, div(EntSld4[0].att));
-    else if (EntSldCN > 0) box.Init(EntSldC[0].cx, EntSldC[0].cy, div(EntSldC[0].att));
-    else if (EntSldEN > 0) box.Init(EntSldE[0].cx, EntSldE[0].cy, div(EntSldE[0].att));
-    else if (EntSldON > 0) box.Init(EntSldO[0].cx, EntSldO[0].cy, div(EntSldO[0].att));
-    else if (EntSldGN > 0) box.Init(EntSldG[0].cx, EntSldG[0].cy, div(EntSldG[0].att));
+    if (EntLineN > 0)
+        box.Init(EntLine[0].x1, EntLine[0].y1, div(EntLine[0].att));
+    else if (EntCircN > 0)
+        box.Init(EntCirc[0].cx, EntCirc[0].cy, div(EntCirc[0].att));
+    else if (EntArcN > 0)
+        box.Init(EntArc[0].cx, EntArc[0].cy, div(EntArc[0].att));
+    else if (EntPntN > 0)
+        box.Init(EntPnt[0].px, EntPnt[0].py, div(EntPnt[0].att));
+    else if (EntMarkN > 0)
+        box.Init(EntMark[0].px, EntMark[0].py, div(EntMark[0].att));
+    else if (EntTextN > 0)
+        box.Init(EntText[0].x1, EntText[0].y1, div(EntText[0].att));
+    else if (EntDimN > 0)
+        box.Init(EntDim[0].lin.x1, EntDim[0].lin.y1, div(EntDim[0].att));
+    else if (EntSld2N > 0)
+        box.Init(EntSld2[0].x1, EntSld2[0].y1, div(EntSld2[0].att));
+    else if (EntSld3N > 0)
+        box.Init(EntSld3[0].x1, EntSld3[0].y1, div(EntSld3[0].att));
+    else if (EntSld4N > 0)
+        box.Init(EntSld4[0].x1, EntSld4[0].y1, div(EntSld4[0].att));
+    else if (EntSldCN > 0)
+        box.Init(EntSldC[0].cx, EntSldC[0].cy, div(EntSldC[0].att));
+    else if (EntSldEN > 0)
+        box.Init(EntSldE[0].cx, EntSldE[0].cy, div(EntSldE[0].att));
+    else if (EntSldON > 0)
+        box.Init(EntSldO[0].cx, EntSldO[0].cy, div(EntSldO[0].att));
+    else if (EntSldGN > 0)
+        box.Init(EntSldG[0].cx, EntSldG[0].cy, div(EntSldG[0].att));
 
     if (EntN == 0) {
         g.ExtMinX = g.ExtMinY = -100;

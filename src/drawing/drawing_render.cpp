@@ -7,10 +7,10 @@
 #include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
 #include "render/canvas.h"
-#include "render/primitives.h"
-#include "render/view.h"
 #include "render/image_ref.h"
 #include "render/marks.h"
+#include "render/primitives.h"
+#include "render/view.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void ClearWPnt(UnitGval& g) {
     g.WPntN = 0;
 }
 
-}  // namespace
+}   // namespace
 
 bool TJGdata::CheckAbort(const UnitGval& g) { return g.IsEscDown(); }
 
@@ -95,13 +95,14 @@ void TJGdata::GLDrawPnt(UnitGval& g, Canvas& cv, const TJwwEntPnt& e) const {
 
 void TJGdata::GLDrawMark(UnitGval& g, Canvas& cv, const TJwwEntMark& e) const {
     const double d = LGrpDivisor(*this, e.att.LGrp);
-    DrawMarkW(g, cv, e.cod, e.px / d, e.py / d, e.ang * kDeg, e.bai, LayerIndex(e.att),
-              e.att.Col, e.att.Wid);
+    DrawMarkW(g, cv, e.cod, e.px / d, e.py / d, e.ang * kDeg, e.bai, LayerIndex(e.att), e.att.Col,
+              e.att.Wid);
 }
 
 void TJGdata::GLDrawDim(UnitGval& g, Canvas& cv, bool hojof, const TJwwEntDim& e) const {
     if (!(hojof && (e.lin.att.Ltp == 9 || e.lin.att.Col == 9))) GLDrawLine(g, cv, e.lin);
-    if (!(hojof && e.txt.att.Col == 9)) GLDrawText(*this, g, cv, g.GraAtt.GetDisplayMode(), -1, e.txt);
+    if (!(hojof && e.txt.att.Col == 9))
+        GLDrawText(*this, g, cv, g.GraAtt.GetDisplayMode(), -1, e.txt);
 }
 
 void TJGdata::GLDrawSolid2(UnitGval& g, Canvas& cv, const TJwwEntSld2& e) const {
@@ -126,8 +127,8 @@ void TJGdata::GLDrawSolid4(UnitGval& g, Canvas& cv, const TJwwEntSld4& e) const 
     SetSolidPen(g, cv, e.att, e.Color);
     const double d = LGrpDivisor(*this, e.att.LGrp);
     // Corners in stored order: crossing corners give the self-intersecting polygon.
-    g.WPnt.assign({{e.x1 / d, e.y1 / d}, {e.x2 / d, e.y2 / d}, {e.x3 / d, e.y3 / d},
-                   {e.x4 / d, e.y4 / d}});
+    g.WPnt.assign(
+        {{e.x1 / d, e.y1 / d}, {e.x2 / d, e.y2 / d}, {e.x3 / d, e.y3 / d}, {e.x4 / d, e.y4 / d}});
     g.WPntN = 4;
     FillPolygonW(g, cv);
     ClearWPnt(g);
@@ -202,7 +203,7 @@ bool RunPass(UnitGval& g, const EntTable<T>& table, int32_t n, Filter filter, Dr
     return !TJGdata::CheckAbort(g);
 }
 
-}  // namespace
+}   // namespace
 
 void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
     const bool hojo = g.GraAtt.GetDispHojo() != 0;
@@ -221,26 +222,38 @@ void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
     auto all = [](const auto&) { return true; };
 
     // Image frames first, beneath everything.
-    if (!RunPass(g, EntText, EntTextN, plain,
-                 [&](const TJwwEntText& e) { GLDrawImage(g, cv, g.GraAtt.GetDisplayMode(), -1, e); }))
+    if (!RunPass(g, EntText, EntTextN, plain, [&](const TJwwEntText& e) {
+            GLDrawImage(g, cv, g.GraAtt.GetDisplayMode(), -1, e);
+        }))
         return;
-    if (!RunPass(g, EntSld2, EntSld2N, plain, [&](const auto& e) { GLDrawSolid2(g, cv, e); })) return;
-    if (!RunPass(g, EntSld3, EntSld3N, plain, [&](const auto& e) { GLDrawSolid3(g, cv, e); })) return;
-    if (!RunPass(g, EntSld4, EntSld4N, plain, [&](const auto& e) { GLDrawSolid4(g, cv, e); })) return;
-    if (!RunPass(g, EntSldC, EntSldCN, plain, [&](const auto& e) { GLDrawSolidC(g, cv, e); })) return;
-    if (!RunPass(g, EntSldE, EntSldEN, plain, [&](const auto& e) { GLDrawSolidE(g, cv, e); })) return;
-    if (!RunPass(g, EntSldO, EntSldON, plain, [&](const auto& e) { GLDrawSolidO(g, cv, e); })) return;
-    if (!RunPass(g, EntSldG, EntSldGN, plain, [&](const auto& e) { GLDrawSolidG(g, cv, e); })) return;
+    if (!RunPass(g, EntSld2, EntSld2N, plain, [&](const auto& e) { GLDrawSolid2(g, cv, e); }))
+        return;
+    if (!RunPass(g, EntSld3, EntSld3N, plain, [&](const auto& e) { GLDrawSolid3(g, cv, e); }))
+        return;
+    if (!RunPass(g, EntSld4, EntSld4N, plain, [&](const auto& e) { GLDrawSolid4(g, cv, e); }))
+        return;
+    if (!RunPass(g, EntSldC, EntSldCN, plain, [&](const auto& e) { GLDrawSolidC(g, cv, e); }))
+        return;
+    if (!RunPass(g, EntSldE, EntSldEN, plain, [&](const auto& e) { GLDrawSolidE(g, cv, e); }))
+        return;
+    if (!RunPass(g, EntSldO, EntSldON, plain, [&](const auto& e) { GLDrawSolidO(g, cv, e); }))
+        return;
+    if (!RunPass(g, EntSldG, EntSldGN, plain, [&](const auto& e) { GLDrawSolidG(g, cv, e); }))
+        return;
 
     cv.Brush().style = BrushStyle::Hollow;
 
-    if (!RunPass(g, EntLine, EntLineN, lineFilter, [&](const auto& e) { GLDrawLine(g, cv, e); })) return;
-    if (!RunPass(g, EntCirc, EntCircN, lineFilter, [&](const auto& e) { GLDrawCirc(g, cv, e); })) return;
-    if (!RunPass(g, EntArc, EntArcN, lineFilter, [&](const auto& e) { GLDrawArc(g, cv, e); })) return;
+    if (!RunPass(g, EntLine, EntLineN, lineFilter, [&](const auto& e) { GLDrawLine(g, cv, e); }))
+        return;
+    if (!RunPass(g, EntCirc, EntCircN, lineFilter, [&](const auto& e) { GLDrawCirc(g, cv, e); }))
+        return;
+    if (!RunPass(g, EntArc, EntArcN, lineFilter, [&](const auto& e) { GLDrawArc(g, cv, e); }))
+        return;
     if (!RunPass(g, EntPnt, EntPntN, plain, [&](const auto& e) { GLDrawPnt(g, cv, e); })) return;
     if (!RunPass(g, EntMark, EntMarkN, plain, [&](const auto& e) { GLDrawMark(g, cv, e); })) return;
-    if (!RunPass(g, EntText, EntTextN, plain,
-                 [&](const TJwwEntText& e) { GLDrawText(*this, g, cv, g.GraAtt.GetDisplayMode(), -1, e); }))
+    if (!RunPass(g, EntText, EntTextN, plain, [&](const TJwwEntText& e) {
+            GLDrawText(*this, g, cv, g.GraAtt.GetDisplayMode(), -1, e);
+        }))
         return;
     RunPass(g, EntDim, EntDimN, all, [&](const auto& e) { GLDrawDim(g, cv, !hojo, e); });
 }

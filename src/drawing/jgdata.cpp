@@ -4,8 +4,8 @@
 
 const char* EntKindName(int32_t yn) {
     static const char* const names[] = {
-        "?",      "line",   "circle", "arc",    "text",   "point",  "mark",  "dimension",
-        "block",  "solid2", "solid3", "solid4", "solidC", "solidE", "solidO", "solidG"};
+        "?",     "line",   "circle", "arc",    "text",   "point",  "mark",   "dimension",
+        "block", "solid2", "solid3", "solid4", "solidC", "solidE", "solidO", "solidG"};
     return (yn >= 1 && yn <= 15) ? names[yn] : names[0];
 }
 
@@ -22,8 +22,16 @@ void TJGdata::DataInit() {
     RGB.fill(0);
     Zusun = false;
     AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0;
-    CurLGrp = 0; CurLay = 0; CurCol = 1; CurLtp = 1; CurWid = 0; CurMjs = 1;
-    CurMjsW = 2.0; CurMjsH = 2.0; CurMjsD = 0; CurMjsC = 1;
+    CurLGrp = 0;
+    CurLay = 0;
+    CurCol = 1;
+    CurLtp = 1;
+    CurWid = 0;
+    CurMjs = 1;
+    CurMjsW = 2.0;
+    CurMjsH = 2.0;
+    CurMjsD = 0;
+    CurMjsC = 1;
     CurFont.clear();
 
     LGrpStat.assign(16, 0);
@@ -36,10 +44,25 @@ void TJGdata::DataInit() {
 
     w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
     w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-    w_IPNo = 0; w_LGrp = 0; w_Lay = 0; w_Col = 1; w_Ltp = 1; w_Wid = 0;
-    w_Mjs = 1; w_MjsW = 2.0; w_MjsH = 2.0; w_MjsD = 0; w_MjsC = 1; w_Mbs = 0;
+    w_IPNo = 0;
+    w_LGrp = 0;
+    w_Lay = 0;
+    w_Col = 1;
+    w_Ltp = 1;
+    w_Wid = 0;
+    w_Mjs = 1;
+    w_MjsW = 2.0;
+    w_MjsH = 2.0;
+    w_MjsD = 0;
+    w_MjsC = 1;
+    w_Mbs = 0;
     w_Font = u"<ＭＳ ゴシック>";
-    w_Attr = 0; w_CrvNo = 0; w_CrvFl = false; w_DimFl = false; w_PtCol = 1; w_SlCol = 0;
+    w_Attr = 0;
+    w_CrvNo = 0;
+    w_CrvFl = false;
+    w_DimFl = false;
+    w_PtCol = 1;
+    w_SlCol = 0;
 
     EntSunLine = TJwwEntLine{};
     EntSunLine.att.Col = 1;
@@ -50,10 +73,21 @@ void TJGdata::DataInit() {
     EntNo.v.clear();
     EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
     EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
-    EntLine.v.clear(); EntCirc.v.clear(); EntArc.v.clear(); EntText.v.clear();
-    EntPnt.v.clear(); EntMark.v.clear(); EntDim.v.clear(); EntBlk.v.clear();
-    EntSld2.v.clear(); EntSld3.v.clear(); EntSld4.v.clear(); EntSldC.v.clear();
-    EntSldE.v.clear(); EntSldO.v.clear(); EntSldG.v.clear();
+    EntLine.v.clear();
+    EntCirc.v.clear();
+    EntArc.v.clear();
+    EntText.v.clear();
+    EntPnt.v.clear();
+    EntMark.v.clear();
+    EntDim.v.clear();
+    EntBlk.v.clear();
+    EntSld2.v.clear();
+    EntSld3.v.clear();
+    EntSld4.v.clear();
+    EntSldC.v.clear();
+    EntSldE.v.clear();
+    EntSldO.v.clear();
+    EntSldG.v.clear();
     t_MemN = 0;
     t_Mem.v.clear();
 }
@@ -129,5 +163,8 @@ void TJGdata::A_Line(double x1, double y1, double x2, double y2) {
     if (std::fabs(x2 - x1) < 1e-10 && std::fabs(y2 - y1) < 1e-10) return;
     TJwwEntLine& e = AppendEnt(kEntLine, EntLineN, EntLine);
     e.CrvNo = 0;
-    e.x1 = x1; e.y1 = y1; e.x2 = x2; e.y2 = y2;
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
 }

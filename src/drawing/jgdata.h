@@ -43,10 +43,10 @@ struct TJwwEntArc {
 };
 
 struct TJwwEntText {
-    TJwwEntAttr att;      // Col is the text kind's colour
-    int32_t no = 0;       // 0..9: ch cv cs cr co cp ct ck cz c2
-    int32_t cc = 0;       // base point code 0..8
-    int32_t cn = 0;       // text kind: 0 free size, 1..10
+    TJwwEntAttr att;   // Col is the text kind's colour
+    int32_t no = 0;    // 0..9: ch cv cs cr co cp ct ck cz c2
+    int32_t cc = 0;    // base point code 0..8
+    int32_t cn = 0;    // text kind: 0 free size, 1..10
     double mw = 0, mh = 0, md = 0;
     double x1 = 0, y1 = 0;   // start point
     double x2 = 0, y2 = 0;   // direction vector
@@ -144,8 +144,21 @@ struct TMojisyu {
 
 // Entity kind codes (the `yn` of an order entry).
 enum : int32_t {
-    kEntLine = 1, kEntCirc, kEntArc, kEntText, kEntPnt, kEntMark, kEntDim, kEntBlk,
-    kEntSld2, kEntSld3, kEntSld4, kEntSldC, kEntSldE, kEntSldO, kEntSldG
+    kEntLine = 1,
+    kEntCirc,
+    kEntArc,
+    kEntText,
+    kEntPnt,
+    kEntMark,
+    kEntDim,
+    kEntBlk,
+    kEntSld2,
+    kEntSld3,
+    kEntSld4,
+    kEntSldC,
+    kEntSldE,
+    kEntSldO,
+    kEntSldG
 };
 const char* EntKindName(int32_t yn);
 
@@ -201,12 +214,12 @@ public:
     void S_Circle(double x, double y, double r);
     void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
     void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
-    void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
-               double tx2, double ty2, std::u16string_view m);
+    void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+               double ty2, std::u16string_view m);
     void S_Solid2(double x1, double y1, double x2, double y2);
     void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
-    void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
-                  double x4, double y4);
+    void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                  double y4);
     void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                   int32_t cod);
     void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
@@ -283,10 +296,10 @@ public:
     std::vector<TJwwIndPoint> IPoints;   // 100 entries, 1..99 used
     int32_t IPointN = 0;
     bool WidF = false;
-    std::vector<int32_t> LGrpStat;        // 16
-    std::vector<std::u16string> LGrpName; // 16
-    std::vector<int32_t> LayStat;         // 256, index LGrp * 16 + Lay
-    std::vector<std::u16string> LayName;  // 256
+    std::vector<int32_t> LGrpStat;          // 16
+    std::vector<std::u16string> LGrpName;   // 16
+    std::vector<int32_t> LayStat;           // 256, index LGrp * 16 + Lay
+    std::vector<std::u16string> LayName;    // 256
 
     int32_t EntN = 0;
     EntTable<TJwwEntNo> EntNo;
@@ -336,7 +349,8 @@ private:
     int32_t GetColorNo(int32_t i) const;
     int32_t GetLtypeNo(int32_t i) const;
     void ResetPerEntity();
-    template <class T> T& AppendEnt(int32_t yn, int32_t& count, EntTable<T>& table);
+    template <class T>
+    T& AppendEnt(int32_t yn, int32_t& count, EntTable<T>& table);
 
     void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
     void S_EntCircle(int i, int a1, int a2, int a3, int a4, int a5);

@@ -27,7 +27,7 @@ void SaveView(UnitGval& g) {
     g.SvTop = g.VTop;
 }
 
-}  // namespace
+}   // namespace
 
 void FitViewToExtents(const TJGdata& jg, UnitGval& g, int32_t width, int32_t height) {
     SaveView(g);
@@ -52,8 +52,8 @@ void DrawGrid(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& gri
         // The spacing is held in drawing-file units; the grid is drawn in paper millimetres.
         const double step = grid.spacing / LGrpDivisor(jg, jg.CurLGrp);
         // A spacing that is not positive (a hand-edited settings file) draws no lines.
-        if (step > 0 && std::isfinite(step) &&
-            (g.VRight - g.VLeft) / step <= kMaxGridLines && (g.VTop - g.VBottom) / step <= kMaxGridLines) {
+        if (step > 0 && std::isfinite(step) && (g.VRight - g.VLeft) / step <= kMaxGridLines &&
+            (g.VTop - g.VBottom) / step <= kMaxGridLines) {
             const double x0 = std::trunc((g.VLeft - grid.ox) / step) * step + grid.ox;
             const double y0 = std::trunc((g.VBottom - grid.oy) / step) * step + grid.oy;
             // Counted, so rounding can never keep the loop going.

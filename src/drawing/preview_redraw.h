@@ -8,9 +8,9 @@ class TJGdata;
 struct UnitGval;
 
 struct PreviewGrid {
-    bool on = false;       // grd = 1
-    double spacing = 10;   // grdn: drawing-file units while the program runs
-    double ox = 0, oy = 0; // grdx, grdy: grid origin, view units
+    bool on = false;         // grd = 1
+    double spacing = 10;     // grdn: drawing-file units while the program runs
+    double ox = 0, oy = 0;   // grdx, grdy: grid origin, view units
 };
 
 // Saves the view, measures the drawing and centres it at a scale that leaves a tenth of the

@@ -64,11 +64,13 @@ void SplitFields(std::u16string_view line, std::vector<std::u16string_view>& f,
             return;
         }
     }
-    if (start != none) f.push_back(line.substr(start));
-    else if (opened) f.push_back(std::u16string_view());
+    if (start != none)
+        f.push_back(line.substr(start));
+    else if (opened)
+        f.push_back(std::u16string_view());
 }
 
-}  // namespace
+}   // namespace
 
 bool TJGdata::OpenTempFile(const std::filesystem::path& fn) {
     MojiCode = false;
@@ -109,18 +111,46 @@ void TJGdata::ParseLine(std::u16string_view line) {
         ZumenFile = std::u16string(From(c, 5));
         return;
     }
-    if (c == u"hk" && n >= 2) { Jikukaku = F(1); return; }
+    if (c == u"hk" && n >= 2) {
+        Jikukaku = F(1);
+        return;
+    }
     if (c == u"hs" && n >= 17) {
         for (size_t g = 0; g < 16; ++g) LGrpScale[g] = F(g + 1);
         return;
     }
-    if (c == u"hzs" && n >= 3) { ZumenXsize = F(1); ZumenYsize = F(2); return; }
-    if (c == u"hcw" && n >= 11) { for (size_t k = 1; k <= 10; ++k) Mojisyu[k].mw = F(k); return; }
-    if (c == u"hch" && n >= 11) { for (size_t k = 1; k <= 10; ++k) Mojisyu[k].mh = F(k); return; }
-    if (c == u"hcd" && n >= 11) { for (size_t k = 1; k <= 10; ++k) Mojisyu[k].md = F(k); return; }
-    if (c == u"hcc" && n >= 11) { for (size_t k = 1; k <= 10; ++k) Mojisyu[k].mc = I(k); return; }
-    if (c == u"bz") { Zusun = true; return; }
-    if (c == u"hn" && n >= 5) { AreaX1 = F(1); AreaY1 = F(2); AreaX2 = F(3); AreaY2 = F(4); return; }
+    if (c == u"hzs" && n >= 3) {
+        ZumenXsize = F(1);
+        ZumenYsize = F(2);
+        return;
+    }
+    if (c == u"hcw" && n >= 11) {
+        for (size_t k = 1; k <= 10; ++k) Mojisyu[k].mw = F(k);
+        return;
+    }
+    if (c == u"hch" && n >= 11) {
+        for (size_t k = 1; k <= 10; ++k) Mojisyu[k].mh = F(k);
+        return;
+    }
+    if (c == u"hcd" && n >= 11) {
+        for (size_t k = 1; k <= 10; ++k) Mojisyu[k].md = F(k);
+        return;
+    }
+    if (c == u"hcc" && n >= 11) {
+        for (size_t k = 1; k <= 10; ++k) Mojisyu[k].mc = I(k);
+        return;
+    }
+    if (c == u"bz") {
+        Zusun = true;
+        return;
+    }
+    if (c == u"hn" && n >= 5) {
+        AreaX1 = F(1);
+        AreaY1 = F(2);
+        AreaX2 = F(3);
+        AreaY2 = F(4);
+        return;
+    }
     if (c == u"hrgb" && n >= 9) {
         for (size_t k = 1; k < n && k < RGB.size(); ++k) RGB[k] = I(k);   // excess ignored
         return;
@@ -132,13 +162,18 @@ void TJGdata::ParseLine(std::u16string_view line) {
             name.push_back(u' ');
             name.append(f[k]);
         }
-        if (c[1] == u'g') LGrpName[w_LGrp & 15] = std::move(name);
-        else LayName[(w_LGrp & 15) * 16 + (w_Lay & 15)] = std::move(name);
+        if (c[1] == u'g')
+            LGrpName[w_LGrp & 15] = std::move(name);
+        else
+            LayName[(w_LGrp & 15) * 16 + (w_Lay & 15)] = std::move(name);
         return;
     }
     if (StartsWith(c, u"lg")) {
         const int32_t v = HexDigitAt(c, 2);
-        if (w_FlgLGrp) { CurLGrp = v; w_FlgLGrp = false; }
+        if (w_FlgLGrp) {
+            CurLGrp = v;
+            w_FlgLGrp = false;
+        }
         w_LGrp = v;
         if (n >= 2) LGrpStat[v] = I(1);
         w_CrvFl = false;
@@ -146,7 +181,10 @@ void TJGdata::ParseLine(std::u16string_view line) {
     }
     if (StartsWith(c, u"ly")) {
         const int32_t v = HexDigitAt(c, 2);
-        if (w_FlgLay) { CurLay = v; w_FlgLay = false; }
+        if (w_FlgLay) {
+            CurLay = v;
+            w_FlgLay = false;
+        }
         w_Lay = v;
         if (n >= 2) LayStat[(w_LGrp & 15) * 16 + v] = I(1);
         w_CrvFl = false;
@@ -154,7 +192,10 @@ void TJGdata::ParseLine(std::u16string_view line) {
     }
     if (StartsWith(c, u"lc")) {
         const int32_t v = TextToInt(From(c, 2));
-        if (w_FlgCol) { CurCol = v; w_FlgCol = false; }
+        if (w_FlgCol) {
+            CurCol = v;
+            w_FlgCol = false;
+        }
         w_Col = v;
         if (v == 10 && n >= 2) w_SlCol = I(1);
         w_CrvFl = false;
@@ -162,14 +203,20 @@ void TJGdata::ParseLine(std::u16string_view line) {
     }
     if (StartsWith(c, u"lt")) {
         const int32_t v = TextToInt(From(c, 2));
-        if (w_FlgLtp) { CurLtp = v; w_FlgLtp = false; }
+        if (w_FlgLtp) {
+            CurLtp = v;
+            w_FlgLtp = false;
+        }
         w_Ltp = v;
         w_CrvFl = false;
         return;
     }
     if (StartsWith(c, u"lw")) {
         const int32_t v = TextToInt(From(c, 2));
-        if (w_FlgWid) { CurWid = v; w_FlgWid = false; }
+        if (w_FlgWid) {
+            CurWid = v;
+            w_FlgWid = false;
+        }
         w_Wid = v;
         WidF = true;
         w_CrvFl = false;
@@ -186,11 +233,21 @@ void TJGdata::ParseLine(std::u16string_view line) {
         const int32_t k = TextToInt(From(c, 2));
         if (w_FlgMjs) {
             CurMjs = k;
-            if (k == 0 && n >= 5) { CurMjsW = F(1); CurMjsH = F(2); CurMjsD = F(3); CurMjsC = I(4); }
+            if (k == 0 && n >= 5) {
+                CurMjsW = F(1);
+                CurMjsH = F(2);
+                CurMjsD = F(3);
+                CurMjsC = I(4);
+            }
             w_FlgMjs = false;
         }
         w_Mjs = k;
-        if (k == 0 && n >= 5) { w_MjsW = F(1); w_MjsH = F(2); w_MjsD = F(3); w_MjsC = I(4); }
+        if (k == 0 && n >= 5) {
+            w_MjsW = F(1);
+            w_MjsH = F(2);
+            w_MjsD = F(3);
+            w_MjsC = I(4);
+        }
         w_CrvFl = false;
         return;
     }
@@ -204,10 +261,27 @@ void TJGdata::ParseLine(std::u16string_view line) {
         w_Attr |= 1 << (c[1] - u'1');
         return;
     }
-    if (StartsWith(c, u"pn")) { w_PtCol = TextToInt(From(c, 2)); w_CrvFl = false; return; }
-    if (c == u"pl") { ++w_CrvNo; w_CrvFl = true; w_DimFl = false; return; }
-    if (c == u"msg") { w_DimFl = true; w_CrvFl = false; return; }
-    if (c == u"#") { w_CrvFl = false; w_DimFl = false; return; }
+    if (StartsWith(c, u"pn")) {
+        w_PtCol = TextToInt(From(c, 2));
+        w_CrvFl = false;
+        return;
+    }
+    if (c == u"pl") {
+        ++w_CrvNo;
+        w_CrvFl = true;
+        w_DimFl = false;
+        return;
+    }
+    if (c == u"msg") {
+        w_DimFl = true;
+        w_CrvFl = false;
+        return;
+    }
+    if (c == u"#") {
+        w_CrvFl = false;
+        w_DimFl = false;
+        return;
+    }
     if (StartsWith(c, u"hp") && n >= 3) {
         std::u16string_view num = From(c, 2);
         int32_t kind = 0;
@@ -228,8 +302,8 @@ void TJGdata::ParseLine(std::u16string_view line) {
     }
     if (StartsWith(c, u"hhp")) {
         std::u16string_view num = From(c, 3);
-        for (std::u16string_view m : {std::u16string_view(u"ln"), std::u16string_view(u"ci"),
-                                      std::u16string_view(u"ch")}) {
+        for (std::u16string_view m :
+             {std::u16string_view(u"ln"), std::u16string_view(u"ci"), std::u16string_view(u"ch")}) {
             const size_t p = c.find(m);
             if (p != std::u16string_view::npos && p >= 3) num = c.substr(3, p - 3);
         }
@@ -238,13 +312,21 @@ void TJGdata::ParseLine(std::u16string_view line) {
     }
     if (c == u"ci" && n == 4) {
         TJwwEntCircle& e = AppendEnt(kEntCirc, EntCircN, EntCirc);
-        e.cx = F(1); e.cy = F(2); e.cr = F(3);
+        e.cx = F(1);
+        e.cy = F(2);
+        e.cr = F(3);
         ResetPerEntity();
         return;
     }
     if (c == u"ci" && n >= 8) {
         TJwwEntArc& e = AppendEnt(kEntArc, EntArcN, EntArc);
-        e.cx = F(1); e.cy = F(2); e.cr = F(3); e.sa = F(4); e.ea = F(5); e.he = F(6); e.ka = F(7);
+        e.cx = F(1);
+        e.cy = F(2);
+        e.cr = F(3);
+        e.sa = F(4);
+        e.ea = F(5);
+        e.he = F(6);
+        e.ka = F(7);
         ResetPerEntity();
         return;
     }
@@ -258,13 +340,20 @@ void TJGdata::ParseLine(std::u16string_view line) {
                 t.cn = w_Mjs;
                 if (t.cn >= 1 && t.cn <= 10) {
                     const TMojisyu& k = Mojisyu[t.cn];
-                    t.mw = k.mw; t.mh = k.mh; t.md = k.md;
+                    t.mw = k.mw;
+                    t.mh = k.mh;
+                    t.md = k.md;
                     t.att.Col = k.mc;
                 } else {
-                    t.mw = w_MjsW; t.mh = w_MjsH; t.md = w_MjsD;
+                    t.mw = w_MjsW;
+                    t.mh = w_MjsH;
+                    t.md = w_MjsD;
                     t.att.Col = w_MjsC;
                 }
-                t.x1 = F(1); t.y1 = F(2); t.x2 = F(3); t.y2 = F(4);
+                t.x1 = F(1);
+                t.y1 = F(2);
+                t.x2 = F(3);
+                t.y2 = F(4);
                 t.fo = w_Font;
                 t.st = std::u16string(f[5]);
             };
@@ -286,22 +375,27 @@ void TJGdata::ParseLine(std::u16string_view line) {
     }
     if (c == u"pt" && n == 3) {
         TJwwEntPnt& e = AppendEnt(kEntPnt, EntPntN, EntPnt);
-        e.px = F(1); e.py = F(2);
+        e.px = F(1);
+        e.py = F(2);
         e.att.Col = w_PtCol;
         ResetPerEntity();
         return;
     }
     if (c == u"pt" && n >= 6) {
         TJwwEntMark& e = AppendEnt(kEntMark, EntMarkN, EntMark);
-        e.px = F(1); e.py = F(2);
+        e.px = F(1);
+        e.py = F(2);
         e.att.Col = w_PtCol;
-        e.bai = F(3); e.ang = F(4); e.cod = I(5);
+        e.bai = F(3);
+        e.ang = F(4);
+        e.cod = I(5);
         ResetPerEntity();
         return;
     }
     if (c == u"BL" && n >= 4) {
         TJwwEntBlk& e = AppendEnt(kEntBlk, EntBlkN, EntBlk);
-        e.px = F(1); e.py = F(2);
+        e.px = F(1);
+        e.py = F(2);
         e.nam = std::u16string(f[3]);
         ResetPerEntity();
         return;
@@ -310,37 +404,60 @@ void TJGdata::ParseLine(std::u16string_view line) {
         auto sld2 = [&](double x1, double y1, double x2, double y2) {
             TJwwEntSld2& e = AppendEnt(kEntSld2, EntSld2N, EntSld2);
             e.Color = w_SlCol;
-            e.x1 = x1; e.y1 = y1; e.x2 = x2; e.y2 = y2;
+            e.x1 = x1;
+            e.y1 = y1;
+            e.x2 = x2;
+            e.y2 = y2;
         };
         auto sld3 = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
             TJwwEntSld3& e = AppendEnt(kEntSld3, EntSld3N, EntSld3);
             e.Color = w_SlCol;
-            e.x1 = x1; e.y1 = y1; e.x2 = x2; e.y2 = y2; e.x3 = x3; e.y3 = y3;
+            e.x1 = x1;
+            e.y1 = y1;
+            e.x2 = x2;
+            e.y2 = y2;
+            e.x3 = x3;
+            e.y3 = y3;
         };
         const double x1 = F(1), y1 = F(2), x2 = F(3), y2 = F(4);
         if (n == 5) {
             sld2(x1, y1, x2, y2);
         } else if (n == 7) {
             const double x3 = F(5), y3 = F(6);
-            if (SamePt(x1, y1, x2, y2)) sld2(x1, y1, x3, y3);
-            else if (SamePt(x2, y2, x3, y3)) sld2(x1, y1, x2, y2);
-            else sld3(x1, y1, x2, y2, x3, y3);
+            if (SamePt(x1, y1, x2, y2))
+                sld2(x1, y1, x3, y3);
+            else if (SamePt(x2, y2, x3, y3))
+                sld2(x1, y1, x2, y2);
+            else
+                sld3(x1, y1, x2, y2, x3, y3);
         } else {
             const double x3 = F(5), y3 = F(6), x4 = F(7), y4 = F(8);
             const bool p12 = SamePt(x1, y1, x2, y2), p13 = SamePt(x1, y1, x3, y3);
             const bool p23 = SamePt(x2, y2, x3, y3), p24 = SamePt(x2, y2, x4, y4);
             const bool p34 = SamePt(x3, y3, x4, y4), p14 = SamePt(x1, y1, x4, y4);
-            if (p12 && p13) sld2(x1, y1, x4, y4);
-            else if (p23 && p24) sld2(x1, y1, x2, y2);
-            else if (p12 && p34) sld2(x1, y1, x3, y3);
-            else if (p14 || p24 || p34) sld3(x1, y1, x2, y2, x3, y3);
-            else if (p13 || p23) sld3(x1, y1, x2, y2, x4, y4);
-            else if (p12) sld3(x1, y1, x3, y3, x4, y4);
+            if (p12 && p13)
+                sld2(x1, y1, x4, y4);
+            else if (p23 && p24)
+                sld2(x1, y1, x2, y2);
+            else if (p12 && p34)
+                sld2(x1, y1, x3, y3);
+            else if (p14 || p24 || p34)
+                sld3(x1, y1, x2, y2, x3, y3);
+            else if (p13 || p23)
+                sld3(x1, y1, x2, y2, x4, y4);
+            else if (p12)
+                sld3(x1, y1, x3, y3, x4, y4);
             else {
                 TJwwEntSld4& e = AppendEnt(kEntSld4, EntSld4N, EntSld4);
                 e.Color = w_SlCol;
-                e.x1 = x1; e.y1 = y1; e.x2 = x2; e.y2 = y2;
-                e.x3 = x3; e.y3 = y3; e.x4 = x4; e.y4 = y4;
+                e.x1 = x1;
+                e.y1 = y1;
+                e.x2 = x2;
+                e.y2 = y2;
+                e.x3 = x3;
+                e.y3 = y3;
+                e.x4 = x4;
+                e.y4 = y4;
             }
         }
         ResetPerEntity();
@@ -350,7 +467,13 @@ void TJGdata::ParseLine(std::u16string_view line) {
         TJwwEntSldC& e = c == u"sc" ? AppendEnt(kEntSldC, EntSldCN, EntSldC)
                                     : AppendEnt(kEntSldE, EntSldEN, EntSldE);
         e.Color = w_SlCol;
-        e.cx = F(1); e.cy = F(2); e.cr = F(3); e.he = F(4); e.ka = F(5); e.sa = F(6); e.da = F(7);
+        e.cx = F(1);
+        e.cy = F(2);
+        e.cr = F(3);
+        e.he = F(4);
+        e.ka = F(5);
+        e.sa = F(6);
+        e.da = F(7);
         e.fl = I(8);
         ResetPerEntity();
         return;
@@ -359,7 +482,13 @@ void TJGdata::ParseLine(std::u16string_view line) {
         TJwwEntSldD& e = c == u"so" ? AppendEnt(kEntSldO, EntSldON, EntSldO)
                                     : AppendEnt(kEntSldG, EntSldGN, EntSldG);
         e.Color = w_SlCol;
-        e.cx = F(1); e.cy = F(2); e.cr = F(3); e.he = F(4); e.ka = F(5); e.sa = F(6); e.da = F(7);
+        e.cx = F(1);
+        e.cy = F(2);
+        e.cr = F(3);
+        e.he = F(4);
+        e.ka = F(5);
+        e.sa = F(6);
+        e.da = F(7);
         e.ri = F(8);
         ResetPerEntity();
         return;
@@ -369,11 +498,17 @@ void TJGdata::ParseLine(std::u16string_view line) {
         if (w_DimFl) {
             SetEntAttr(EntSunLine.att);
             EntSunLine.CrvNo = 0;
-            EntSunLine.x1 = F(0); EntSunLine.y1 = F(1); EntSunLine.x2 = F(2); EntSunLine.y2 = F(3);
+            EntSunLine.x1 = F(0);
+            EntSunLine.y1 = F(1);
+            EntSunLine.x2 = F(2);
+            EntSunLine.y2 = F(3);
         } else {
             TJwwEntLine& e = AppendEnt(kEntLine, EntLineN, EntLine);
             e.CrvNo = w_CrvFl ? w_CrvNo : 0;
-            e.x1 = F(0); e.y1 = F(1); e.x2 = F(2); e.y2 = F(3);
+            e.x1 = F(0);
+            e.y1 = F(1);
+            e.x2 = F(2);
+            e.y2 = F(3);
         }
         w_Attr = 0;
         w_IPNo = 0;

@@ -29,13 +29,22 @@ std::u16string Line(std::u16string_view head, std::initializer_list<double> vals
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 void TJGdata::S_Init() {
     w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
     w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-    w_LGrp = 0; w_Lay = 0; w_Col = 1; w_Ltp = 1; w_Wid = 0;
-    w_Mjs = 1; w_MjsW = 2.0; w_MjsH = 2.0; w_MjsD = 0; w_MjsC = 1; w_Mbs = 0;
+    w_LGrp = 0;
+    w_Lay = 0;
+    w_Col = 1;
+    w_Ltp = 1;
+    w_Wid = 0;
+    w_Mjs = 1;
+    w_MjsW = 2.0;
+    w_MjsH = 2.0;
+    w_MjsD = 0;
+    w_MjsC = 1;
+    w_Mbs = 0;
     w_Font = u"<ＭＳ ゴシック>";
     w_PtCol = 1;
     w_SlCol = 0;
@@ -98,15 +107,24 @@ void TJGdata::S_Wid(int32_t wid) {
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col) {
     if (mjs < 0 || mjs > 10) {
         mjs = CurMjs;
-        if (mjs == 0) { mw = CurMjsW; mh = CurMjsH; md = CurMjsD; col = CurMjsC; }
+        if (mjs == 0) {
+            mw = CurMjsW;
+            mh = CurMjsH;
+            md = CurMjsD;
+            col = CurMjsC;
+        }
     }
-    const bool differs = mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
+    const bool differs =
+        mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
     if (!w_FlgMjs && mjs == w_Mjs && !differs) return;
     if (mjs != 0) {
         SendMem(u"cn" + IntToText(mjs));
     } else {
         SendMem(Line(u"cn0", {mw, mh, md, static_cast<double>(col)}));
-        w_MjsW = mw; w_MjsH = mh; w_MjsD = md; w_MjsC = col;
+        w_MjsW = mw;
+        w_MjsH = mh;
+        w_MjsD = md;
+        w_MjsC = col;
     }
     w_Mjs = mjs;
     w_FlgMjs = false;
@@ -225,8 +243,8 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
     SendMem(Line(u"sl", {x1, y1, x2, y2, x3, y3}));
 }
 
-void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
-                       double x4, double y4) {
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) {
     if (Near(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
     if (Near(x3, y3, x1, y1)) return;
     if (Near(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);

@@ -9,17 +9,17 @@ namespace {
 int32_t LGrpOr(int32_t a, int32_t own) { return (a >= 0 && a <= 15) ? a : own; }
 int32_t Or(int32_t a, int32_t own) { return a != -1 ? a : own; }
 
-}  // namespace
+}   // namespace
 
 // The attribute lines "z1" ... "z5" and then the entity itself. An entity that its emitter
 // leaves out must not leave its attribute lines behind, or Jw_cad gives them to the next one.
-#define NH_EMIT_WITH_ATTR(attr, call)               \
-    do {                                            \
-        const int32_t mark_ = t_MemN;               \
-        S_Attr(attr);                               \
-        const int32_t before_ = t_MemN;             \
-        call;                                       \
-        if (t_MemN == before_) t_MemN = mark_;      \
+#define NH_EMIT_WITH_ATTR(attr, call)          \
+    do {                                       \
+        const int32_t mark_ = t_MemN;          \
+        S_Attr(attr);                          \
+        const int32_t before_ = t_MemN;        \
+        call;                                  \
+        if (t_MemN == before_) t_MemN = mark_; \
     } while (0)
 
 void TJGdata::S_LayerOf(const TJwwEntAttr& att, int a1, int a2) {
@@ -57,8 +57,10 @@ void TJGdata::S_EntArc(int i, int a1, int a2, int a3, int a4, int a5) {
 void TJGdata::S_EntText(int i, int a1, int a2, int a6, int a7) {
     const TJwwEntText& e = EntText[i];
     S_LayerOf(e.att, a1, a2);
-    if (a6 != -1) S_Mjs(0, e.mw, e.mh, e.md, a6);
-    else S_Mjs(e.cn, e.mw, e.mh, e.md, e.att.Col);
+    if (a6 != -1)
+        S_Mjs(0, e.mw, e.mh, e.md, a6);
+    else
+        S_Mjs(e.cn, e.mw, e.mh, e.md, e.att.Col);
     S_Mbs(Or(a7, e.cc));
     S_Font(e.fo);
     NH_EMIT_WITH_ATTR(e.att.Attr, S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st));
@@ -87,18 +89,22 @@ void TJGdata::S_EntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, in
     S_Col(Or(a3, e.lin.att.Col));
     S_Ltp(Or(a4, e.lin.att.Ltp));
     S_Wid(Or(a5, e.lin.att.Wid));
-    if (a6 != -1) S_Mjs(0, t.mw, t.mh, t.md, a6);
-    else S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col);
+    if (a6 != -1)
+        S_Mjs(0, t.mw, t.mh, t.md, a6);
+    else
+        S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col);
     S_Mbs(Or(a7, t.cc));
     S_Font(t.fo);
-    NH_EMIT_WITH_ATTR(e.att.Attr, S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, t.x1, t.y1,
-                                        t.x2, t.y2, t.st));
+    NH_EMIT_WITH_ATTR(e.att.Attr,
+                      S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, t.x1, t.y1, t.x2, t.y2, t.st));
 }
 
 void TJGdata::S_SolidColour(const TJwwEntAttr& att, int32_t color, int a3, int a8) {
     if (a3 != -1) {
-        if (a3 == 10) S_SCol(a8);
-        else S_Col(a3);
+        if (a3 == 10)
+            S_SCol(a8);
+        else
+            S_Col(a3);
     } else if (att.Col == 10) {
         S_SCol(color);
     } else {
@@ -125,8 +131,7 @@ void TJGdata::S_EntSolid4(int i, int a1, int a2, int a3, int a8) {
     const TJwwEntSld4& e = EntSld4[i];
     S_LayerOf(e.att, a1, a2);
     S_SolidColour(e.att, e.Color, a3, a8);
-    NH_EMIT_WITH_ATTR(e.att.Attr,
-                      S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4));
+    NH_EMIT_WITH_ATTR(e.att.Attr, S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4));
 }
 
 void TJGdata::S_EntSolidC(int i, int a1, int a2, int a3, int a8) {
@@ -173,8 +178,10 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
     } blk;
     auto closeBlock = [&] {
         if (!blk.open) return;
-        if (blk.written) SendMem(u"#");
-        else t_MemN = blk.plMark;   // no line of the block was written: drop the lone "pl"
+        if (blk.written)
+            SendMem(u"#");
+        else
+            t_MemN = blk.plMark;   // no line of the block was written: drop the lone "pl"
         blk.open = false;
     };
 
@@ -210,22 +217,52 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
         }
         closeBlock();
         switch (en.yn) {
-            case kEntLine: S_EntLine(en.no, a1, a2, a3, a4, a5); break;
-            case kEntCirc: S_EntCircle(en.no, a1, a2, a3, a4, a5); break;
-            case kEntArc: S_EntArc(en.no, a1, a2, a3, a4, a5); break;
-            case kEntText: S_EntText(en.no, a1, a2, a6, a7); break;
-            case kEntPnt: S_EntTen(en.no, a1, a2, a3, a5); break;
-            case kEntMark: S_EntMark(en.no, a1, a2, a3, a5); break;
-            case kEntDim: S_EntDim(en.no, a1, a2, a3, a4, a5, a6, a7); break;
-            case kEntBlk: break;   // block inserts are never written back
-            case kEntSld2: S_EntSolid2(en.no, a1, a2, a3, a5, a8); break;
-            case kEntSld3: S_EntSolid3(en.no, a1, a2, a3, a8); break;
-            case kEntSld4: S_EntSolid4(en.no, a1, a2, a3, a8); break;
-            case kEntSldC: S_EntSolidC(en.no, a1, a2, a3, a8); break;
-            case kEntSldE: S_EntSolidE(en.no, a1, a2, a3, a5, a8); break;
-            case kEntSldO: S_EntSolidO(en.no, a1, a2, a3, a8); break;
-            case kEntSldG: S_EntSolidG(en.no, a1, a2, a3, a8); break;
-            default: break;
+            case kEntLine:
+                S_EntLine(en.no, a1, a2, a3, a4, a5);
+                break;
+            case kEntCirc:
+                S_EntCircle(en.no, a1, a2, a3, a4, a5);
+                break;
+            case kEntArc:
+                S_EntArc(en.no, a1, a2, a3, a4, a5);
+                break;
+            case kEntText:
+                S_EntText(en.no, a1, a2, a6, a7);
+                break;
+            case kEntPnt:
+                S_EntTen(en.no, a1, a2, a3, a5);
+                break;
+            case kEntMark:
+                S_EntMark(en.no, a1, a2, a3, a5);
+                break;
+            case kEntDim:
+                S_EntDim(en.no, a1, a2, a3, a4, a5, a6, a7);
+                break;
+            case kEntBlk:
+                break;   // block inserts are never written back
+            case kEntSld2:
+                S_EntSolid2(en.no, a1, a2, a3, a5, a8);
+                break;
+            case kEntSld3:
+                S_EntSolid3(en.no, a1, a2, a3, a8);
+                break;
+            case kEntSld4:
+                S_EntSolid4(en.no, a1, a2, a3, a8);
+                break;
+            case kEntSldC:
+                S_EntSolidC(en.no, a1, a2, a3, a8);
+                break;
+            case kEntSldE:
+                S_EntSolidE(en.no, a1, a2, a3, a5, a8);
+                break;
+            case kEntSldO:
+                S_EntSolidO(en.no, a1, a2, a3, a8);
+                break;
+            case kEntSldG:
+                S_EntSolidG(en.no, a1, a2, a3, a8);
+                break;
+            default:
+                break;
         }
     }
     closeBlock();

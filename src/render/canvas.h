@@ -35,110 +35,114 @@
 
 // The one place where API colours and stored pixels are converted (swap red and blue).
 inline constexpr uint32_t PixelFromColor(uint32_t color) {
-  return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+    return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
 }
-inline constexpr uint32_t ColorFromPixel(uint32_t pixel) { return PixelFromColor(pixel & 0xFFFFFFu); }
+inline constexpr uint32_t ColorFromPixel(uint32_t pixel) {
+    return PixelFromColor(pixel & 0xFFFFFFu);
+}
 
 inline constexpr uint32_t kClrInvalid = 0xFFFFFFFFu;   // GetPixel outside the canvas
 
 enum class PenStyle : uint8_t { Solid, Dash, Dot, DashDot, DashDotDot, Null };
 enum class PenMode : uint8_t { Copy, Xor };   // Xor: pixel ^= colour (pens and shape fills)
 enum class BrushStyle : uint8_t {
-  Solid,
-  Hollow,
-  Horizontal,
-  Vertical,
-  FDiagonal,   // falling from upper left to lower right
-  BDiagonal,   // rising from lower left to upper right
-  Cross,
-  DiagCross,
+    Solid,
+    Hollow,
+    Horizontal,
+    Vertical,
+    FDiagonal,   // falling from upper left to lower right
+    BDiagonal,   // rising from lower left to upper right
+    Cross,
+    DiagCross,
 };
 
 struct CanvasPen {
-  uint32_t color = 0x000000;   // 0x00BBGGRR
-  int width = 1;               // 0 and 1: one pixel wide
-  PenStyle style = PenStyle::Solid;
-  PenMode mode = PenMode::Copy;
+    uint32_t color = 0x000000;   // 0x00BBGGRR
+    int width = 1;               // 0 and 1: one pixel wide
+    PenStyle style = PenStyle::Solid;
+    PenMode mode = PenMode::Copy;
 };
 
 struct CanvasBrush {
-  uint32_t color = 0xFFFFFF;   // 0x00BBGGRR
-  BrushStyle style = BrushStyle::Solid;
+    uint32_t color = 0xFFFFFF;   // 0x00BBGGRR
+    BrushStyle style = BrushStyle::Solid;
 };
 
 struct CanvasPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
 };
 
 // Right and bottom are exclusive, as in a Windows RECT.
 struct CanvasRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
 };
 
 class Canvas {
- public:
-  Canvas() = default;
-  Canvas(int width, int height);   // white
+public:
+    Canvas() = default;
+    Canvas(int width, int height);   // white
 
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  uint32_t* Bits() { return bits_.data(); }
-  const uint32_t* Bits() const { return bits_.data(); }
-  // Keeps the overlapping top-left part; new pixels are white. Negative sizes count as 0.
-  void Resize(int width, int height);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    uint32_t* Bits() { return bits_.data(); }
+    const uint32_t* Bits() const { return bits_.data(); }
+    // Keeps the overlapping top-left part; new pixels are white. Negative sizes count as 0.
+    void Resize(int width, int height);
 
-  CanvasPen& Pen() { return pen_; }
-  const CanvasPen& Pen() const { return pen_; }
-  CanvasBrush& Brush() { return brush_; }
-  const CanvasBrush& Brush() const { return brush_; }
+    CanvasPen& Pen() { return pen_; }
+    const CanvasPen& Pen() const { return pen_; }
+    CanvasBrush& Brush() { return brush_; }
+    const CanvasBrush& Brush() const { return brush_; }
 
-  void MoveTo(int x, int y) { pos_ = {x, y}; }
-  // Draws from the current position to (x, y) without the end pixel; (x, y) becomes current.
-  void LineTo(int x, int y);
-  CanvasPoint PenPos() const { return pos_; }
+    void MoveTo(int x, int y) { pos_ = {x, y}; }
+    // Draws from the current position to (x, y) without the end pixel; (x, y) becomes current.
+    void LineTo(int x, int y);
+    CanvasPoint PenPos() const { return pos_; }
 
-  void Rectangle(int left, int top, int right, int bottom);
-  // Lines through the points; the last point itself is left out. The current position stays.
-  void Polyline(std::span<const CanvasPoint> points);
-  // Even-odd fill with the brush, then the closed outline with the pen.
-  void Polygon(std::span<const CanvasPoint> points);
+    void Rectangle(int left, int top, int right, int bottom);
+    // Lines through the points; the last point itself is left out. The current position stays.
+    void Polyline(std::span<const CanvasPoint> points);
+    // Even-odd fill with the brush, then the closed outline with the pen.
+    void Polygon(std::span<const CanvasPoint> points);
 
-  void SetPixel(int x, int y, uint32_t color);   // ignores pen mode; outside: nothing
-  uint32_t GetPixel(int x, int y) const;         // kClrInvalid outside
+    void SetPixel(int x, int y, uint32_t color);   // ignores pen mode; outside: nothing
+    uint32_t GetPixel(int x, int y) const;         // kClrInvalid outside
 
-  // Fills with the brush (copy mode) every pixel 4-connected to (x, y) whose colour is not
-  // `border`. False, and nothing filled, when the start is outside or has the border colour.
-  bool FloodFill(int x, int y, uint32_t border);
+    // Fills with the brush (copy mode) every pixel 4-connected to (x, y) whose colour is not
+    // `border`. False, and nothing filled, when the start is outside or has the border colour.
+    bool FloodFill(int x, int y, uint32_t border);
 
-  // Solid fill of [left, right) x [top, bottom), clipped; ignores pen mode and brush.
-  void FillRect(const CanvasRect& rect, uint32_t color);
-  // Copies src's pixels in srcRect so that srcRect's top-left lands on (x, y); both sides are
-  // clipped and pixels not covered keep their colour. src may be this canvas.
-  void CopyRect(int x, int y, const Canvas& src, const CanvasRect& srcRect);
-  void Draw(int x, int y, const Canvas& src) { CopyRect(x, y, src, {0, 0, src.width_, src.height_}); }
+    // Solid fill of [left, right) x [top, bottom), clipped; ignores pen mode and brush.
+    void FillRect(const CanvasRect& rect, uint32_t color);
+    // Copies src's pixels in srcRect so that srcRect's top-left lands on (x, y); both sides are
+    // clipped and pixels not covered keep their colour. src may be this canvas.
+    void CopyRect(int x, int y, const Canvas& src, const CanvasRect& srcRect);
+    void Draw(int x, int y, const Canvas& src) {
+        CopyRect(x, y, src, {0, 0, src.width_, src.height_});
+    }
 
- private:
-  struct Span {
-    int32_t y, x0, x1;   // x1 exclusive
-  };
+private:
+    struct Span {
+        int32_t y, x0, x1;   // x1 exclusive
+    };
 
-  // Pen outline through the points (closed: back to the first), with the style pattern
-  // running on from segment to segment.
-  void Stroke(std::span<const CanvasPoint> points, bool closed);
-  void StrokeThin(std::span<const CanvasPoint> points, bool closed);
-  void StrokeWide(std::span<const CanvasPoint> points, bool closed);
-  void PaintBrushSpan(int y, int x0, int x1, PenMode mode);
-  void PaintPenSpans(std::vector<Span>& spans);
+    // Pen outline through the points (closed: back to the first), with the style pattern
+    // running on from segment to segment.
+    void Stroke(std::span<const CanvasPoint> points, bool closed);
+    void StrokeThin(std::span<const CanvasPoint> points, bool closed);
+    void StrokeWide(std::span<const CanvasPoint> points, bool closed);
+    void PaintBrushSpan(int y, int x0, int x1, PenMode mode);
+    void PaintPenSpans(std::vector<Span>& spans);
 
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<uint32_t> bits_;
-  CanvasPen pen_;
-  CanvasBrush brush_;
-  CanvasPoint pos_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> bits_;
+    CanvasPen pen_;
+    CanvasBrush brush_;
+    CanvasPoint pos_;
 };

@@ -16,7 +16,7 @@ double Along(double d, double num, double den) {
     return d * (num / den);
 }
 
-}  // namespace
+}   // namespace
 
 int32_t ClipCode(const UnitGval& g, double x, double y) {
     int32_t c = 0;
@@ -67,7 +67,7 @@ void ClipEnd(const UnitGval& g, double& x, double& y, int32_t c, double x0, doub
     }
 }
 
-}  // namespace
+}   // namespace
 
 int32_t ClipLine(const UnitGval& g, double& x1, double& y1, double& x2, double& y2) {
     const int32_t c1 = ClipCode(g, x1, y1);

@@ -11,5 +11,4 @@
 // right and bottom edges of the outline stay unfilled. Spans come row by row from the top,
 // left to right, never overlapping. Works with an active edge table over the visible rows
 // only, so many vertices and huge coordinates stay cheap.
-void ScanPolygonEvenOdd(std::span<const CanvasPoint> points, int width, int height,
-                        SpanSink sink);
+void ScanPolygonEvenOdd(std::span<const CanvasPoint> points, int width, int height, SpanSink sink);

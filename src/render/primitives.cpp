@@ -18,25 +18,39 @@ constexpr double kMaxFillEdgePix = 10000;   // longer first edges are not handed
 
 PenStyle PenStyleOf(int32_t code) {
     switch (code) {
-        case 1: return PenStyle::Dash;
-        case 2: return PenStyle::Dot;
-        case 3: return PenStyle::DashDot;
-        case 4: return PenStyle::DashDotDot;
-        case 5: return PenStyle::Null;
-        default: return PenStyle::Solid;
+        case 1:
+            return PenStyle::Dash;
+        case 2:
+            return PenStyle::Dot;
+        case 3:
+            return PenStyle::DashDot;
+        case 4:
+            return PenStyle::DashDotDot;
+        case 5:
+            return PenStyle::Null;
+        default:
+            return PenStyle::Solid;
     }
 }
 
 BrushStyle BrushStyleOf(int32_t code) {
     switch (code) {
-        case 1: return BrushStyle::Solid;
-        case 2: return BrushStyle::Horizontal;
-        case 3: return BrushStyle::Vertical;
-        case 4: return BrushStyle::FDiagonal;
-        case 5: return BrushStyle::BDiagonal;
-        case 6: return BrushStyle::Cross;
-        case 7: return BrushStyle::DiagCross;
-        default: return BrushStyle::Hollow;
+        case 1:
+            return BrushStyle::Solid;
+        case 2:
+            return BrushStyle::Horizontal;
+        case 3:
+            return BrushStyle::Vertical;
+        case 4:
+            return BrushStyle::FDiagonal;
+        case 5:
+            return BrushStyle::BDiagonal;
+        case 6:
+            return BrushStyle::Cross;
+        case 7:
+            return BrushStyle::DiagCross;
+        default:
+            return BrushStyle::Hollow;
     }
 }
 
@@ -44,9 +58,12 @@ uint32_t ToCanvasColor(int32_t c) { return uint32_t(c) & 0xFFFFFFu; }
 
 int32_t EntColor(const UnitGval& g, int32_t layer, int32_t pen) {
     switch (g.GraAtt.GetAttrLayerState(layer)) {
-        case 2: return g.GraAtt.GetGrayColor();
-        case 3: return g.GraAtt.GetBackColor();
-        default: return g.GraAtt.GetAttrColcol(pen);
+        case 2:
+            return g.GraAtt.GetGrayColor();
+        case 3:
+            return g.GraAtt.GetBackColor();
+        default:
+            return g.GraAtt.GetAttrColcol(pen);
     }
 }
 
@@ -117,7 +134,7 @@ void FlushRun(UnitGval& g, Canvas& cv) {
     ClearSPnt(g);
 }
 
-}  // namespace
+}   // namespace
 
 void ClearCanvas(UnitGval& g, Canvas& cv, int32_t width, int32_t height) {
     const uint32_t back = ToCanvasColor(g.GraAtt.GetBackColor());
@@ -211,7 +228,8 @@ void DrawRectW(UnitGval& g, Canvas& cv, double x1, double y1, double x2, double 
     }
 }
 
-void DrawEllipseW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat, double tilt) {
+void DrawEllipseW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat,
+                  double tilt) {
     DrawChords(g, cv, cx, cy, r, flat, tilt, 0, kStep5Deg);
 }
 
@@ -290,8 +308,9 @@ void FillArcSolidW(UnitGval& g, Canvas& cv, int32_t kind, double cx, double cy, 
                     const double ta = start + tilt + std::numbers::pi / 2;
                     const double tb = start + sweep + tilt - std::numbers::pi / 2;
                     double px = 0, py = 0;
-                    if (GetCrossPoint(px, py, a.x, a.y, a.x + 10 * std::cos(ta), a.y + 10 * std::sin(ta),
-                                      b.x, b.y, b.x + 10 * std::cos(tb), b.y + 10 * std::sin(tb)) != 0)
+                    if (GetCrossPoint(px, py, a.x, a.y, a.x + 10 * std::cos(ta),
+                                      a.y + 10 * std::sin(ta), b.x, b.y, b.x + 10 * std::cos(tb),
+                                      b.y + 10 * std::sin(tb)) != 0)
                         extraPt = {px, py};
                 }
                 g.WPnt[kArcSteps + 1] = extraPt;

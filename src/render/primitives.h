@@ -46,7 +46,8 @@ void SetEntBrush(UnitGval& g, Canvas& cv, int32_t layer, int32_t pen, int32_t st
 // Drawing units. Angles in radians; flatness is minor over major semi-axis.
 void DrawLineW(UnitGval& g, Canvas& cv, double x1, double y1, double x2, double y2);
 void DrawRectW(UnitGval& g, Canvas& cv, double x1, double y1, double x2, double y2);
-void DrawEllipseW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat, double tilt);
+void DrawEllipseW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat,
+                  double tilt);
 void DrawArcW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat, double tilt,
               double start, double sweep);
 // Over the first WPntN points of WPnt.

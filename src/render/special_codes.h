@@ -11,7 +11,7 @@ struct UnitGval;
 
 // A local date and time broken into fields; weekday 0 is Sunday.
 struct CodeDateTime {
-  int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0, weekday = 0;
+    int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0, weekday = 0;
 };
 CodeDateTime BreakDateTime(std::chrono::local_seconds t);
 
@@ -23,11 +23,11 @@ std::chrono::local_seconds CodeNow(const UnitGval& g);
 std::u16string FormatDateTime(std::u16string_view pattern, const CodeDateTime& t);
 
 struct TWareki {
-  std::u16string year;           // Western year
-  std::u16string eraNameOld;     // without Reiwa: Heisei keeps counting after 2019-04-30
-  std::u16string eraYearOld;
-  std::u16string eraName;        // with Reiwa
-  std::u16string eraYear;
+    std::u16string year;         // Western year
+    std::u16string eraNameOld;   // without Reiwa: Heisei keeps counting after 2019-04-30
+    std::u16string eraYearOld;
+    std::u16string eraName;   // with Reiwa
+    std::u16string eraYear;
 };
 // Empty era names and years before 1868-10-23.
 TWareki GetWareki(const CodeDateTime& t);
@@ -35,8 +35,8 @@ TWareki GetWareki(const CodeDateTime& t);
 // Components split at every "\" and "/" (a doubled separator counts once), at most 81;
 // k is the index of the last one.
 struct TSplitPath {
-  std::vector<std::u16string> c;
-  int k = 0;
+    std::vector<std::u16string> c;
+    int k = 0;
 };
 TSplitPath SplitPath(std::u16string_view path);
 

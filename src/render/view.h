@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "attributes/display_attributes.h"
-#include "util/myfunc.h"
 #include "render/canvas.h"
+#include "util/myfunc.h"
 
 class GlyphEngine;
 

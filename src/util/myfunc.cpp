@@ -9,8 +9,7 @@ namespace {
 
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char32_t c)
-{
+int HexValue(char32_t c) {
     if (c >= '0' && c <= '9') return int(c - '0');
     if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
     if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
@@ -19,8 +18,7 @@ int HexValue(char32_t c)
 
 // Works on both char and char16_t text; anything outside ASCII simply fails the digit tests.
 template <class C>
-int32_t ParseInt(std::basic_string_view<C> s)
-{
+int32_t ParseInt(std::basic_string_view<C> s) {
     size_t i = 0, n = s.size();
     while (i < n && s[i] == C(' ')) ++i;
     bool neg = false;
@@ -36,7 +34,7 @@ int32_t ParseInt(std::basic_string_view<C> s)
         hex = true;
         i += 2;
     }
-    if (i == n) return 0;  // nothing after the blanks, sign or prefix
+    if (i == n) return 0;   // nothing after the blanks, sign or prefix
 
     if (hex) {
         // Hex is a 32-bit pattern: "$FFFFFFFF" is -1. Leading zeros do not count towards the
@@ -66,8 +64,7 @@ int32_t ParseInt(std::basic_string_view<C> s)
 // hexadecimal digits, and stops silently at trailing junk) and hands the checked characters,
 // without a leading "+", to from_chars.
 template <class C>
-double ParseFloat(std::basic_string_view<C> s)
-{
+double ParseFloat(std::basic_string_view<C> s) {
     size_t i = 0, n = s.size();
     while (i < n && s[i] == C(' ')) ++i;
     size_t start = i;
@@ -106,33 +103,39 @@ double ParseFloat(std::basic_string_view<C> s)
     return v;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t TextToInt(std::u16string_view s) { return ParseInt(s); }
 int32_t TextToInt(std::string_view s) { return ParseInt(s); }
 double TextToFloat(std::u16string_view s) { return ParseFloat(s); }
 double TextToFloat(std::string_view s) { return ParseFloat(s); }
 
-std::u16string IntToText(int32_t v)
-{
+std::u16string IntToText(int32_t v) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::u16string(buf, r.ptr);
 }
 
-std::u16string FloatToText(double x)
-{
+std::u16string FloatToText(double x) {
     std::u16string s;
     AppendFloatToText(s, x);
     return s;
 }
 
-void AppendFloatToText(std::u16string& s, double x)
-{
+void AppendFloatToText(std::u16string& s, double x) {
     const bool neg = std::signbit(x);
-    if (std::isnan(x)) { s += neg ? u"-NAN" : u"NAN"; return; }
-    if (std::isinf(x)) { s += neg ? u"-INF" : u"INF"; return; }
-    if (x == 0) { s += u'0'; return; }
+    if (std::isnan(x)) {
+        s += neg ? u"-NAN" : u"NAN";
+        return;
+    }
+    if (std::isinf(x)) {
+        s += neg ? u"-INF" : u"INF";
+        return;
+    }
+    if (x == 0) {
+        s += u'0';
+        return;
+    }
 
     // Shortest route to 15 correctly rounded significant digits: "d.dddddddddddddde±XX".
     // The shortest text that reads back as x is, when it has at most 15 digits, exactly the
@@ -152,14 +155,14 @@ void AppendFloatToText(std::u16string& s, double x)
         ++p;
         while (*p != 'e') dig[k++] = *p++;
     }
-    ++p;  // 'e'
+    ++p;   // 'e'
     const bool expNeg = *p == '-';
     ++p;
     int e = 0;
     for (; p < r.ptr; ++p) e = e * 10 + (*p - '0');
     if (expNeg) e = -e;
     while (k > 1 && dig[k - 1] == '0') --k;
-    const int n = e + 1;  // |x| = 0.d1d2...dk * 10^n
+    const int n = e + 1;   // |x| = 0.d1d2...dk * 10^n
 
     // The decimal separator is always ".": Jw_cad reads the file back with ".".
     char16_t out[48];
@@ -193,28 +196,24 @@ void AppendFloatToText(std::u16string& s, double x)
 
 int TextLen(std::u16string_view s) { return int(s.size()); }
 
-std::u16string CharAt(std::u16string_view s, int pos)
-{
+std::u16string CharAt(std::u16string_view s, int pos) {
     if (pos < 0 || size_t(pos) >= s.size()) return {};
     return std::u16string(1, s[size_t(pos)]);
 }
 
-int TextPos(std::u16string_view needle, std::u16string_view s)
-{
+int TextPos(std::u16string_view needle, std::u16string_view s) {
     if (needle.empty() || s.empty()) return -1;
     const size_t p = s.find(needle);
     return p == std::u16string_view::npos ? -1 : int(p);
 }
 
-std::u16string TextFrom(std::u16string_view s, int start)
-{
+std::u16string TextFrom(std::u16string_view s, int start) {
     if (start < 0) start = 0;
     if (size_t(start) >= s.size()) return {};
     return std::u16string(s.substr(size_t(start)));
 }
 
-std::u16string TextMid(std::u16string_view s, int start, int count)
-{
+std::u16string TextMid(std::u16string_view s, int start, int count) {
     if (count <= 0) return {};
     const int64_t first = start < 0 ? 0 : start;
     const int64_t last = std::min<int64_t>(int64_t(start) + count, int64_t(s.size()));
@@ -222,8 +221,7 @@ std::u16string TextMid(std::u16string_view s, int start, int count)
     return std::u16string(s.substr(size_t(first), size_t(last - first)));
 }
 
-std::u16string StripBlanks(std::u16string_view s)
-{
+std::u16string StripBlanks(std::u16string_view s) {
     std::u16string out;
     out.reserve(s.size());
     for (char16_t c : s)
@@ -231,8 +229,7 @@ std::u16string StripBlanks(std::u16string_view s)
     return out;
 }
 
-bool IsHankaku(std::u16string_view ch)
-{
+bool IsHankaku(std::u16string_view ch) {
     if (ch.empty()) return false;
     const char16_t c = ch[0];
     return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F);
@@ -241,10 +238,9 @@ bool IsHankaku(std::u16string_view ch)
 namespace {
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-}  // namespace
+}   // namespace
 
-int SurrogateAt(std::u16string_view s, int pos)
-{
+int SurrogateAt(std::u16string_view s, int pos) {
     if (pos < 0 || size_t(pos) >= s.size()) return -1;
     // A high unit followed by a low one always pairs in a scan from the start (a high unit is
     // never consumed as the second of a pair), so looking at the neighbours is enough.
@@ -254,16 +250,14 @@ int SurrogateAt(std::u16string_view s, int pos)
     return 0;
 }
 
-int SurrogateKind(std::u16string_view s)
-{
+int SurrogateKind(std::u16string_view s) {
     if (s.empty()) return 0;
     if (IsHigh(s[0])) return 1;
     if (IsLow(s[0])) return 2;
     return 0;
 }
 
-void AppendUtf8(std::string& out, char32_t cp)
-{
+void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
     } else if (cp < 0x800) {
@@ -281,8 +275,7 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-std::string Utf16ToUtf8(std::u16string_view s)
-{
+std::string Utf16ToUtf8(std::u16string_view s) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -298,8 +291,7 @@ std::string Utf16ToUtf8(std::u16string_view s)
     return out;
 }
 
-size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& cp, size_t& validPrefix)
-{
+size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& cp, size_t& validPrefix) {
     const unsigned char b0 = (unsigned char)s[i];
     validPrefix = 1;
     if (b0 < 0x80) {
@@ -314,13 +306,17 @@ size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& cp, size_t& validPre
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         len = 3;
         cp = b0 & 0x0F;
-        if (b0 == 0xE0) lo = 0xA0;        // overlong
-        else if (b0 == 0xED) hi = 0x9F;   // surrogates
+        if (b0 == 0xE0)
+            lo = 0xA0;   // overlong
+        else if (b0 == 0xED)
+            hi = 0x9F;   // surrogates
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         len = 4;
         cp = b0 & 0x07;
-        if (b0 == 0xF0) lo = 0x90;        // overlong
-        else if (b0 == 0xF4) hi = 0x8F;   // above U+10FFFF
+        if (b0 == 0xF0)
+            lo = 0x90;   // overlong
+        else if (b0 == 0xF4)
+            hi = 0x8F;   // above U+10FFFF
     } else {
         return 0;
     }
@@ -336,8 +332,7 @@ size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& cp, size_t& validPre
     return len;
 }
 
-void AppendUtf16(std::u16string& out, char32_t cp)
-{
+void AppendUtf16(std::u16string& out, char32_t cp) {
     if (cp < 0x10000) {
         out += char16_t(cp);
     } else {
@@ -346,8 +341,7 @@ void AppendUtf16(std::u16string& out, char32_t cp)
     }
 }
 
-std::u16string Utf8ToUtf16(std::string_view s)
-{
+std::u16string Utf8ToUtf16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());
     size_t i = 0;
@@ -356,7 +350,7 @@ std::u16string Utf8ToUtf16(std::string_view s)
         size_t valid;
         const size_t len = DecodeUtf8At(s, i, cp, valid);
         if (len == 0) {
-            out += u'\uFFFD';  // one replacement for the broken part
+            out += u'\uFFFD';   // one replacement for the broken part
             i += valid;
             continue;
         }
@@ -368,32 +362,27 @@ std::u16string Utf8ToUtf16(std::string_view s)
 
 // --- geometry ---------------------------------------------------------------------------
 
-void SwapDbl(double& a, double& b)
-{
+void SwapDbl(double& a, double& b) {
     const double t = a;
     a = b;
     b = t;
 }
 
-double RotPointX(double x, double y, double cx, double cy, double ang)
-{
+double RotPointX(double x, double y, double cx, double cy, double ang) {
     return cx + std::cos(ang) * (x - cx) - std::sin(ang) * (y - cy);
 }
 
-double RotPointY(double x, double y, double cx, double cy, double ang)
-{
+double RotPointY(double x, double y, double cx, double cy, double ang) {
     return cy + std::sin(ang) * (x - cx) + std::cos(ang) * (y - cy);
 }
 
 bool IsEqual(double a, double b) { return std::fabs(b - a) <= 1e-10; }
 
-bool IsSamePoint(double x1, double y1, double x2, double y2)
-{
+bool IsSamePoint(double x1, double y1, double x2, double y2) {
     return IsEqual(x1, x2) && IsEqual(y1, y2);
 }
 
-double GetAngle(double dx, double dy)
-{
+double GetAngle(double dx, double dy) {
     if (std::fabs(dx) < 1e-14 && std::fabs(dy) < 1e-14) return 0;
     double a = std::atan2(dy, dx);
     // Just below the X axis counts as 0, never as almost a full turn.
@@ -404,13 +393,11 @@ double GetAngle(double dx, double dy)
 
 double GetAngleDeg(double dx, double dy) { return GetAngle(dx, dy) / kDegFactor; }
 
-double GetDist(double x1, double y1, double x2, double y2)
-{
+double GetDist(double x1, double y1, double x2, double y2) {
     return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
 }
 
-double GetStrWidth(std::u16string_view s, double mw, double md)
-{
+double GetStrWidth(std::u16string_view s, double mw, double md) {
     double w = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const char16_t c = s[i];
@@ -428,15 +415,13 @@ namespace {
 // Rounds to a 1e-8 grid, dropping the fraction towards zero, so near-zero differences vanish.
 double Snap(double v) { return std::trunc(v / 1e-8 + 0.5) * 1e-8; }
 
-bool Within(double v, double a, double b)
-{
+bool Within(double v, double a, double b) {
     return v >= std::min(a, b) - 1e-8 && v <= std::max(a, b) + 1e-8;
 }
-}  // namespace
+}   // namespace
 
-int GetCrossPoint(double& px, double& py, double x1, double y1, double x2, double y2,
-                  double x3, double y3, double x4, double y4)
-{
+int GetCrossPoint(double& px, double& py, double x1, double y1, double x2, double y2, double x3,
+                  double y3, double x4, double y4) {
     const double dA = Snap(x1 - x2);
     const double dB = Snap(x3 - x4);
     if (dA == 0 && dB == 0) return 0;

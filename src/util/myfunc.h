@@ -6,10 +6,10 @@
 #include <string_view>
 
 // --- text and numbers ---------------------------------------------------------------
-int32_t TextToInt(std::u16string_view s);        // 0 when not a valid 32-bit integer
+int32_t TextToInt(std::u16string_view s);   // 0 when not a valid 32-bit integer
 std::u16string IntToText(int32_t v);
-double TextToFloat(std::u16string_view s);       // 0 when not a valid decimal number
-std::u16string FloatToText(double x);            // 15 significant digits, "." always
+double TextToFloat(std::u16string_view s);             // 0 when not a valid decimal number
+std::u16string FloatToText(double x);                  // 15 significant digits, "." always
 void AppendFloatToText(std::u16string& s, double x);   // the same, appended without a temporary
 // Halves away from zero. Inline: every drawn point goes through it. Out-of-range and NaN
 // arguments are clamped so the conversion is always defined.
@@ -37,8 +37,8 @@ double TextToFloat(std::string_view s);
 
 // UTF-8 <-> UTF-16 without any loss for valid input; used for JSON output and tests.
 std::string Utf16ToUtf8(std::u16string_view s);
-void AppendUtf8(std::string& out, char32_t cp);      // one code point, as UTF-8
-void AppendUtf16(std::u16string& out, char32_t cp);  // one code point, as UTF-16
+void AppendUtf8(std::string& out, char32_t cp);       // one code point, as UTF-8
+void AppendUtf16(std::u16string& out, char32_t cp);   // one code point, as UTF-16
 // Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not a valid,
 // shortest-form encoding of a scalar value. `validPrefix` tells how many bytes formed a valid
 // prefix, so a caller can replace the whole broken part at once.
@@ -58,5 +58,5 @@ double GetDist(double x1, double y1, double x2, double y2);
 bool IsEqual(double a, double b);
 bool IsSamePoint(double x1, double y1, double x2, double y2);
 double GetStrWidth(std::u16string_view s, double mw, double md);
-int GetCrossPoint(double& px, double& py, double x1, double y1, double x2, double y2,
-                  double x3, double y3, double x4, double y4);
+int GetCrossPoint(double& px, double& py, double x1, double y1, double x2, double y2, double x3,
+                  double y3, double x4, double y4);

@@ -15,8 +15,7 @@ bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool IsByteEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
 
-std::u16string DecodeUtf8(std::string_view s)
-{
+std::u16string DecodeUtf8(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());
     size_t i = 0;
@@ -43,8 +42,7 @@ std::u16string DecodeUtf8(std::string_view s)
     return out;
 }
 
-std::u16string DecodeUtf16(std::string_view s, bool bigEndian)
-{
+std::u16string DecodeUtf16(std::string_view s, bool bigEndian) {
     std::u16string out;
     out.reserve(s.size() / 2 + 1);
     size_t i = 0;
@@ -62,15 +60,13 @@ std::u16string DecodeUtf16(std::string_view s, bool bigEndian)
     return out;
 }
 
-bool HasPrefix(std::string_view s, std::string_view prefix)
-{
+bool HasPrefix(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-}  // namespace
+}   // namespace
 
-std::u16string DecodeText(std::string_view bytes, TextEncoding& enc)
-{
+std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {
     if (HasPrefix(bytes, "\xEF\xBB\xBF")) {
         enc = TextEncoding::Utf8Bom;
         return DecodeUtf8(bytes.substr(3));
@@ -91,8 +87,7 @@ std::u16string DecodeAnsi(std::string_view bytes) { return AnsiCodePageDecode(by
 
 std::string EncodeAnsi(std::u16string_view s) { return AnsiCodePageEncode(s); }
 
-std::string EncodeUtf8(std::u16string_view s)
-{
+std::string EncodeUtf8(std::u16string_view s) {
     std::string out;
     out.reserve(s.size() + s.size() / 2);
     for (size_t i = 0; i < s.size(); ++i) {
@@ -106,7 +101,7 @@ std::string EncodeUtf8(std::u16string_view s)
             cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00);
             ++i;
         } else if (IsByteEscape(c)) {
-            out += char(c & 0xFF);  // a byte that did not decode goes back as it was
+            out += char(c & 0xFF);   // a byte that did not decode goes back as it was
             continue;
         } else if (IsHigh(c) || IsLow(c)) {
             out += '?';
@@ -117,8 +112,7 @@ std::string EncodeUtf8(std::u16string_view s)
     return out;
 }
 
-std::vector<std::u16string_view> SplitLines(std::u16string_view text)
-{
+std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
     std::vector<std::u16string_view> lines;
     size_t start = 0, i = 0;
     while (i < text.size()) {
@@ -135,8 +129,7 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text)
     return lines;
 }
 
-bool ReadFileBytes(const std::filesystem::path& path, std::string& out)
-{
+bool ReadFileBytes(const std::filesystem::path& path, std::string& out) {
     out.clear();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
@@ -157,8 +150,7 @@ namespace {
 
 // A name no other writer in this or another process picks: a random per-process tag plus a
 // counter.
-std::filesystem::path TempNameBeside(const std::filesystem::path& path)
-{
+std::filesystem::path TempNameBeside(const std::filesystem::path& path) {
     static const unsigned long long tag = [] {
         std::random_device rd;
         return (static_cast<unsigned long long>(rd()) << 32) ^ rd();
@@ -169,10 +161,9 @@ std::filesystem::path TempNameBeside(const std::filesystem::path& path)
     return tmp;
 }
 
-}  // namespace
+}   // namespace
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes)
-{
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
     std::error_code ec;
     std::filesystem::path tmp;
     for (int attempt = 0;; ++attempt) {

@@ -21,7 +21,9 @@ std::string Slurp(const fs::path& p) {
     return s;
 }
 
-void Spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void Spit(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
 
 // A room 6000 x 4000 at 1:100 (60 x 40 paper millimetres) with a round column in it.
 const std::string kRoom =
@@ -38,7 +40,8 @@ struct FormTest : ::testing::Test {
 
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("nh_form_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("nh_form_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         host.bounds = {10, 20, 700, 500};
@@ -76,7 +79,8 @@ struct FormTest : ::testing::Test {
     View Now() const { return {g.VLeft, g.VBottom, g.VRight, g.VTop, g.VScale}; }
     std::vector<TJwwEntLine> AddedLines() const {
         const TJGdata& jg = *form->JG;
-        return std::vector<TJwwEntLine>(jg.EntLine.v.begin() + 4, jg.EntLine.v.begin() + jg.EntLineN);
+        return std::vector<TJwwEntLine>(jg.EntLine.v.begin() + 4,
+                                        jg.EntLine.v.begin() + jg.EntLineN);
     }
 };
 
@@ -96,7 +100,8 @@ TEST_F(FormTest, StartUpFillsTheWindow) {
     EXPECT_EQ(host.text[Ctl::LabelN], u"線:0　点:0　円弧:0");
     EXPECT_EQ(host.bounds.left, 50);   // no settings file: the defaults place the window
     EXPECT_EQ(host.bounds.width, 480);
-    EXPECT_NE(host.text[Ctl::Memo1].find(u"　直前の塗りハッチを削除します。\r\n"), std::u16string::npos);
+    EXPECT_NE(host.text[Ctl::Memo1].find(u"　直前の塗りハッチを削除します。\r\n"),
+              std::u16string::npos);
     // The fitted preview: the room's frame is drawn in the middle of the paint box.
     EXPECT_EQ(form->PaintBox().Width(), 1024);
     EXPECT_GT(host.presented, 0);
@@ -113,9 +118,12 @@ TEST_F(FormTest, SettingsFileDefaultsAndCorrections) {
     } cases[] = {
         {"none", "", 50, 50, 480, 480, 1, 1, 10},
         {"three lines", "100\r\n120\r\n200\r\n", 100, 120, 320, 480, 1, 1, 10},
-        {"bad spacings", "1\r\n2\r\n400\r\n400\r\n0\r\n0.5\r\n0\r\n0\r\n-1\r\n0\r\nabc\r\n30\r\n-2\r\n45\r\n",
-         1, 2, 400, 400, 1, 1, 0.5},
-        {"utf-8 mark, LF, extra lines", "\xEF\xBB\xBF" "5\n6\n700\n600\n1\n2.5\n3\n4\n-1\n1\n2\n3\n4\n5\n99\n",
+        {"bad spacings",
+         "1\r\n2\r\n400\r\n400\r\n0\r\n0.5\r\n0\r\n0\r\n-1\r\n0\r\nabc\r\n30\r\n-2\r\n45\r\n", 1, 2,
+         400, 400, 1, 1, 0.5},
+        {"utf-8 mark, LF, extra lines",
+         "\xEF\xBB\xBF"
+         "5\n6\n700\n600\n1\n2.5\n3\n4\n-1\n1\n2\n3\n4\n5\n99\n",
          5, 6, 700, 600, 2, 4, 2.5},
     };
     for (const auto& c : cases) {
@@ -125,7 +133,8 @@ TEST_F(FormTest, SettingsFileDefaultsAndCorrections) {
         TForm1 f(host, g, dir / "nurihatch.exe");
         f.DatFile = Dat();
         f.OpenDatFile();
-        EXPECT_EQ(std::make_tuple(f.Fmx, f.Fmy, f.Fmw, f.Fmh), std::make_tuple(c.fmx, c.fmy, c.fmw, c.fmh));
+        EXPECT_EQ(std::make_tuple(f.Fmx, f.Fmy, f.Fmw, f.Fmh),
+                  std::make_tuple(c.fmx, c.fmy, c.fmw, c.fmh));
         EXPECT_EQ(f.hat_p1, c.p1);
         EXPECT_EQ(f.hat_p3, c.p3);
         EXPECT_EQ(f.grdn, c.grdn);
@@ -143,7 +152,8 @@ TEST_F(FormTest, OkWritesDrawingAndSettings) {
     Ok();
     EXPECT_EQ(host.text[Ctl::Edit1], u"abc");   // the box is not corrected, the value is
     EXPECT_EQ(Slurp(Dat()),
-              "\xEF\xBB\xBF" "10\r\n20\r\n700\r\n500\r\n0\r\n0.5\r\n3\r\n0\r\n-1\r\n1\r\n1\r\n45\r\n1\r\n0\r\n");
+              "\xEF\xBB\xBF"
+              "10\r\n20\r\n700\r\n500\r\n0\r\n0.5\r\n3\r\n0\r\n-1\r\n1\r\n1\r\n45\r\n1\r\n0\r\n");
     const std::string out = Slurp(Temp());
     EXPECT_EQ(out.substr(0, 4), "hd\r\n");
     EXPECT_NE(out.find("ci 1500 2000 400\r\n"), std::string::npos);
@@ -164,8 +174,9 @@ TEST_F(FormTest, CancelAndCloseLeaveBothFilesAsTheyWere) {
 }
 
 TEST_F(FormTest, GridFromIndicatedPoints) {
-    Start("hs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
-          "hp1 500 300\r\nhp2 900 300\r\n0 0 1000 1000\r\n");
+    Start(
+        "hs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
+        "hp1 500 300\r\nhp2 900 300\r\n0 0 1000 1000\r\n");
     EXPECT_EQ(form->grd, 1);
     EXPECT_EQ(form->grdx, 5);
     EXPECT_EQ(form->grdy, 3);
@@ -314,7 +325,8 @@ TEST_F(FormTest, HatchInsideTheRoomAroundTheColumn) {
                           u"完了しました：ハッチを行う箇所をクリックして下さい。"}));
     const auto lines = AddedLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(host.text[Ctl::LabelN], u"線:" + IntToText(int32_t(lines.size())) + u"　点:0　円弧:0");
+    EXPECT_EQ(host.text[Ctl::LabelN],
+              u"線:" + IntToText(int32_t(lines.size())) + u"　点:0　円弧:0");
     const double onePixel = 100 / g.VScale;   // drawing units
     bool throughClick = false;
     int throughColumn = 0;
@@ -382,9 +394,9 @@ TEST_F(FormTest, EscInterruptsWithoutLinesAndKeepsThePreviousHatch) {
     ASSERT_GT(first, 0);
 
     // Esc goes down while a stage runs and is released three polls later.
-    for (const std::u16string stage : {u"ハッチを行う箇所をスキャン中です（[Esc]:中断）",
-                                       u"エッジをスキャン中です（[Esc]:中断）",
-                                       u"ハッチ処理中です（[Esc]:中断）"}) {
+    for (const std::u16string stage :
+         {u"ハッチを行う箇所をスキャン中です（[Esc]:中断）",
+          u"エッジをスキャン中です（[Esc]:中断）", u"ハッチ処理中です（[Esc]:中断）"}) {
         SCOPED_TRACE(Utf16ToUtf8(stage));
         long pressedAt = 0;
         host.esc = [&](long n) {
@@ -419,8 +431,9 @@ TEST_F(FormTest, HiddenHatchLinesDoNotSplitTheRegionAndBoxesAreClearedAfterwards
     // Vertical lines across the whole room height: the horizontal hatch did not cut them.
     int full = 0;
     const auto lines = AddedLines();
-    for (size_t i = first; i < lines.size(); ++i) full += std::fabs(lines[i].y1 - lines[i].y2) > 3900;
+    for (size_t i = first; i < lines.size(); ++i)
+        full += std::fabs(lines[i].y1 - lines[i].y2) > 3900;
     EXPECT_GT(full, 20);
 }
 
-}  // namespace
+}   // namespace

@@ -33,14 +33,17 @@ struct LineScene {
         bound.PLx2 = 200;
         bound.PLy2 = 100;
     }
-    HatchFrame Frame(double toDrawing = 1) const { return HatchFrame{g, bound, 0, 0, 200, 100, toDrawing}; }
+    HatchFrame Frame(double toDrawing = 1) const {
+        return HatchFrame{g, bound, 0, 0, 200, 100, toDrawing};
+    }
 };
 
 std::string SpanText(const std::vector<HatchSegment>& lines) {
     std::string s;
     char buf[96];
     for (const HatchSegment& l : lines) {
-        std::snprintf(buf, sizeof buf, "%s%g,%g-%g,%g", s.empty() ? "" : " ", l.x1, l.y1, l.x2, l.y2);
+        std::snprintf(buf, sizeof buf, "%s%g,%g-%g,%g", s.empty() ? "" : " ", l.x1, l.y1, l.x2,
+                      l.y2);
         s += buf;
     }
     return s;
@@ -196,4 +199,4 @@ TEST(ReadHatchFamily, SpacingThatIsNoPositiveNumberBecomesOne) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -41,9 +41,7 @@ const SimplifyCase kSimplifyCases[] = {
     {"StaircaseWithPartialEnd", {"0,0 1,0 2,1 3,1 4,2 5,2"}, {"0,0 5,2"}},
     // Two points, and three that go out and come back, enclose nothing and are left out; the
     // chains after them keep their order.
-    {"ShortChainsLeftOut",
-     {"0,0 1,0", "5,5 6,5 7,6", "3,3 4,3 3,3", "9,9 9,9"},
-     {"5,5 6,5 7,6"}},
+    {"ShortChainsLeftOut", {"0,0 1,0", "5,5 6,5 7,6", "3,3 4,3 3,3", "9,9 9,9"}, {"5,5 6,5 7,6"}},
 };
 
 class Simplify : public ::testing::TestWithParam<SimplifyCase> {};
@@ -130,4 +128,4 @@ TEST(ChainBox, ViewUnitsOfAllPoints) {
     EXPECT_FALSE(ChainBox(ChainsOf({"", ""}), g));
 }
 
-}  // namespace
+}   // namespace

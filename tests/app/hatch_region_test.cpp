@@ -17,8 +17,8 @@ namespace {
 struct FillErodeCase {
     const char* name;
     const char* before;
-    int x, y;            // the click
-    bool filled;         // FillRegion's answer
+    int x, y;      // the click
+    bool filled;   // FillRegion's answer
     const char* filledPicture;
     const char* erodedPicture;
 };
@@ -168,8 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FillErode, ::testing::ValuesIn(kFillErodeCases),
 Canvas SimultaneousErosion(const Canvas& before) {
     Canvas after = before;
     auto at = [&](int x, int y) {
-        return x < 0 || y < 0 || x >= before.Width() || y >= before.Height() ? 0xFFFFFFu
-                                                                            : before.GetPixel(x, y);
+        return x < 0 || y < 0 || x >= before.Width() || y >= before.Height()
+                   ? 0xFFFFFFu
+                   : before.GetPixel(x, y);
     };
     for (int y = 0; y < before.Height(); ++y)
         for (int x = 0; x < before.Width(); ++x) {
@@ -196,9 +197,10 @@ TEST(ErodeRegion, OnePassEqualsSimultaneousErosionOnRandomRasters) {
         const Canvas expected = SimultaneousErosion(raster);
         const std::string before = ToAscii(raster);
         ASSERT_TRUE(ErodeRegion(raster, {}));
-        ASSERT_EQ(ToAscii(raster), ToAscii(expected))
-            << "seed " << seed << "\nbefore:\n" << before << "\none pass:\n" << ToAscii(raster)
-            << "\nsimultaneous:\n" << ToAscii(expected);
+        ASSERT_EQ(ToAscii(raster), ToAscii(expected)) << "seed " << seed << "\nbefore:\n"
+                                                      << before << "\none pass:\n"
+                                                      << ToAscii(raster) << "\nsimultaneous:\n"
+                                                      << ToAscii(expected);
     }
 }
 
@@ -224,4 +226,4 @@ TEST(ErodeRegion, EmptyCanvasCompletes) {
     EXPECT_TRUE(ErodeRegion(raster, [] { return true; }));
 }
 
-}  // namespace
+}   // namespace

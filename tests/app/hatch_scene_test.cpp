@@ -57,7 +57,8 @@ struct RasterScene {
             bound.PLx2 = box->PLx2;
             bound.PLy2 = box->PLy2;
         }
-        const HatchFrame frame{g, bound, x, y, raster.Width(), raster.Height(), HatchToDrawingScale(JG)};
+        const HatchFrame frame{
+            g, bound, x, y, raster.Width(), raster.Height(), HatchToDrawingScale(JG)};
         std::vector<HatchSegment> lines;
         for (const Family& f : families) {
             const HatchFamilyParams p = ReadHatchFamily(f.spacing, f.angle);
@@ -152,8 +153,8 @@ TEST(HatchScene, DrawingUnitsFromLayerGroupScaleOrPaperUnits) {
     struct Case {
         const char* name;
         bool Zusun;
-        double scale;   // of the current layer group 3
-        double factor;  // expected drawing units per millimetre
+        double scale;    // of the current layer group 3
+        double factor;   // expected drawing units per millimetre
     };
     const Case cases[] = {
         {"LayerGroupScale", false, 50, 50},
@@ -176,4 +177,4 @@ TEST(HatchScene, DrawingUnitsFromLayerGroupScaleOrPaperUnits) {
     }
 }
 
-}  // namespace
+}   // namespace

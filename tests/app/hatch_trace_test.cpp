@@ -112,11 +112,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Trace, ::testing::ValuesIn(kTraceCases),
 TEST(NextNeighbour, FirstBlueInOrderNotExcluded) {
     const uint32_t B = 0xFF0000, W = 0xFFFFFF, R = 0x0000FF;
     const std::array<uint32_t, 9> colours = {W, B, W, B, W, W, W, B, W};
-    EXPECT_EQ(NextNeighbour(R, colours, TracePreference(5)), 1);   // 2, 1, ...
-    EXPECT_EQ(NextNeighbour(R, colours, TracePreference(7)), 7);   // 8, 5, 2, 7, ...
-    EXPECT_EQ(NextNeighbour(B, colours, TracePreference(5)), -1);  // blue itself excluded
+    EXPECT_EQ(NextNeighbour(R, colours, TracePreference(5)), 1);    // 2, 1, ...
+    EXPECT_EQ(NextNeighbour(R, colours, TracePreference(7)), 7);    // 8, 5, 2, 7, ...
+    EXPECT_EQ(NextNeighbour(B, colours, TracePreference(5)), -1);   // blue itself excluded
     const std::array<uint32_t, 9> none = {W, R, W, R, B, R, W, R, W};
-    EXPECT_EQ(NextNeighbour(R, none, TracePreference(1)), -1);     // the centre is never tried
+    EXPECT_EQ(NextNeighbour(R, none, TracePreference(1)), -1);   // the centre is never tried
 }
 
 TEST(TracePreference, NeverTriesTheWayBack) {
@@ -154,10 +154,14 @@ TEST(TraceEdges, EscBetweenChainsKeepsThoseTraced) {
 // The tracer as first written: one pixel call at a time, and every chain's start searched
 // from the top-left corner.
 std::vector<TPolyLineField> RescanningTrace(Canvas& c) {
-    static const int kOrder[9][7] = {{3, 6, 7, 0, 1, 2, 5}, {0, 3, 6, 1, 2, 5, 8},
-                                     {1, 0, 3, 2, 5, 8, 7}, {6, 7, 8, 3, 0, 1, 2},
-                                     {},                    {2, 1, 0, 5, 8, 7, 6},
-                                     {7, 8, 5, 6, 3, 0, 1}, {8, 5, 2, 7, 6, 3, 0},
+    static const int kOrder[9][7] = {{3, 6, 7, 0, 1, 2, 5},
+                                     {0, 3, 6, 1, 2, 5, 8},
+                                     {1, 0, 3, 2, 5, 8, 7},
+                                     {6, 7, 8, 3, 0, 1, 2},
+                                     {},
+                                     {2, 1, 0, 5, 8, 7, 6},
+                                     {7, 8, 5, 6, 3, 0, 1},
+                                     {8, 5, 2, 7, 6, 3, 0},
                                      {5, 2, 1, 8, 7, 6, 3}};
     const uint32_t blue = 0xFF0000, red = 0x0000FF;
     std::vector<TPolyLineField> PLN;
@@ -225,4 +229,4 @@ TEST(TraceEdges, ResumedSearchGivesTheChainsOfARescanningTracer) {
     }
 }
 
-}  // namespace
+}   // namespace

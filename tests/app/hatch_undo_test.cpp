@@ -41,22 +41,31 @@ struct UndoCase {
 };
 
 const UndoCase kUndoCases[] = {
-    {"UndoRemovesNewestHatchFirst", 2,
-     {{3, false, {5, 5, 3, 1}}, {4, false, {9, 9, 7, 2}},
-      {-1, true, {5, 5, 3, 1}}, {-1, true, {2, 2, 0, 0}},
+    {"UndoRemovesNewestHatchFirst",
+     2,
+     {{3, false, {5, 5, 3, 1}},
+      {4, false, {9, 9, 7, 2}},
+      {-1, true, {5, 5, 3, 1}},
+      {-1, true, {2, 2, 0, 0}},
       {-1, false, {2, 2, 0, 0}}}},
     // An empty hatch leaves an empty entry: the first undo takes it back without visible
     // change, the second removes the earlier hatch.
-    {"EmptyEntryAfterAHatch", 0,
-     {{3, false, {3, 3, 3, 1}}, {0, false, {3, 3, 3, 2}},
-      {-1, true, {3, 3, 3, 1}}, {-1, true, {0, 0, 0, 0}}}},
+    {"EmptyEntryAfterAHatch",
+     0,
+     {{3, false, {3, 3, 3, 1}},
+      {0, false, {3, 3, 3, 2}},
+      {-1, true, {3, 3, 3, 1}},
+      {-1, true, {0, 0, 0, 0}}}},
     // Before the tool has added any line, an undo does nothing and the empty entry stays.
     {"EmptyEntryFirst", 1, {{0, false, {1, 1, 0, 1}}, {-1, false, {1, 1, 0, 1}}}},
     {"NothingRecorded", 1, {{-1, false, {1, 1, 0, 0}}}},
     // A hatch after an undo reuses the freed entry.
-    {"HatchAfterUndo", 0,
-     {{2, false, {2, 2, 2, 1}}, {-1, true, {0, 0, 0, 0}},
-      {5, false, {5, 5, 5, 1}}, {-1, true, {0, 0, 0, 0}}}},
+    {"HatchAfterUndo",
+     0,
+     {{2, false, {2, 2, 2, 1}},
+      {-1, true, {0, 0, 0, 0}},
+      {5, false, {5, 5, 5, 1}},
+      {-1, true, {0, 0, 0, 0}}}},
 };
 
 class Undo : public ::testing::TestWithParam<UndoCase> {};
@@ -105,4 +114,4 @@ TEST(AddHatchLines, CountsOnlyLinesTheDrawingTook) {
     EXPECT_EQ(JG.EntN, 0);
 }
 
-}  // namespace
+}   // namespace

@@ -16,15 +16,28 @@ struct PenCase {
 // Pens 1 to 9, the SXF colours at both ends of their listed block and past it, and numbers
 // that have no table entry.
 const PenCase kPenCases[] = {
-    {1, 0xC0C000, 0.1, 0.2},    {2, 0x000000, 0.15, 0.3},   {3, 0x00C000, 0.2, 0.4},
-    {4, 0x00C0C0, 0.25, 0.5},   {5, 0xC000C0, 0.3, 0.5},    {6, 0xFF0000, 0.35, 0.5},
-    {7, 0x808000, 0.4, 0.5},    {8, 0x8000FF, 0.5, 0.5},    {9, 0xFF80FF, 0.01, 0.2},
-    {101, 0x000000, 0.18, 0.2}, {102, 0x0000FF, 0.18, 0.2}, {109, 0x8000C0, 0.18, 0.2},
-    {115, 0xC0C0C0, 0.18, 0.2}, {116, 0x808080, 0.18, 0.2}, {117, 0x000000, 0.18, 0.2},
+    {1, 0xC0C000, 0.1, 0.2},
+    {2, 0x000000, 0.15, 0.3},
+    {3, 0x00C000, 0.2, 0.4},
+    {4, 0x00C0C0, 0.25, 0.5},
+    {5, 0xC000C0, 0.3, 0.5},
+    {6, 0xFF0000, 0.35, 0.5},
+    {7, 0x808000, 0.4, 0.5},
+    {8, 0x8000FF, 0.5, 0.5},
+    {9, 0xFF80FF, 0.01, 0.2},
+    {101, 0x000000, 0.18, 0.2},
+    {102, 0x0000FF, 0.18, 0.2},
+    {109, 0x8000C0, 0.18, 0.2},
+    {115, 0xC0C0C0, 0.18, 0.2},
+    {116, 0x808080, 0.18, 0.2},
+    {117, 0x000000, 0.18, 0.2},
     {356, 0x000000, 0.18, 0.2},
     // no index: the background colour, width 0, radius 0.1
-    {0, 0xFFFFFF, 0, 0.1},      {10, 0xFFFFFF, 0, 0.1},     {100, 0xFFFFFF, 0, 0.1},
-    {357, 0xFFFFFF, 0, 0.1},    {-1, 0xFFFFFF, 0, 0.1},
+    {0, 0xFFFFFF, 0, 0.1},
+    {10, 0xFFFFFF, 0, 0.1},
+    {100, 0xFFFFFF, 0, 0.1},
+    {357, 0xFFFFFF, 0, 0.1},
+    {-1, 0xFFFFFF, 0, 0.1},
 };
 
 TEST(GraAttributeTest, DefaultPenTable) {
@@ -68,7 +81,9 @@ TEST(GraAttributeTest, DefaultLayerTable) {
     struct {
         int n;
         std::u16string gna, nam;
-    } labels[] = {{0, u"[0] ", u"(0) "}, {0x2B, u"[2] ", u"(B) "}, {0xA0, u"[A] ", u"(0) "},
+    } labels[] = {{0, u"[0] ", u"(0) "},
+                  {0x2B, u"[2] ", u"(B) "},
+                  {0xA0, u"[A] ", u"(0) "},
                   {255, u"[F] ", u"(F) "}};
     for (const auto& l : labels) {
         EXPECT_TRUE(a.jwvLay[l.n].gna == l.gna) << l.n;
@@ -192,4 +207,4 @@ TEST(GraAttributeTest, AfterDestroyLookupsFallBackInsteadOfReadingFreedTables) {
     EXPECT_EQ(a.GetAttrColcol(1), 0xC0C000);
 }
 
-}  // namespace
+}   // namespace

@@ -42,7 +42,8 @@ struct CliTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("nh_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("nh_cli_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -67,20 +68,26 @@ TEST_F(CliTest, DumpPrintsTheModelAsJson) {
     ASSERT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("\"ZumenFile\":\"C:\\\\jww\\\\sample\\\\room.jww\""), std::string::npos);
     EXPECT_NE(r.out.find("\"CurFont\":\"<ＭＳ ゴシック>\""), std::string::npos);
-    EXPECT_NE(r.out.find("{\"kind\":\"circle\",\"yn\":2,\"index\":0,\"att\":{\"IPNo\":0,\"LGrp\":0,"
-                         "\"Lay\":1,\"Col\":2,\"Ltp\":1,\"Wid\":0,\"Attr\":0},\"cx\":1500,\"cy\":2000,"
-                         "\"cr\":400}"),
-              std::string::npos);
+    EXPECT_NE(
+        r.out.find("{\"kind\":\"circle\",\"yn\":2,\"index\":0,\"att\":{\"IPNo\":0,\"LGrp\":0,"
+                   "\"Lay\":1,\"Col\":2,\"Ltp\":1,\"Wid\":0,\"Attr\":0},\"cx\":1500,\"cy\":2000,"
+                   "\"cr\":400}"),
+        std::string::npos);
     EXPECT_NE(r.out.find("\"st\":\"洋室 ６畳\""), std::string::npos);
 }
 
 TEST_F(CliTest, ErrorsExitWithTwoAndLeaveNoFile) {
     const fs::path out = dir / "out.txt";
     const fs::path err = dir / "err.txt";
-    const struct { const char* name; std::string args; } cases[] = {
-        {"missing input", "passthrough '" + (dir / "nope.txt").string() + "' -o '" + out.string() + "'"},
+    const struct {
+        const char* name;
+        std::string args;
+    } cases[] = {
+        {"missing input",
+         "passthrough '" + (dir / "nope.txt").string() + "' -o '" + out.string() + "'"},
         {"directory input", "passthrough '" + dir.string() + "' -o '" + out.string() + "'"},
-        {"unwritable output", "passthrough '" + kExample.string() + "' -o '" + (dir / "no" / "x").string() + "'"},
+        {"unwritable output",
+         "passthrough '" + kExample.string() + "' -o '" + (dir / "no" / "x").string() + "'"},
         {"dump of missing input", "dump '" + (dir / "nope.txt").string() + "'"},
         {"no output option", "passthrough '" + kExample.string() + "'"},
         {"unknown command", "frobnicate"},
@@ -96,7 +103,7 @@ TEST_F(CliTest, ErrorsExitWithTwoAndLeaveNoFile) {
     EXPECT_EQ(fs::directory_iterator(dir)->path(), err);   // nothing else was left behind
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -110,25 +117,30 @@ TEST_F(CliTest, HatchWritesTheExpectedFileAndUndoGivesThePassthrough) {
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(Slurp(out), Slurp(fs::path(NH_FIXTURES_DIR) / "hatch" / "room-click.txt"));
     EXPECT_EQ(r.out.substr(0, r.out.find('\t')), "click 700,250");
-    EXPECT_NE(r.out.find("\t完了しました：ハッチを行う箇所をクリックして下さい。\t線:"), std::string::npos);
+    EXPECT_NE(r.out.find("\t完了しました：ハッチを行う箇所をクリックして下さい。\t線:"),
+              std::string::npos);
 
     const fs::path undone = dir / "undone.txt", plain = dir / "plain.txt";
     const Result u = Cli("hatch '" + kExample.string() + "' -o '" + undone.string() + "'" + opts +
                          " --click 700,250 --undo");
     ASSERT_EQ(u.code, 0);
-    EXPECT_NE(u.out.find("undo\t完了しました：ハッチを行う箇所をクリックして下さい。\t線:0　点:0　円弧:0\n"),
-              std::string::npos);
+    EXPECT_NE(
+        u.out.find(
+            "undo\t完了しました：ハッチを行う箇所をクリックして下さい。\t線:0　点:0　円弧:0\n"),
+        std::string::npos);
     ASSERT_EQ(Cli("passthrough '" + kExample.string() + "' -o '" + plain.string() + "'").code, 0);
     EXPECT_EQ(Slurp(undone), Slurp(plain));
 }
 
 TEST_F(CliTest, HatchRejectsBadOptions) {
     const fs::path out = dir / "out.txt";
-    for (const std::string bad : {"--size 0x10", "--color 266", "--ltype x", "--click 5", "--frob"}) {
+    for (const std::string bad :
+         {"--size 0x10", "--color 266", "--ltype x", "--click 5", "--frob"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(Cli("hatch '" + kExample.string() + "' -o '" + out.string() + "' " + bad).code, 2);
+        EXPECT_EQ(Cli("hatch '" + kExample.string() + "' -o '" + out.string() + "' " + bad).code,
+                  2);
         EXPECT_FALSE(fs::exists(out));
     }
 }
 
-}  // namespace
+}   // namespace

@@ -19,7 +19,8 @@ namespace {
 
 // Runs the CLI; stderr goes to `err`. Returns the exit code.
 int RunCli(const std::string& args, const fs::path& err) {
-    const std::string cmd = std::string(NH_CLI_PATH) + " " + args + " >/dev/null 2>'" + err.string() + "'";
+    const std::string cmd =
+        std::string(NH_CLI_PATH) + " " + args + " >/dev/null 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -40,7 +41,8 @@ struct RenderCli : ::testing::Test {
     fs::path dir, err;
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("nh_render_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("nh_render_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         err = dir / "stderr.txt";
@@ -74,11 +76,14 @@ TEST_F(RenderCli, WritesThePreviewAsPng) {
     const fs::path in = EveryKindFile();
     ASSERT_EQ(RunCli("render " + Q(in) + " -o " + Q(dir / "a.png"), err), 0) << Slurp(err);
     ExpectPng(dir / "a.png", 1024, 768);
-    ASSERT_EQ(RunCli("render --size 320x200 -o " + Q(dir / "b.png") + " --print --grid 10 " + Q(in), err), 0)
+    ASSERT_EQ(
+        RunCli("render --size 320x200 -o " + Q(dir / "b.png") + " --print --grid 10 " + Q(in), err),
+        0)
         << Slurp(err);
     ExpectPng(dir / "b.png", 320, 200);
     ASSERT_EQ(RunCli("render " + Q(in) + " --size 320x200 -o " + Q(dir / "c.png"), err), 0);
-    EXPECT_NE(Slurp(dir / "b.png"), Slurp(dir / "c.png")) << "print mode and grid change the picture";
+    EXPECT_NE(Slurp(dir / "b.png"), Slurp(dir / "c.png"))
+        << "print mode and grid change the picture";
     EXPECT_EQ(Slurp(err), "");
     // Only the PNGs and the input are left: no temporary files.
     int files = 0;
@@ -120,7 +125,8 @@ TEST_F(RenderCli, ErrorsLeaveNoFile) {
         SCOPED_TRACE(c.name);
         std::string args = c.args;
         auto replace = [&](const std::string& key, const std::string& value) {
-            for (size_t p; (p = args.find(key)) != std::string::npos;) args.replace(p, key.size(), value);
+            for (size_t p; (p = args.find(key)) != std::string::npos;)
+                args.replace(p, key.size(), value);
         };
         replace("{in}", Q(in));
         replace("{out}", Q(dir / "out.png"));
@@ -137,4 +143,4 @@ TEST_F(RenderCli, ErrorsLeaveNoFile) {
     }
 }
 
-}  // namespace
+}   // namespace

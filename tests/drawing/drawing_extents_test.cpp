@@ -54,7 +54,8 @@ struct ExtCase {
 
 const ExtCase kCases[] = {
     {"empty drawing", [](TJGdata&) {}, -100, -100, 100, 100},
-    {"one entity is widened by 100", [](TJGdata& jg) { AddLine(jg, 0, 0, 10, 0); }, -100, -100, 100, 100},
+    {"one entity is widened by 100", [](TJGdata& jg) { AddLine(jg, 0, 0, 10, 0); }, -100, -100, 100,
+     100},
     {"two lines, no margin",
      [](TJGdata& jg) {
          AddLine(jg, 0, 0, 10, 0);
@@ -236,4 +237,4 @@ TEST(DrawingExtents, SeedOfTheFirstKindWithTheMargin) {
     EXPECT_DOUBLE_EQ(g.ExtMaxY, 108);
 }
 
-}  // namespace
+}   // namespace

@@ -94,12 +94,8 @@ struct ArcCase {
 // Arcs run counter-clockwise from sa to ea; equal angles make a full circle.
 TEST(EntityDrawers, ArcRunsCounterClockwise) {
     const ArcCase cases[] = {
-        {350, 10, false, true, false},
-        {10, 350, true, false, true},
-        {30, 30, true, true, true},
-        {-90, 90, false, true, true},
-        {100, 260, true, false, false},
-        {90, 180, true, false, true},
+        {350, 10, false, true, false}, {10, 350, true, false, true},   {30, 30, true, true, true},
+        {-90, 90, false, true, true},  {100, 260, true, false, false}, {90, 180, true, false, true},
     };
     for (const ArcCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sa << " to " << c.ea);
@@ -292,16 +288,32 @@ TEST(EntityDrawers, ArcSolidKinds) {
         {"full ellipse (form 100)", kEntSldC, 1, 0, q, 100, {{0.5, 0.5, true}, {-5, -5, true}}},
         {"sector (form 0)", kEntSldC, 1, 0, q, 0, {{2, 2, true}, {-5, -5, false}, {9, 9, false}}},
         {"segment (form 5)", kEntSldC, 1, 0, q, 5, {{2, 2, false}, {6, 6, true}, {9, 9, false}}},
-        {"tangent corner (other form)", kEntSldC, 1, 0, q, 1,
+        {"tangent corner (other form)",
+         kEntSldC,
+         1,
+         0,
+         q,
+         1,
          {{2, 2, false}, {6, 6, false}, {9, 9, true}}},
         {"outline only", kEntSldE, 1, 0, q, 1, {{2, 2, false}, {6, 6, false}, {9, 9, false}}},
         {"outline only, full", kEntSldE, 1, 0, q, 100, {{-5, -5, false}}},
         {"ring band", kEntSldO, 1, 0, q, 5, {{2, 2, false}, {5, 5, true}, {9, 9, false}}},
         // Flatness 0.5: the same-flatness ring keeps an inner ellipse 5 x 2.5, the even-width
         // ring an inner one 5 x 0, so (0, 1.5) is inside only the latter's band.
-        {"flat ring, same inner flatness", kEntSldO, 0.5, 0, full, 5, {{0, 1.5, false}, {0, 4, true}}},
+        {"flat ring, same inner flatness",
+         kEntSldO,
+         0.5,
+         0,
+         full,
+         5,
+         {{0, 1.5, false}, {0, 4, true}}},
         {"flat ring, even band", kEntSldG, 0.5, 0, full, 5, {{0, 1.5, true}, {0, 4, true}}},
-        {"ring of inner radius 0 is the filled ellipse", kEntSldG, 1, 0, full, 0,
+        {"ring of inner radius 0 is the filled ellipse",
+         kEntSldG,
+         1,
+         0,
+         full,
+         0,
          {{0.5, 0.5, true}, {-5, -5, true}, {5, 5, true}}},
         {"negative sweep", kEntSldC, 1, q, -q, 0, {{2, 2, true}, {-5, -5, false}}},
     };
@@ -318,10 +330,18 @@ TEST(EntityDrawers, ArcSolidKinds) {
         sd.att = Att(6);
         sd.cr = 10, sd.he = c.he, sd.sa = c.sa, sd.da = c.da, sd.ri = c.extra;
         switch (c.kind) {
-        case kEntSldC: jg.GLDrawSolidC(g, cv, sc); break;
-        case kEntSldE: jg.GLDrawSolidE(g, cv, sc); break;
-        case kEntSldO: jg.GLDrawSolidO(g, cv, sd); break;
-        case kEntSldG: jg.GLDrawSolidG(g, cv, sd); break;
+            case kEntSldC:
+                jg.GLDrawSolidC(g, cv, sc);
+                break;
+            case kEntSldE:
+                jg.GLDrawSolidE(g, cv, sc);
+                break;
+            case kEntSldO:
+                jg.GLDrawSolidO(g, cv, sd);
+                break;
+            case kEntSldG:
+                jg.GLDrawSolidG(g, cv, sd);
+                break;
         }
         EXPECT_GT(CountColor(cv, kBlue), 20);
         for (const Probe& p : c.probes)
@@ -505,55 +525,73 @@ TJwwEntAttr WithAttr(TJwwEntAttr a, int32_t attr) {
 
 TEST(Scene, LineFilter) {
     const FilterCase cases[] = {
-        {"hatch line, hatching hidden", [](TJGdata& jg) {
+        {"hatch line, hatching hidden",
+         [](TJGdata& jg) {
              Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, WithAttr(Att(2), 1)));
-         }, true, false, true, false},
-        {"hatch line, hatching shown", [](TJGdata& jg) {
-             Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, WithAttr(Att(2), 1)));
-         }, true, true, true, true},
-        {"plain line, hatching hidden", [](TJGdata& jg) {
-             Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, WithAttr(Att(2), 2)));
-         }, true, false, true, true},
-        {"hatch-marked arc, hatching hidden", [](TJGdata& jg) { AddArcEnt(jg, WithAttr(Att(2), 1)); },
+         },
          true, false, true, false},
-        {"hatch-marked solid, hatching hidden", [](TJGdata& jg) { AddSolid(jg, WithAttr(Att(2), 1)); },
+        {"hatch line, hatching shown",
+         [](TJGdata& jg) {
+             Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, WithAttr(Att(2), 1)));
+         },
+         true, true, true, true},
+        {"plain line, hatching hidden",
+         [](TJGdata& jg) {
+             Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, WithAttr(Att(2), 2)));
+         },
          true, false, true, true},
-        {"dotted circle, non-solid hidden", [](TJGdata& jg) { AddCircle(jg, Att(2, 2)); },
-         true, true, false, false},
-        {"solid circle, non-solid hidden", [](TJGdata& jg) { AddCircle(jg, Att(2, 1)); },
-         true, true, false, true},
-        {"SXF solid type 31 is not type 1", [](TJGdata& jg) { AddArcEnt(jg, Att(2, 31)); },
-         true, true, false, false},
-        {"dimension with a dotted line, non-solid hidden", [](TJGdata& jg) { AddDim(jg, Att(2, 2)); },
-         true, true, false, true},
-        {"auxiliary pen line, auxiliary hidden", [](TJGdata& jg) {
+        {"hatch-marked arc, hatching hidden",
+         [](TJGdata& jg) { AddArcEnt(jg, WithAttr(Att(2), 1)); }, true, false, true, false},
+        {"hatch-marked solid, hatching hidden",
+         [](TJGdata& jg) { AddSolid(jg, WithAttr(Att(2), 1)); }, true, false, true, true},
+        {"dotted circle, non-solid hidden", [](TJGdata& jg) { AddCircle(jg, Att(2, 2)); }, true,
+         true, false, false},
+        {"solid circle, non-solid hidden", [](TJGdata& jg) { AddCircle(jg, Att(2, 1)); }, true,
+         true, false, true},
+        {"SXF solid type 31 is not type 1", [](TJGdata& jg) { AddArcEnt(jg, Att(2, 31)); }, true,
+         true, false, false},
+        {"dimension with a dotted line, non-solid hidden",
+         [](TJGdata& jg) { AddDim(jg, Att(2, 2)); }, true, true, false, true},
+        {"auxiliary pen line, auxiliary hidden",
+         [](TJGdata& jg) {
              Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, Att(9)));
-         }, false, true, true, false},
-        {"auxiliary type line, auxiliary hidden", [](TJGdata& jg) {
+         },
+         false, true, true, false},
+        {"auxiliary type line, auxiliary hidden",
+         [](TJGdata& jg) {
              Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, Att(2, 9)));
-         }, false, true, true, false},
-        {"auxiliary pen line, auxiliary shown", [](TJGdata& jg) {
+         },
+         false, true, true, false},
+        {"auxiliary pen line, auxiliary shown",
+         [](TJGdata& jg) {
              Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, Att(9)));
-         }, true, true, true, true},
-        {"auxiliary pen point, auxiliary hidden", [](TJGdata& jg) {
+         },
+         true, true, true, true},
+        {"auxiliary pen point, auxiliary hidden",
+         [](TJGdata& jg) {
              TJwwEntPnt p;
              p.att = Att(9);
              Put(jg, kEntPnt, jg.EntPntN, jg.EntPnt, p);
-         }, false, true, true, false},
-        {"mark of auxiliary type, auxiliary hidden", [](TJGdata& jg) {
+         },
+         false, true, true, false},
+        {"mark of auxiliary type, auxiliary hidden",
+         [](TJGdata& jg) {
              TJwwEntMark m;
              m.att = Att(2, 9);
              m.cod = 5;
              Put(jg, kEntMark, jg.EntMarkN, jg.EntMark, m);
-         }, false, true, true, true},
+         },
+         false, true, true, true},
         {"dimension line in the auxiliary pen, auxiliary hidden",
          [](TJGdata& jg) { AddDim(jg, Att(9)); }, false, true, true, false},
-        {"auxiliary pen image, auxiliary hidden", [](TJGdata& jg) {
+        {"auxiliary pen image, auxiliary hidden",
+         [](TJGdata& jg) {
              TJwwEntText t;
              t.att = Att(9);
              t.st = u"^@BMa.bmp,10";
              Put(jg, kEntText, jg.EntTextN, jg.EntText, t);
-         }, false, true, true, false},
+         },
+         false, true, true, false},
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -572,19 +610,20 @@ TEST(Scene, LineFilter) {
 TEST(Scene, PassOrder) {
     Scene s;
     TJGdata& jg = s.jg;
-    AddDim(jg, Att(102));                                    // red, along y = 0
+    AddDim(jg, Att(102));   // red, along y = 0
     TJwwEntMark m;
-    m.att = Att(3);                                          // green filled square at (-5, 0)
+    m.att = Att(3);   // green filled square at (-5, 0)
     m.px = -5;
     m.cod = 5;
     m.bai = 2;
     Put(jg, kEntMark, jg.EntMarkN, jg.EntMark, m);
     Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-20, 5, 20, 5, Att(6)));   // blue
-    TJwwEntSld4 sq;                                          // black square (-15, -15)-(15, 15)
+    TJwwEntSld4 sq;   // black square (-15, -15)-(15, 15)
     sq.att = Att(2);
-    sq.x1 = -15, sq.y1 = -15, sq.x2 = 15, sq.y2 = -15, sq.x3 = 15, sq.y3 = 15, sq.x4 = -15, sq.y4 = 15;
+    sq.x1 = -15, sq.y1 = -15, sq.x2 = 15, sq.y2 = -15, sq.x3 = 15, sq.y3 = 15, sq.x4 = -15,
+    sq.y4 = 15;
     Put(jg, kEntSld4, jg.EntSld4N, jg.EntSld4, sq);
-    TJwwEntText img;                                         // yellow frame, under the square
+    TJwwEntText img;   // yellow frame, under the square
     img.att = Att(4);
     img.x1 = -25, img.y1 = -25;
     img.st = u"^@BMa.bmp,50";
@@ -601,15 +640,15 @@ TEST(Scene, PassOrder) {
 struct EscCase {
     int pressedAfter;   // Esc goes down once this line is on the canvas
     int lastDrawn;
-    int hiddenLine;     // a line on a hidden layer, or -1
+    int hiddenLine;   // a line on a hidden layer, or -1
 };
 
 // 25 lines, each on its own row; Esc is polled after every drawn line whose index is a
 // multiple of 10 and at the end of every pass.
 TEST(Scene, EscStopsAfterTheNextTenthEntity) {
     const EscCase cases[] = {
-        {5, 10, -1}, {10, 10, -1}, {15, 20, -1}, {22, 24, -1},
-        {5, 20, 10},   // a skipped entity is no occasion to poll
+        {5, 10, -1},  {10, 10, -1}, {15, 20, -1},
+        {22, 24, -1}, {5, 20, 10},   // a skipped entity is no occasion to poll
     };
     for (const EscCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "after line " << c.pressedAfter);
@@ -624,7 +663,9 @@ TEST(Scene, EscStopsAfterTheNextTenthEntity) {
         p.att = Att(2);
         p.px = -25, p.py = -28;
         Put(s.jg, kEntPnt, s.jg.EntPntN, s.jg.EntPnt, p);
-        auto drawn = [&](int i) { return s.cv.GetPixel(s.g.PixX(0), s.g.PixY(25 - 2 * i)) == kBlack; };
+        auto drawn = [&](int i) {
+            return s.cv.GetPixel(s.g.PixX(0), s.g.PixY(25 - 2 * i)) == kBlack;
+        };
         s.g.EscDown = [&] { return drawn(c.pressedAfter); };
         s.Draw();
         for (int i = 0; i < 25; ++i) {
@@ -648,4 +689,4 @@ TEST(Scene, EscHeldEndsTheFirstPassEvenIfItDrewNothing) {
     EXPECT_EQ(CountInk(s.cv), 0);
 }
 
-}  // namespace
+}   // namespace

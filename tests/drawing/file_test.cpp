@@ -78,7 +78,8 @@ struct TempDir {
     fs::path dir;
     TempDir() {
         dir = fs::path(::testing::TempDir()) /
-              ("nh_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("nh_file_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -159,8 +160,9 @@ TEST(RealFiles, HeadersPointsAndFreeTextKind) {
 TEST(Files, UndecodableBytesComeBackUnchanged) {
     TempDir t;
     // 0xFF is no Shift_JIS byte; 0x82 at the end lacks its trail byte.
-    const std::string text = "lg0\r\nly0\r\ncn1\r\ncc0\r\ncn\"$<\x82\x6C\x82\x72 \x83\x53>\r\n"
-                             "ch 0 0 1 0 \"a\xFF\x93\xFA b\x82\r\n";
+    const std::string text =
+        "lg0\r\nly0\r\ncn1\r\ncc0\r\ncn\"$<\x82\x6C\x82\x72 \x83\x53>\r\n"
+        "ch 0 0 1 0 \"a\xFF\x93\xFA b\x82\r\n";
     TJGdata jg;
     const std::string out = PassThrough(t.Write("in.txt", text), t.dir / "out.txt", jg);
     EXPECT_EQ(out, "hd\r\n" + text);
@@ -168,8 +170,9 @@ TEST(Files, UndecodableBytesComeBackUnchanged) {
 
 TEST(Files, Utf8WithMarkStaysUtf8) {
     TempDir t;
-    const std::string text = "\xEF\xBB\xBFlg0\r\nly0\r\ncn1\r\ncc0\r\ncn\"$<MS>\r\n"
-                             "ch 0 0 1 0 \"\xE6\x97\xA5\xF0\x9F\x98\x80\xC0\r\n";
+    const std::string text =
+        "\xEF\xBB\xBFlg0\r\nly0\r\ncn1\r\ncc0\r\ncn\"$<MS>\r\n"
+        "ch 0 0 1 0 \"\xE6\x97\xA5\xF0\x9F\x98\x80\xC0\r\n";
     TJGdata jg;
     const std::string out = PassThrough(t.Write("in.txt", text), t.dir / "out.txt", jg);
     EXPECT_TRUE(jg.MojiCode);
@@ -249,4 +252,4 @@ TEST(HostileInput, DirectoryOrMissingFileGivesAnEmptyDrawing) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -185,15 +185,17 @@ TEST(PreviewRedraw, RealFiles) {
         EXPECT_NEAR(run, 100 * r.g.VScale, 2);
         EXPECT_EQ(CountColor(r.cv, kBlack), run);
     }
-    for (const char* name : {"header-only.txt", "header-points-free-text.txt", "header-range-points.txt"}) {
+    for (const char* name :
+         {"header-only.txt", "header-points-free-text.txt", "header-range-points.txt"}) {
         SCOPED_TRACE(name);
         Redrawn r;
         r.jg.OpenTempFile(dir / name);
         r.jg.S_Init();
         r.Run();
-        for (uint32_t c : Colours(r.cv)) EXPECT_TRUE(c == kWhite || c == kAqua || c == kRed) << std::hex << c;
+        for (uint32_t c : Colours(r.cv))
+            EXPECT_TRUE(c == kWhite || c == kAqua || c == kRed) << std::hex << c;
         EXPECT_EQ(r.At(0, 0), kRed);
     }
 }
 
-}  // namespace
+}   // namespace

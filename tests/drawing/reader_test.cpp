@@ -92,7 +92,8 @@ const ReadCase kCases[] = {
          EXPECT_EQ(jg.EntCirc[0].att.Attr, 5);
          EXPECT_EQ(jg.EntCirc[1].att.Attr, 0);
      }},
-    {"polyline_block_numbers_its_lines", u"pl\n0 0 1 0\n1 0 1 1\n1 1 0 1\n#\n0 1 0 0\npl\n5 5 6 6\n",
+    {"polyline_block_numbers_its_lines",
+     u"pl\n0 0 1 0\n1 0 1 1\n1 1 0 1\n#\n0 1 0 0\npl\n5 5 6 6\n",
      [](const TJGdata& jg) {
          ASSERT_EQ(jg.EntLineN, 5);
          EXPECT_EQ(jg.EntLine[0].CrvNo, 1);
@@ -119,8 +120,9 @@ const ReadCase kCases[] = {
          EXPECT_EQ(d.txt.att.Col, 6);
          EXPECT_EQ(d.txt.mh, 3);
      }},
-    {"text_from_text_kind", u"hcw 1 2 3 4 5 6 7 8 9 10\nhcc 1 2 3 4 5 6 7 8 9 10\ncn4\ncc5\n"
-                            u"cn\"$<ＭＳ 明朝>\nch 1 2 3 4 \"a  \"b\" c\nch 1 2 3 4 plain words\n",
+    {"text_from_text_kind",
+     u"hcw 1 2 3 4 5 6 7 8 9 10\nhcc 1 2 3 4 5 6 7 8 9 10\ncn4\ncc5\n"
+     u"cn\"$<ＭＳ 明朝>\nch 1 2 3 4 \"a  \"b\" c\nch 1 2 3 4 plain words\n",
      [](const TJGdata& jg) {
          ASSERT_EQ(jg.EntTextN, 2);
          const TJwwEntText& t = jg.EntText[0];
@@ -141,7 +143,8 @@ const ReadCase kCases[] = {
          EXPECT_EQ(jg.CurMjs, 0);
          EXPECT_EQ(jg.CurMjsC, 7);
      }},
-    {"degenerate_solids", u"sl 0 0 0 0 5 5\nsl 0 0 1 0 1 0\nsl 0 0 4 0 4 4 0 0\nsl 0 0 4 0 4 4 0 4\n",
+    {"degenerate_solids",
+     u"sl 0 0 0 0 5 5\nsl 0 0 1 0 1 0\nsl 0 0 4 0 4 4 0 0\nsl 0 0 4 0 4 4 0 4\n",
      [](const TJGdata& jg) {
          ASSERT_EQ(jg.EntN, 4);
          EXPECT_EQ(jg.EntNo[0].yn, kEntSld2);
@@ -151,7 +154,9 @@ const ReadCase kCases[] = {
          EXPECT_EQ(jg.EntNo[2].yn, kEntSld3);
          EXPECT_EQ(jg.EntNo[3].yn, kEntSld4);
      }},
-    {"arc_and_ring_solids", u"sc 1 2 3 1 0 0 3.14 5\nse 1 2 3 1 0 0 3.14 100\nso 1 2 3 1 0 0 6.28 1\nsg 1 2 3 1 0 0 6.28 2\n",
+    {"arc_and_ring_solids",
+     u"sc 1 2 3 1 0 0 3.14 5\nse 1 2 3 1 0 0 3.14 100\nso 1 2 3 1 0 0 6.28 1\nsg 1 2 3 1 0 0 6.28 "
+     u"2\n",
      [](const TJGdata& jg) {
          ASSERT_EQ(jg.EntN, 4);
          EXPECT_EQ(jg.EntSldC[0].fl, 5);
@@ -161,8 +166,9 @@ const ReadCase kCases[] = {
      }},
     {"file_name_keeps_blanks", u"file=C:\\my dir\\x.jww\n",
      [](const TJGdata& jg) { EXPECT_EQ(jg.ZumenFile, u"C:\\my dir\\x.jww"); }},
-    {"header_values", u"hk 1.5\nhzs 420 297\nbz\nhn 1 2 3 4\nhrgb 1 2 3 4 5 6 7 8 9 10\n"
-                      u"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n",
+    {"header_values",
+     u"hk 1.5\nhzs 420 297\nbz\nhn 1 2 3 4\nhrgb 1 2 3 4 5 6 7 8 9 10\n"
+     u"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n",
      [](const TJGdata& jg) {
          EXPECT_EQ(jg.Jikukaku, 1.5);
          EXPECT_EQ(jg.ZumenXsize, 420);
@@ -212,4 +218,4 @@ TEST(DrawingModel, TablesGrowInBlocksAndReuseSlotsAfterUndo) {
     EXPECT_EQ(jg.EntLine[999].x1, 5);
 }
 
-}  // namespace
+}   // namespace

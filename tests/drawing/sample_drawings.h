@@ -90,11 +90,13 @@ inline void BuildEveryKind(TJGdata& jg) {
     }
     TJwwEntSldC se;
     se.att = attSolid(6);
-    se.cx = 10 * S, se.cy = 35 * S, se.cr = 8 * S, se.he = 0.6, se.sa = 0, se.da = 1.5 * pi, se.fl = 1;
+    se.cx = 10 * S, se.cy = 35 * S, se.cr = 8 * S, se.he = 0.6, se.sa = 0, se.da = 1.5 * pi,
+    se.fl = 1;
     Put(jg, kEntSldE, jg.EntSldEN, jg.EntSldE, se);
     TJwwEntSldD so;
     so.att = attSolid(3);
-    so.cx = 35 * S, so.cy = 35 * S, so.cr = 10 * S, so.he = 0.5, so.ka = 0.3, so.sa = 0, so.da = 2 * pi;
+    so.cx = 35 * S, so.cy = 35 * S, so.cr = 10 * S, so.he = 0.5, so.ka = 0.3, so.sa = 0,
+    so.da = 2 * pi;
     so.ri = 6 * S;
     Put(jg, kEntSldO, jg.EntSldON, jg.EntSldO, so);
     TJwwEntSldD sg = so;

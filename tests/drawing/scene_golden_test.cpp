@@ -72,4 +72,4 @@ TEST(SceneGolden, PrintMode) {
     )"));
 }
 
-}  // namespace
+}   // namespace

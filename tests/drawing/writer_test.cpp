@@ -26,8 +26,9 @@ TEST(Writer, AddedHatchLineAfterWhatWasRead) {
     jg->A_Attr(1);
     jg->A_Line(0, 1, 10, 1);
     WrittenLines(*jg);
-    EXPECT_EQ(jg->EncodeTempFile(),
-              "hd\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n0 0 10 0\r\nci 5 5 2\r\nlc3\r\nz1\r\n0 1 10 1\r\n");
+    EXPECT_EQ(
+        jg->EncodeTempFile(),
+        "hd\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n0 0 10 0\r\nci 5 5 2\r\nlc3\r\nz1\r\n0 1 10 1\r\n");
 }
 
 TEST(Writer, EmptyDrawingAndEmptyBuffer) {
@@ -57,8 +58,8 @@ const WriteCase kWriteCases[] = {
       u"0 0 100 0", u"cs 50 5 1 0 \"100"}},
     {"free_text_kind_written_once",
      u"lg0\nly0\ncn0 2.5 2.5 0 3\nch 0 0 1 0 \"a\nch 0 5 1 0 \"b\n",
-     {u"hd", u"lg0", u"ly0", u"cn0 2.5 2.5 0 3", u"cc0", u"cn\"$<ＭＳ ゴシック>",
-      u"ch 0 0 1 0 \"a", u"ch 0 5 1 0 \"b"}},
+     {u"hd", u"lg0", u"ly0", u"cn0 2.5 2.5 0 3", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"ch 0 0 1 0 \"a",
+      u"ch 0 5 1 0 \"b"}},
     {"widths_only_when_read_and_clamped",
      u"lg0\nly0\nlc1\nlt1\nlw40000\n0 0 1 0\n",
      {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"lw0", u"0 0 1 0"}},
@@ -112,7 +113,9 @@ TEST(Writer, Utf8InputIsWrittenAsUtf8WithMark) {
     TJGdata jg;
     jg.MojiCode = true;
     jg.SendMem(u"ch 0 0 1 0 \"日本");
-    EXPECT_EQ(jg.EncodeTempFile(), "\xEF\xBB\xBF" "ch 0 0 1 0 \"\xE6\x97\xA5\xE6\x9C\xAC\r\n");
+    EXPECT_EQ(jg.EncodeTempFile(),
+              "\xEF\xBB\xBF"
+              "ch 0 0 1 0 \"\xE6\x97\xA5\xE6\x9C\xAC\r\n");
     jg.MojiCode = false;
     EXPECT_EQ(jg.EncodeTempFile(), "ch 0 0 1 0 \"\x93\xFA\x96\x7B\r\n");   // code page 932
 }
@@ -121,8 +124,10 @@ TEST(EntityConstruction, ListIndicesToNumbersAndAttributeBits) {
     TJGdata jg;
     jg.CurCol = 6;
     jg.CurLtp = 2;
-    const struct { int index, col, ltp; } cases[] = {
-        {0, 6, 2}, {-3, 6, 2}, {1, 1, 1}, {9, 9, 9}, {10, 101, 11}, {11, 102, 12},
+    const struct {
+        int index, col, ltp;
+    } cases[] = {
+        {0, 6, 2},     {-3, 6, 2},    {1, 1, 1},     {9, 9, 9},     {10, 101, 11}, {11, 102, 12},
         {14, 105, 15}, {15, 106, 16}, {18, 109, 19}, {19, 110, 31}, {50, 141, 62}, {265, 356, 277},
     };
     for (const auto& c : cases) {
@@ -149,4 +154,4 @@ TEST(EntityConstruction, ListIndicesToNumbersAndAttributeBits) {
     EXPECT_EQ(jg.EntLine[1].CrvNo, 0);
 }
 
-}  // namespace
+}   // namespace

@@ -32,22 +32,12 @@ TEST(ClipCodeTest, EdgesAndTheTolerance) {
         double x, y;
         int32_t code;
     } cases[] = {
-        {5, 5, 0},
-        {0, 5, 1},           // on an edge counts as outside it
-        {5e-13, 5, 1},       // within 1e-12 inside as well
-        {2e-12, 5, 0},
-        {10, 5, 2},
-        {10 - 5e-13, 5, 2},
-        {10 - 2e-12, 5, 0},
-        {5, 0, 4},
-        {5, 1e-13, 4},
-        {5, 10, 8},
-        {5, 10 - 1e-13, 8},
-        {-1, -1, 1 | 4},
-        {11, 11, 2 | 8},
-        {0, 10, 1 | 8},
-        {-1e300, 1e300, 1 | 8},
-        {kNaN, 5, 1 | 2},    // not a number: on no side, so never inside
+        {5, 5, 0},        {0, 5, 1},   // on an edge counts as outside it
+        {5e-13, 5, 1},                 // within 1e-12 inside as well
+        {2e-12, 5, 0},    {10, 5, 2},      {10 - 5e-13, 5, 2}, {10 - 2e-12, 5, 0},
+        {5, 0, 4},        {5, 1e-13, 4},   {5, 10, 8},         {5, 10 - 1e-13, 8},
+        {-1, -1, 1 | 4},  {11, 11, 2 | 8}, {0, 10, 1 | 8},     {-1e300, 1e300, 1 | 8},
+        {kNaN, 5, 1 | 2},   // not a number: on no side, so never inside
         {5, kNaN, 4 | 8},
     };
     for (const auto& c : cases) {
@@ -174,12 +164,9 @@ TEST(ClipLineTest, UndefinedInputIsNeverVisible) {
         const char* name;
         double x1, y1, x2, y2;
     } cases[] = {
-        {"NaN start x", kNaN, 5, 5, 5},
-        {"NaN end y", 5, 5, 5, kNaN},
-        {"all NaN", kNaN, kNaN, kNaN, kNaN},
-        {"NaN from outside", -5, kNaN, 15, 5},
-        {"infinite across", -kInf, 5, kInf, 5},
-        {"infinite to inside", -kInf, 5, 5, 5},
+        {"NaN start x", kNaN, 5, 5, 5},         {"NaN end y", 5, 5, 5, kNaN},
+        {"all NaN", kNaN, kNaN, kNaN, kNaN},    {"NaN from outside", -5, kNaN, 15, 5},
+        {"infinite across", -kInf, 5, kInf, 5}, {"infinite to inside", -kInf, 5, 5, 5},
     };
     for (const auto& c : cases) {
         double x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
@@ -188,4 +175,4 @@ TEST(ClipLineTest, UndefinedInputIsNeverVisible) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -17,13 +17,13 @@ TEST(ImageRef, Parse) {
     const RefCase cases[] = {
         {u"^@BMC:\\pic\\a.bmp,100", true, u"C:\\pic\\a.bmp", 100, 100},   // square
         {u"^@BMa.bmp,100,-50", true, u"a.bmp", 100, -50},
-        {u"^@BMa.bmp,100,50,1,2,x", true, u"a.bmp", 100, 50},              // later fields unused
-        {u"^@BMa.bmp,100,", true, u"a.bmp", 100, 0},                        // trailing comma
-        {u"^@BMa.bmp,,30", true, u"a.bmp", 0, 30},                          // empty field
+        {u"^@BMa.bmp,100,50,1,2,x", true, u"a.bmp", 100, 50},   // later fields unused
+        {u"^@BMa.bmp,100,", true, u"a.bmp", 100, 0},            // trailing comma
+        {u"^@BMa.bmp,,30", true, u"a.bmp", 0, 30},              // empty field
         {u"^@BMa.bmp,big", true, u"a.bmp", 0, 0},
         {u"^@BMa.bmp,", true, u"a.bmp", 0, 0},
         {u"^@BM,12.5", true, u"", 12.5, 12.5},
-        {u"^@BMa.bmp", false, u"", 0, 0},                                   // no comma
+        {u"^@BMa.bmp", false, u"", 0, 0},   // no comma
         {u"^@Bm,10", false, u"", 0, 0},
         {u" ^@BMa.bmp,10", false, u"", 0, 0},
         {u"", false, u"", 0, 0},
@@ -46,4 +46,4 @@ TEST(ImageRef, Parse) {
     }
 }
 
-}  // namespace
+}   // namespace

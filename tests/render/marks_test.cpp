@@ -48,32 +48,26 @@ struct MarkCanvas {
 
 struct MarkCase {
     int32_t code;
-    int l, t, r, b;        // expected pixel box around the mark pixel (rows grow downwards)
-    double probeU, probeV; // a point inside the shape
-    uint32_t inside;       // its colour: back fill, pen fill, or the untouched ground
+    int l, t, r, b;          // expected pixel box around the mark pixel (rows grow downwards)
+    double probeU, probeV;   // a point inside the shape
+    uint32_t inside;         // its colour: back fill, pen fill, or the untouched ground
 };
 
 // Shapes at bai 1, ang 0: 1.25 units is 10 pixels.
 TEST(Marks, ShapeTable) {
     const MarkCase cases[] = {
-        {0, -5, -5, 5, 5, 0, 0, kGround},     // pen 6: 0.35 / 2 + 0.5 = 0.675 units, 5.4 px
-        {1, -60, -10, 0, 10, -5, 0, kWhite},  // arrowhead, back fill
-        {2, -10, -10, 10, 10, 0, 0, kWhite},  // square, back fill
-        {3, -10, -10, 10, 10, 0, 0, kGround},
-        {4, -10, -10, 10, 10, 0, 0, kGround},
+        {0, -5, -5, 5, 5, 0, 0, kGround},      // pen 6: 0.35 / 2 + 0.5 = 0.675 units, 5.4 px
+        {1, -60, -10, 0, 10, -5, 0, kWhite},   // arrowhead, back fill
+        {2, -10, -10, 10, 10, 0, 0, kWhite},   // square, back fill
+        {3, -10, -10, 10, 10, 0, 0, kGround},      {4, -10, -10, 10, 10, 0, 0, kGround},
         {5, -10, -10, 10, 10, 0, 0, kBlue},   // square, pen fill
         {6, -60, -10, 0, 10, -5, 0, kBlue},   // arrowhead, pen fill
-        {7, -10, -10, 10, 10, 0, 0, kGround},
-        {8, -14, -14, 14, 14, 0.5, 0.5, kGround},
-        {9, -60, -10, 0, 10, -5, 0, kGround},
-        {10, -14, -14, 14, 14, 0.5, -0.5, kGround},
+        {7, -10, -10, 10, 10, 0, 0, kGround},      {8, -14, -14, 14, 14, 0.5, 0.5, kGround},
+        {9, -60, -10, 0, 10, -5, 0, kGround},      {10, -14, -14, 14, 14, 0.5, -0.5, kGround},
         {11, -60, -10, 0, 10, -5, 0, kGround},   // hollow arrowhead
-        {-1, -9, -10, 9, 10, 0.6, 0, kGround},
-        {-2, -10, -10, 10, 10, 0, 0, kGround},
-        {-4, -10, -10, 10, 10, 0.5, 0.5, kGround},
-        {-5, -10, -10, 10, 10, 0, 0, kGround},
-        {-6, -12, -13, 12, 7, 0, 0, kGround},
-        {-7, -7, -7, 7, 7, 0.5, 0, kGround},
+        {-1, -9, -10, 9, 10, 0.6, 0, kGround},     {-2, -10, -10, 10, 10, 0, 0, kGround},
+        {-4, -10, -10, 10, 10, 0.5, 0.5, kGround}, {-5, -10, -10, 10, 10, 0, 0, kGround},
+        {-6, -12, -13, 12, 7, 0, 0, kGround},      {-7, -7, -7, 7, 7, 0.5, 0, kGround},
         {42, -10, -10, 10, 10, 0, 0, kGround},   // unknown codes are circles
     };
     for (const MarkCase& c : cases) {
@@ -132,11 +126,9 @@ TEST(Marks, TurnAndScale) {
         double angDeg, bai;
         int l, t, r, b;
     } cases[] = {
-        {90, 1, -10, 0, 10, 60},     // pointing up, tails below
-        {180, 1, 0, -10, 60, 10},    // pointing left
-        {0, 0.5, -30, -5, 0, 5},
-        {0, 0, -60, -10, 0, 10},
-        {0, -2, -60, -10, 0, 10},
+        {90, 1, -10, 0, 10, 60},    // pointing up, tails below
+        {180, 1, 0, -10, 60, 10},   // pointing left
+        {0, 0.5, -30, -5, 0, 5},  {0, 0, -60, -10, 0, 10}, {0, -2, -60, -10, 0, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "ang " << c.angDeg << " bai " << c.bai);
@@ -161,4 +153,4 @@ TEST(Marks, BackFillStaysWhiteInPrintMode) {
     EXPECT_EQ(m.At(-7.5, 1.25), kBlack);
 }
 
-}  // namespace
+}   // namespace

@@ -259,7 +259,7 @@ TEST(DrawPolylineWTest, RejectsWithoutDrawing) {
     BlackPen(cv);
     PutPoints(g, {{7, 1}, {9, 3}, {6.5, 3}});   // all right of the view
     DrawPolylineW(g, cv);
-    PutPoints(g, {{1, 1}});                     // one point
+    PutPoints(g, {{1, 1}});   // one point
     DrawPolylineW(g, cv);
     EXPECT_TRUE(RasterIs(cv, R"(
         ..........
@@ -356,7 +356,9 @@ TEST(DrawArcWTest, RunsFromStartThroughTheSweep) {
         Canvas cv(40, 40);
         BlackPen(cv);
         DrawArcW(g, cv, 20, 20, 15, 1, 0, c.start, c.sweep);
-        auto drawn = [&](double x, double y) { return cv.GetPixel(g.PixX(x), g.PixY(y)) == uint32_t(kBlack); };
+        auto drawn = [&](double x, double y) {
+            return cv.GetPixel(g.PixX(x), g.PixY(y)) == uint32_t(kBlack);
+        };
         EXPECT_EQ(drawn(35, 20), c.east);
         EXPECT_EQ(drawn(20, 35), c.north);
         EXPECT_EQ(drawn(5, 20), c.west);
@@ -382,27 +384,76 @@ struct ArcSolidCase {
 // clear of every border so the 72-chord flattening does not matter, and off the positive x
 // axis, where the outline of a full ring joins its outer and inner arc.
 const ArcSolidCase kArcSolidCases[] = {
-    {"101 full ellipse", kArcSolidC, 1, 1, 0.5, 100,
+    {"101 full ellipse",
+     kArcSolidC,
+     1,
+     1,
+     0.5,
+     100,
      {{0, 0, true}, {-20, -5, true}, {0, 25, true}, {0, 33, false}}},
-    {"101 sector", kArcSolidC, 1, 0, kPi / 2, 0,
-     {{3, 3, true}, {18, 18, true}, {25, 3, true}, {-3, 10, false}, {10, -3, false}, {24, 24, false}}},
-    {"101 segment between arc and chord", kArcSolidC, 1, 0, kPi / 2, 5,
+    {"101 sector",
+     kArcSolidC,
+     1,
+     0,
+     kPi / 2,
+     0,
+     {{3, 3, true},
+      {18, 18, true},
+      {25, 3, true},
+      {-3, 10, false},
+      {10, -3, false},
+      {24, 24, false}}},
+    {"101 segment between arc and chord",
+     kArcSolidC,
+     1,
+     0,
+     kPi / 2,
+     5,
      {{3, 3, false}, {12, 12, false}, {18, 18, true}, {-10, -10, false}}},
-    {"101 tangent corner", kArcSolidC, 1, 0, kPi / 2, 1,
+    {"101 tangent corner",
+     kArcSolidC,
+     1,
+     0,
+     kPi / 2,
+     1,
      {{28, 28, true}, {3, 3, false}, {18, 18, false}, {-10, 5, false}}},
-    {"101 parallel tangents use the centre", kArcSolidC, 1, 0, kPi, 1,
+    {"101 parallel tangents use the centre",
+     kArcSolidC,
+     1,
+     0,
+     kPi,
+     1,
      {{0, 5, true}, {-20, 5, true}, {0, -5, false}}},
     {"111 outline only", kArcSolidE, 1, 0, 0, 100, {{0, 0, false}, {10, 10, false}}},
-    {"105 ring with a hole", kArcSolidO, 1, 0, 2 * kPi, 10,
+    {"105 ring with a hole",
+     kArcSolidO,
+     1,
+     0,
+     2 * kPi,
+     10,
      {{0, 0, false}, {-5, 0, false}, {-20, 0, true}, {0, -20, true}, {0, 35, false}}},
     // flatness 0.8: outer minor semi-axis 24, inner 16 * 0.8 = 12.8 (105) or 24 - 14 = 10 (106)
-    {"105 inner ellipse as flat as the outer", kArcSolidO, 0.8, 0, 2 * kPi, 16,
+    {"105 inner ellipse as flat as the outer",
+     kArcSolidO,
+     0.8,
+     0,
+     2 * kPi,
+     16,
      {{0, 11.5, false}, {0, 20, true}, {-13, 0, false}, {-23, 0, true}}},
-    {"106 band of even width", kArcSolidG, 0.8, 0, 2 * kPi, 16,
+    {"106 band of even width",
+     kArcSolidG,
+     0.8,
+     0,
+     2 * kPi,
+     16,
      {{0, 11.5, true}, {0, 8, false}, {0, 20, true}, {-13, 0, false}, {-23, 0, true}}},
-    {"106 half ring", kArcSolidG, 1, 0, kPi, 16,
-     {{0, 20, true}, {0, 10, false}, {0, -20, false}}},
-    {"106 inner radius 0 fills the whole arc", kArcSolidG, 0.8, 0, 2 * kPi, 0,
+    {"106 half ring", kArcSolidG, 1, 0, kPi, 16, {{0, 20, true}, {0, 10, false}, {0, -20, false}}},
+    {"106 inner radius 0 fills the whole arc",
+     kArcSolidG,
+     0.8,
+     0,
+     2 * kPi,
+     0,
      {{2, 2, true}, {-2, -2, true}, {0, 20, true}, {-20, 0, true}}},
     {"unknown kind", 107, 1, 0, 2 * kPi, 10, {{0, 20, false}, {20, 0, false}}},
 };
@@ -512,9 +563,9 @@ TEST(SetEntPenTest, OtherLayersAreNotAffected) {
 
 TEST(SetPenTest, StyleCodes) {
     const std::pair<int32_t, PenStyle> cases[] = {
-        {0, PenStyle::Solid},      {1, PenStyle::Dash},       {2, PenStyle::Dot},
-        {3, PenStyle::DashDot},    {4, PenStyle::DashDotDot}, {5, PenStyle::Null},
-        {6, PenStyle::Solid},      {-1, PenStyle::Solid},
+        {0, PenStyle::Solid},   {1, PenStyle::Dash},       {2, PenStyle::Dot},
+        {3, PenStyle::DashDot}, {4, PenStyle::DashDotDot}, {5, PenStyle::Null},
+        {6, PenStyle::Solid},   {-1, PenStyle::Solid},
     };
     for (auto [code, style] : cases) {
         Canvas cv(2, 2);
@@ -529,9 +580,9 @@ TEST(SetPenTest, StyleCodes) {
 
 TEST(SetBrushTest, StyleCodes) {
     const std::pair<int32_t, BrushStyle> cases[] = {
-        {0, BrushStyle::Hollow},     {1, BrushStyle::Solid},     {2, BrushStyle::Horizontal},
-        {3, BrushStyle::Vertical},   {4, BrushStyle::FDiagonal}, {5, BrushStyle::BDiagonal},
-        {6, BrushStyle::Cross},      {7, BrushStyle::DiagCross}, {8, BrushStyle::Hollow},
+        {0, BrushStyle::Hollow},   {1, BrushStyle::Solid},     {2, BrushStyle::Horizontal},
+        {3, BrushStyle::Vertical}, {4, BrushStyle::FDiagonal}, {5, BrushStyle::BDiagonal},
+        {6, BrushStyle::Cross},    {7, BrushStyle::DiagCross}, {8, BrushStyle::Hollow},
         {-3, BrushStyle::Hollow},
     };
     for (auto [code, style] : cases) {
@@ -596,4 +647,4 @@ TEST(PrimitivesTest, FarAndUndefinedCoordinatesDoNotStopTheRedraw) {
     EXPECT_EQ(cv.GetPixel(3, 10 - 2), uint32_t(kBlack));
 }
 
-}  // namespace
+}   // namespace

@@ -66,7 +66,8 @@ TEST(GvalTest, ShiftedViewMeasuresFromItsOwnCorner) {
 
 TEST(GvalTest, FarPointsClampInsteadOfWrapping) {
     const UnitGval g = View2();
-    const int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    const int32_t lo = std::numeric_limits<int32_t>::min(),
+                  hi = std::numeric_limits<int32_t>::max();
     EXPECT_EQ(g.PixX(1e300), hi);
     EXPECT_EQ(g.PixX(-1e300), lo);
     // Far below the view the row must stay far below the paint box, not wrap to the top.
@@ -76,4 +77,4 @@ TEST(GvalTest, FarPointsClampInsteadOfWrapping) {
     EXPECT_EQ(g.PixX(std::nan("")), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -22,39 +22,71 @@ struct IntCase {
 };
 
 const IntCase kIntCases[] = {
-    {" 12", 12}, {"-7", -7}, {"$F", 15}, {"$G", 0}, {"12a", 0}, {"", 0}, {"2147483648", 0},
-    {"2147483647", kMax}, {"-2147483648", kMin}, {"-2147483649", 0}, {"99999999999", 0},
-    {"+5", 5}, {"007", 7}, {"-0", 0},
+    {" 12", 12},
+    {"-7", -7},
+    {"$F", 15},
+    {"$G", 0},
+    {"12a", 0},
+    {"", 0},
+    {"2147483648", 0},
+    {"2147483647", kMax},
+    {"-2147483648", kMin},
+    {"-2147483649", 0},
+    {"99999999999", 0},
+    {"+5", 5},
+    {"007", 7},
+    {"-0", 0},
     // hexadecimal forms and the 32-bit pattern rule
-    {"$FFFFFFFF", -1}, {"$7fffffff", kMax}, {"$80000000", kMin}, {"$100000000", 0},
-    {"$000000001", 1}, {"0x1f", 31}, {"0X1F", 31}, {"x10", 16}, {"X10", 16}, {"-$1", -1},
-    {"+$A", 10}, {"-$80000000", kMin},
+    {"$FFFFFFFF", -1},
+    {"$7fffffff", kMax},
+    {"$80000000", kMin},
+    {"$100000000", 0},
+    {"$000000001", 1},
+    {"0x1f", 31},
+    {"0X1F", 31},
+    {"x10", 16},
+    {"X10", 16},
+    {"-$1", -1},
+    {"+$A", 10},
+    {"-$80000000", kMin},
     // nothing after blanks, sign or prefix; stray characters
-    {"$", 0}, {"-", 0}, {"+", 0}, {"  ", 0}, {"0x", 0}, {"-0x", 0}, {"x", 0}, {"$-1", 0},
-    {"--5", 0}, {"+-5", 0}, {"1 ", 0}, {"\t1", 0}, {"1.0", 0}, {"1e3", 0}, {"0x1g", 0},
+    {"$", 0},
+    {"-", 0},
+    {"+", 0},
+    {"  ", 0},
+    {"0x", 0},
+    {"-0x", 0},
+    {"x", 0},
+    {"$-1", 0},
+    {"--5", 0},
+    {"+-5", 0},
+    {"1 ", 0},
+    {"\t1", 0},
+    {"1.0", 0},
+    {"1e3", 0},
+    {"0x1g", 0},
     {"- 5", 0},
 };
 
-TEST(TextToInt, TableOnWideAndNarrowText)
-{
+TEST(TextToInt, TableOnWideAndNarrowText) {
     for (const auto& c : kIntCases) {
         EXPECT_EQ(TextToInt(Widen(c.text)), c.want) << '"' << c.text << '"';
         EXPECT_EQ(TextToInt(std::string_view(c.text)), c.want) << '"' << c.text << '"';
     }
 }
 
-TEST(TextToInt, UnitsOutsideAsciiAreNotDigits)
-{
+TEST(TextToInt, UnitsOutsideAsciiAreNotDigits) {
     // A narrowing cast would turn U+0131 into '1' and U+FF11 (full-width 1) into '\x11'.
     EXPECT_EQ(TextToInt(u"1\u0131"), 0);
     EXPECT_EQ(TextToInt(u"\uFF11\uFF12"), 0);
-    EXPECT_EQ(TextToInt(u"$\u0146"), 0);  // low byte 'F'
-    EXPECT_EQ(TextToInt(u"\u3000" u"1"), 0);  // only U+0020 counts as a blank
+    EXPECT_EQ(TextToInt(u"$\u0146"), 0);   // low byte 'F'
+    EXPECT_EQ(TextToInt(u"\u3000"
+                        u"1"),
+              0);   // only U+0020 counts as a blank
     EXPECT_EQ(TextToInt(std::string_view("1\xC2\xB2")), 0);
 }
 
-TEST(TextToInt, HugeTexts)
-{
+TEST(TextToInt, HugeTexts) {
     const std::string digits(1 << 20, '7');
     EXPECT_EQ(TextToInt(std::string_view(digits)), 0);
     EXPECT_EQ(TextToInt(Widen(digits)), 0);
@@ -71,40 +103,77 @@ struct FloatCase {
 };
 
 const FloatCase kFloatCases[] = {
-    {"1189", 1189}, {"-0.5", -0.5}, {"1.5e3", 1500}, {"3,5", 0}, {"abc", 0}, {" 2", 2},
-    {"2 ", 0}, {"", 0}, {"  ", 0},
+    {"1189", 1189},
+    {"-0.5", -0.5},
+    {"1.5e3", 1500},
+    {"3,5", 0},
+    {"abc", 0},
+    {" 2", 2},
+    {"2 ", 0},
+    {"", 0},
+    {"  ", 0},
     // forms Jw_cad writes
-    {"1.5e-005", 1.5e-5}, {"7306.10278372591", 7306.10278372591}, {"-2989.07922912206", -2989.07922912206},
-    {"1E+2", 100}, {"+1.5", 1.5}, {"5.", 5}, {".5", 0.5}, {"-.5", -0.5}, {"00012.50", 12.5},
-    {"4.9e-324", 4.9e-324}, {"1.7976931348623157e308", 1.7976931348623157e308},
+    {"1.5e-005", 1.5e-5},
+    {"7306.10278372591", 7306.10278372591},
+    {"-2989.07922912206", -2989.07922912206},
+    {"1E+2", 100},
+    {"+1.5", 1.5},
+    {"5.", 5},
+    {".5", 0.5},
+    {"-.5", -0.5},
+    {"00012.50", 12.5},
+    {"4.9e-324", 4.9e-324},
+    {"1.7976931348623157e308", 1.7976931348623157e308},
     // malformed
-    {".", 0}, {"-", 0}, {"+", 0}, {"e5", 0}, {".e5", 0}, {"1e", 0}, {"1e+", 0}, {"1e-", 0},
-    {"1e5.5", 0}, {"1.2.3", 0}, {"--5", 0}, {"+-5", 0}, {"- 5", 0}, {"1 e5", 0}, {"\t2", 0},
-    {"0x10", 0}, {"nan", 0}, {"NaN", 0}, {"inf", 0}, {"-INF", 0}, {"infinity", 0}, {"1d3", 0},
+    {".", 0},
+    {"-", 0},
+    {"+", 0},
+    {"e5", 0},
+    {".e5", 0},
+    {"1e", 0},
+    {"1e+", 0},
+    {"1e-", 0},
+    {"1e5.5", 0},
+    {"1.2.3", 0},
+    {"--5", 0},
+    {"+-5", 0},
+    {"- 5", 0},
+    {"1 e5", 0},
+    {"\t2", 0},
+    {"0x10", 0},
+    {"nan", 0},
+    {"NaN", 0},
+    {"inf", 0},
+    {"-INF", 0},
+    {"infinity", 0},
+    {"1d3", 0},
     // out of range: overflow is no finite real, underflow's nearest real is 0
-    {"1e999", 0}, {"-1e999", 0}, {"1e-400", 0},
+    {"1e999", 0},
+    {"-1e999", 0},
+    {"1e-400", 0},
 };
 
-TEST(TextToFloat, TableOnWideAndNarrowText)
-{
+TEST(TextToFloat, TableOnWideAndNarrowText) {
     for (const auto& c : kFloatCases) {
         EXPECT_EQ(TextToFloat(Widen(c.text)), c.want) << '"' << c.text << '"';
         EXPECT_EQ(TextToFloat(std::string_view(c.text)), c.want) << '"' << c.text << '"';
     }
 }
 
-TEST(TextToFloat, UnitsOutsideAsciiAreRejected)
-{
-    EXPECT_EQ(TextToFloat(u"1\u012E5"), 0);  // low byte '.'
-    EXPECT_EQ(TextToFloat(u"1\u0165" u"3"), 0);  // low byte 'e'
+TEST(TextToFloat, UnitsOutsideAsciiAreRejected) {
+    EXPECT_EQ(TextToFloat(u"1\u012E5"), 0);   // low byte '.'
+    EXPECT_EQ(TextToFloat(u"1\u0165"
+                          u"3"),
+              0);   // low byte 'e'
     EXPECT_EQ(TextToFloat(u"\uFF11"), 0);
-    EXPECT_EQ(TextToFloat(u"\u3000" u"2"), 0);
+    EXPECT_EQ(TextToFloat(u"\u3000"
+                          u"2"),
+              0);
 }
 
-TEST(TextToFloat, LongTexts)
-{
+TEST(TextToFloat, LongTexts) {
     const std::string digits(1 << 20, '9');
-    EXPECT_EQ(TextToFloat(std::string_view(digits)), 0);  // about 1e1048576: out of range
+    EXPECT_EQ(TextToFloat(std::string_view(digits)), 0);   // about 1e1048576: out of range
     EXPECT_EQ(TextToFloat(Widen(digits)), 0);
     // Longer than any stack buffer but a plain number all the same.
     const std::string padded = std::string(5000, '0') + "12.25" + std::string(5000, '0');
@@ -120,30 +189,51 @@ struct FormatCase {
     const char16_t* want;
 };
 
-TEST(FloatToText, GeneralFormatWith15Digits)
-{
+TEST(FloatToText, GeneralFormatWith15Digits) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const FormatCase cases[] = {
-        {1189, u"1189"}, {0.5, u"0.5"}, {2.0, u"2"}, {0.0001, u"0.0001"}, {0.00001, u"1E-5"},
-        {1.0 / 3, u"0.333333333333333"}, {999999999999999, u"999999999999999"}, {1e15, u"1E15"},
-        {123456789012345678.0, u"1.23456789012346E17"}, {-2.5, u"-2.5"}, {100, u"100"},
-        {1e-7, u"1E-7"}, {-1e20, u"-1E20"}, {0.0, u"0"}, {-0.0, u"0"},
-        {0.1 + 0.2, u"0.3"}, {0.00012345, u"0.00012345"}, {1.5e-5, u"1.5E-5"}, {-1.5e-5, u"-1.5E-5"},
-        {1e100, u"1E100"}, {1e-100, u"1E-100"}, {1.7976931348623157e308, u"1.79769313486232E308"},
-        {4.9406564584124654e-324, u"4.94065645841247E-324"}, {123.456, u"123.456"},
-        {1e14, u"100000000000000"}, {12345678901234.5, u"12345678901234.5"},
-        {0.001, u"0.001"}, {-7306.10278372591, u"-7306.10278372591"},
+        {1189, u"1189"},
+        {0.5, u"0.5"},
+        {2.0, u"2"},
+        {0.0001, u"0.0001"},
+        {0.00001, u"1E-5"},
+        {1.0 / 3, u"0.333333333333333"},
+        {999999999999999, u"999999999999999"},
+        {1e15, u"1E15"},
+        {123456789012345678.0, u"1.23456789012346E17"},
+        {-2.5, u"-2.5"},
+        {100, u"100"},
+        {1e-7, u"1E-7"},
+        {-1e20, u"-1E20"},
+        {0.0, u"0"},
+        {-0.0, u"0"},
+        {0.1 + 0.2, u"0.3"},
+        {0.00012345, u"0.00012345"},
+        {1.5e-5, u"1.5E-5"},
+        {-1.5e-5, u"-1.5E-5"},
+        {1e100, u"1E100"},
+        {1e-100, u"1E-100"},
+        {1.7976931348623157e308, u"1.79769313486232E308"},
+        {4.9406564584124654e-324, u"4.94065645841247E-324"},
+        {123.456, u"123.456"},
+        {1e14, u"100000000000000"},
+        {12345678901234.5, u"12345678901234.5"},
+        {0.001, u"0.001"},
+        {-7306.10278372591, u"-7306.10278372591"},
         // rounding to 15 digits moves the value into the next decade
-        {999999999999999.9, u"1E15"}, {9.9999999999999999e-5, u"0.0001"}, {0.99999999999999999, u"1"},
-        {inf, u"INF"}, {-inf, u"-INF"}, {nan, u"NAN"}, {-nan, u"-NAN"},
+        {999999999999999.9, u"1E15"},
+        {9.9999999999999999e-5, u"0.0001"},
+        {0.99999999999999999, u"1"},
+        {inf, u"INF"},
+        {-inf, u"-INF"},
+        {nan, u"NAN"},
+        {-nan, u"-NAN"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FloatToText(c.x), std::u16string(c.want)) << c.x;
+    for (const auto& c : cases) EXPECT_EQ(FloatToText(c.x), std::u16string(c.want)) << c.x;
 }
 
-TEST(FloatToText, ReadsBackWithin15Digits)
-{
+TEST(FloatToText, ReadsBackWithin15Digits) {
     std::mt19937_64 rng(20240611);
     std::uniform_real_distribution<double> mant(1.0, 10.0);
     std::uniform_int_distribution<int> exp10(-30, 30);
@@ -159,23 +249,36 @@ TEST(FloatToText, ReadsBackWithin15Digits)
 
 // --- RoundHalf and the other number helpers -----------------------------------------------
 
-TEST(RoundHalf, HalvesAwayFromZeroAndClampsOutOfRange)
-{
+TEST(RoundHalf, HalvesAwayFromZeroAndClampsOutOfRange) {
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
         double x;
         int32_t want;
     } cases[] = {
-        {2.5, 3}, {-2.5, -3}, {2.49, 2}, {-0.4, 0}, {-0.5, -1}, {0.49999, 0}, {0.5, 1}, {0, 0},
-        {-1.5, -2}, {1e6 + 0.5, 1000001}, {2147483646.5, kMax}, {2147483647.4, kMax},
-        {-2147483647.5, kMin}, {-2147483648.4, kMin}, {1e10, kMax}, {-1e10, kMin}, {inf, kMax},
-        {-inf, kMin}, {std::nan(""), 0},
+        {2.5, 3},
+        {-2.5, -3},
+        {2.49, 2},
+        {-0.4, 0},
+        {-0.5, -1},
+        {0.49999, 0},
+        {0.5, 1},
+        {0, 0},
+        {-1.5, -2},
+        {1e6 + 0.5, 1000001},
+        {2147483646.5, kMax},
+        {2147483647.4, kMax},
+        {-2147483647.5, kMin},
+        {-2147483648.4, kMin},
+        {1e10, kMax},
+        {-1e10, kMin},
+        {inf, kMax},
+        {-inf, kMin},
+        {std::nan(""), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(RoundHalf(c.x), c.want) << c.x;
 }
 
-TEST(IntToText, DecimalWithoutPadding)
-{
+TEST(IntToText, DecimalWithoutPadding) {
     EXPECT_EQ(IntToText(0), u"0");
     EXPECT_EQ(IntToText(-7), u"-7");
     EXPECT_EQ(IntToText(1000), u"1000");
@@ -185,10 +288,9 @@ TEST(IntToText, DecimalWithoutPadding)
 
 // --- text helpers -------------------------------------------------------------------------
 
-TEST(TextHelpers, PositionsAndSlices)
-{
+TEST(TextHelpers, PositionsAndSlices) {
     EXPECT_EQ(TextLen(u""), 0);
-    EXPECT_EQ(TextLen(u"a\U0001F600"), 3);  // a pair counts as two units
+    EXPECT_EQ(TextLen(u"a\U0001F600"), 3);   // a pair counts as two units
     EXPECT_EQ(CharAt(u"a\U0001F600", 1), std::u16string(1, u'\xD83D'));
 
     EXPECT_EQ(TextPos(u"b", u"abcb"), 1);
@@ -208,34 +310,36 @@ TEST(TextHelpers, PositionsAndSlices)
         int start, count;
         const char16_t* want;
     } mids[] = {
-        {u"ab", 1, 5, u"b"}, {u"", -1, 1, u""}, {u"abc", 0, 2, u"ab"}, {u"abc", -1, 2, u"a"},
-        {u"abc", 1, 0, u""}, {u"abc", 1, -3, u""}, {u"abc", 3, 1, u""}, {u"abc", -5, 2, u""},
+        {u"ab", 1, 5, u"b"},           {u"", -1, 1, u""},
+        {u"abc", 0, 2, u"ab"},         {u"abc", -1, 2, u"a"},
+        {u"abc", 1, 0, u""},           {u"abc", 1, -3, u""},
+        {u"abc", 3, 1, u""},           {u"abc", -5, 2, u""},
         {u"abc", 2, 2147483647, u"c"}, {u"abc", -2147483647 - 1, 2147483647, u""},
     };
     for (const auto& m : mids)
-        EXPECT_EQ(TextMid(m.s, m.start, m.count), std::u16string(m.want)) << m.start << "," << m.count;
+        EXPECT_EQ(TextMid(m.s, m.start, m.count), std::u16string(m.want))
+            << m.start << "," << m.count;
 }
 
-TEST(TextHelpers, StripBlanksAndIsHankaku)
-{
+TEST(TextHelpers, StripBlanksAndIsHankaku) {
     EXPECT_EQ(StripBlanks(u" a\u3000b\t\r\nc\x1F "), u"abc");
     EXPECT_EQ(StripBlanks(u" \u3000\t"), u"");
-    EXPECT_EQ(StripBlanks(u"\x7F\uFF61"), u"\x7F\uFF61");  // DEL is not below U+0020
+    EXPECT_EQ(StripBlanks(u"\x7F\uFF61"), u"\x7F\uFF61");   // DEL is not below U+0020
 
     const struct {
         const char16_t* ch;
         bool want;
     } cases[] = {
-        {u" ", true}, {u"~", true}, {u"A", true}, {u"\uFF61", true}, {u"\uFF9F", true},
-        {u"\x1F", false}, {u"\t", false}, {u"\x7F", false}, {u"\uFF60", false}, {u"\uFFA0", false},
-        {u"\u3042", false}, {u"\uFF21", false}, {u"\xD83D", false}, {u"", false},
+        {u" ", true},       {u"~", true},       {u"A", true},       {u"\uFF61", true},
+        {u"\uFF9F", true},  {u"\x1F", false},   {u"\t", false},     {u"\x7F", false},
+        {u"\uFF60", false}, {u"\uFFA0", false}, {u"\u3042", false}, {u"\uFF21", false},
+        {u"\xD83D", false}, {u"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsHankaku(c.ch), c.want) << int(c.ch[0]);
 }
 
 // The scan from the start as the rule states it, kept naive on purpose.
-int SurrogateAtByScan(std::u16string_view s, int pos)
-{
+int SurrogateAtByScan(std::u16string_view s, int pos) {
     if (pos < 0 || pos >= int(s.size())) return -1;
     for (int i = 0; i < int(s.size());) {
         const bool pair = s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < int(s.size()) &&
@@ -252,9 +356,8 @@ int SurrogateAtByScan(std::u16string_view s, int pos)
     return 0;
 }
 
-TEST(TextHelpers, SurrogateAtAgreesWithAScanFromTheStart)
-{
-    EXPECT_EQ(SurrogateAt(u"a\xD83D", 1), 0);  // lone high at the end
+TEST(TextHelpers, SurrogateAtAgreesWithAScanFromTheStart) {
+    EXPECT_EQ(SurrogateAt(u"a\xD83D", 1), 0);   // lone high at the end
     EXPECT_EQ(SurrogateAt(u"\U0001F600", 0), 1);
     EXPECT_EQ(SurrogateAt(u"\U0001F600", 1), 2);
     EXPECT_EQ(SurrogateAt(u"ab", 2), -1);
@@ -273,8 +376,7 @@ TEST(TextHelpers, SurrogateAtAgreesWithAScanFromTheStart)
     }
 }
 
-TEST(TextHelpers, SurrogateKind)
-{
+TEST(TextHelpers, SurrogateKind) {
     EXPECT_EQ(SurrogateKind(u"a"), 0);
     EXPECT_EQ(SurrogateKind(u"\xD800x"), 1);
     EXPECT_EQ(SurrogateKind(u"\xDBFF"), 1);
@@ -283,48 +385,60 @@ TEST(TextHelpers, SurrogateKind)
     EXPECT_EQ(SurrogateKind(u"\xE000"), 0);
 }
 
-TEST(Utf, ConvertsBothWaysAndReplacesBrokenInput)
-{
+TEST(Utf, ConvertsBothWaysAndReplacesBrokenInput) {
     const std::u16string text = u"a\u00E9\u3042\U0001F600\uFFFF";
     const std::string utf8 = "a\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80\xEF\xBF\xBF";
     EXPECT_EQ(Utf16ToUtf8(text), utf8);
     EXPECT_EQ(Utf8ToUtf16(utf8), text);
 
-    EXPECT_EQ(Utf16ToUtf8(u"a\xD800" u"b\xDC00"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
-    EXPECT_EQ(Utf8ToUtf16("a\x80" "b"), u"a\uFFFD" u"b");
-    EXPECT_EQ(Utf8ToUtf16("\xE3\x81" "A"), u"\uFFFD" u"A");          // truncated sequence
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");              // overlong
-    EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");    // encoded surrogate
-    EXPECT_EQ(Utf8ToUtf16("\xF4\x90\x80\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD");  // above U+10FFFF
-    EXPECT_EQ(Utf8ToUtf16("\xE3\x81"), u"\uFFFD");                    // cut off at the end
+    EXPECT_EQ(Utf16ToUtf8(u"a\xD800"
+                          u"b\xDC00"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
+    EXPECT_EQ(Utf8ToUtf16("a\x80"
+                          "b"),
+              u"a\uFFFD"
+              u"b");
+    EXPECT_EQ(Utf8ToUtf16("\xE3\x81"
+                          "A"),
+              u"\uFFFD"
+              u"A");                                                           // truncated sequence
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");                       // overlong
+    EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");             // encoded surrogate
+    EXPECT_EQ(Utf8ToUtf16("\xF4\x90\x80\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD");   // above U+10FFFF
+    EXPECT_EQ(Utf8ToUtf16("\xE3\x81"), u"\uFFFD");                             // cut off at the end
 }
 
 // --- geometry -----------------------------------------------------------------------------
 
-TEST(Geometry, GetAngleUsesTheFixedTurnAndSnapsToZero)
-{
+TEST(Geometry, GetAngleUsesTheFixedTurnAndSnapsToZero) {
     const double pi = 3.141592653589793;
     const struct {
         double dx, dy, want;
     } cases[] = {
-        {0, 0, 0}, {1e-15, -1e-15, 0}, {-1, 0, pi}, {1, -1e-12, 0},
-        {1, -1e-9, 6.28318530717958 - 1e-9}, {0, -1, 4.7123889803846835}, {0, 1, pi / 2},
-        {1, 1, pi / 4}, {1e-13, 0, 0},
+        {0, 0, 0},
+        {1e-15, -1e-15, 0},
+        {-1, 0, pi},
+        {1, -1e-12, 0},
+        {1, -1e-9, 6.28318530717958 - 1e-9},
+        {0, -1, 4.7123889803846835},
+        {0, 1, pi / 2},
+        {1, 1, pi / 4},
+        {1e-13, 0, 0},
     };
-    for (const auto& c : cases) EXPECT_NEAR(GetAngle(c.dx, c.dy), c.want, 1e-15) << c.dx << "," << c.dy;
+    for (const auto& c : cases)
+        EXPECT_NEAR(GetAngle(c.dx, c.dy), c.want, 1e-15) << c.dx << "," << c.dy;
     EXPECT_NE(GetAngle(0, -1), 3 * pi / 2);
     EXPECT_EQ(GetAngle(1, -1e-12), 0.0);
 }
 
-TEST(Geometry, GetAngleDegUsesTheFixedDegreeFactor)
-{
+TEST(Geometry, GetAngleDegUsesTheFixedDegreeFactor) {
     EXPECT_EQ(GetAngleDeg(0, 1), 90.000000000000085);
     EXPECT_NE(GetAngleDeg(0, 1), 90.0);
     EXPECT_EQ(GetAngleDeg(1, 0), 0.0);
 }
 
-TEST(Geometry, EqualityToleranceIsInclusive)
-{
+TEST(Geometry, EqualityToleranceIsInclusive) {
     EXPECT_TRUE(IsEqual(0, 5e-11));
     EXPECT_TRUE(IsEqual(1, 1 + 0.9e-10));
     EXPECT_FALSE(IsEqual(0, 2e-10));
@@ -333,8 +447,7 @@ TEST(Geometry, EqualityToleranceIsInclusive)
     EXPECT_FALSE(IsSamePoint(1, 2, 1 - 2e-10, 2));
 }
 
-TEST(Geometry, RotDistSwap)
-{
+TEST(Geometry, RotDistSwap) {
     const double pi = 3.141592653589793;
     EXPECT_NEAR(RotPointX(2, 1, 1, 1, pi / 2), 1, 1e-15);
     EXPECT_NEAR(RotPointY(2, 1, 1, 1, pi / 2), 2, 1e-15);
@@ -348,20 +461,28 @@ TEST(Geometry, RotDistSwap)
     EXPECT_EQ(b, 1.0);
 }
 
-TEST(Geometry, GetStrWidth)
-{
+TEST(Geometry, GetStrWidth) {
     const struct {
         const char16_t* s;
         double want;
     } cases[] = {
-        {u"", 0}, {u"ab", 5}, {u"\uFF71", 2.5}, {u"\u6F22", 5}, {u"\U0001F600", 5}, {u"\t", 5},
-        {u"\xD83D", 5}, {u"\xDE00", 5}, {u"\xD83D" u"a", 7.5}, {u"a\u3042 ", 10},
+        {u"", 0},
+        {u"ab", 5},
+        {u"\uFF71", 2.5},
+        {u"\u6F22", 5},
+        {u"\U0001F600", 5},
+        {u"\t", 5},
+        {u"\xD83D", 5},
+        {u"\xDE00", 5},
+        {u"\xD83D"
+         u"a",
+         7.5},
+        {u"a\u3042 ", 10},
     };
     for (const auto& c : cases) EXPECT_EQ(GetStrWidth(c.s, 4, 1), c.want) << Utf16ToUtf8(c.s);
 }
 
-TEST(Geometry, GetCrossPoint)
-{
+TEST(Geometry, GetCrossPoint) {
     const double kUnset = -999;
     const struct {
         double x1, y1, x2, y2, x3, y3, x4, y4;
@@ -375,10 +496,11 @@ TEST(Geometry, GetCrossPoint)
         {0, 0, 0, 5, 3, -1, 3, 9, 0, kUnset, kUnset},      // both vertical
         {0, 0, 1e-9, 5, 3, -1, 3, 9, 0, kUnset, kUnset},   // snapped to vertical
         {0, 0, 10, 10, 0, 10, 10, 0, 1, 5, 5},
-        {0, 0, 1, 1, 3, 0, 4, -1, 2, 1.5, 1.5},            // outside both
-        {0, 0, 10, 0, 10 + 0.5e-8, -5, 10 + 0.5e-8, 5, 1, 10 + 0.5e-8, 0},  // within 1e-8 of the end
+        {0, 0, 1, 1, 3, 0, 4, -1, 2, 1.5, 1.5},   // outside both
+        {0, 0, 10, 0, 10 + 0.5e-8, -5, 10 + 0.5e-8, 5, 1, 10 + 0.5e-8,
+         0},   // within 1e-8 of the end
         {0, 0, 10, 0, 10 + 2e-8, -5, 10 + 2e-8, 5, 2, 10 + 2e-8, 0},
-        {0, 0, 10, 1, 0, 1, 10, 2, 0, kUnset, kUnset},     // same slope
+        {0, 0, 10, 1, 0, 1, 10, 2, 0, kUnset, kUnset},   // same slope
     };
     for (const auto& c : cases) {
         double px = kUnset, py = kUnset;
@@ -389,8 +511,7 @@ TEST(Geometry, GetCrossPoint)
     }
 }
 
-TEST(Geometry, CrossPointSnapBandIsAsymmetric)
-{
+TEST(Geometry, CrossPointSnapBandIsAsymmetric) {
     // Truncating v/1e-8 + 0.5 makes the band that counts as vertical -1.5e-8 < v < 0.5e-8.
     const struct {
         double x1, x2;
@@ -407,4 +528,4 @@ TEST(Geometry, CrossPointSnapBandIsAsymmetric)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Hex(std::string_view bytes)
-{
+std::string Hex(std::string_view bytes) {
     std::string out;
     char buf[4];
     for (unsigned char b : bytes) {
@@ -29,8 +28,7 @@ std::string Hex(std::string_view bytes)
     return out;
 }
 
-std::string HexUnits(std::u16string_view text)
-{
+std::string HexUnits(std::u16string_view text) {
     std::string out;
     char buf[8];
     for (char16_t c : text) {
@@ -40,8 +38,7 @@ std::string HexUnits(std::u16string_view text)
     return out;
 }
 
-std::string Encode(std::u16string_view text, TextEncoding enc)
-{
+std::string Encode(std::u16string_view text, TextEncoding enc) {
     return enc == TextEncoding::Utf8Bom ? "\xEF\xBB\xBF" + EncodeUtf8(text) : EncodeAnsi(text);
 }
 
@@ -51,27 +48,33 @@ const std::u16string kMsGothic = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";
 
 // --- code page 932 -----------------------------------------------------------------------
 
-TEST(AnsiCodePage, DecodesShiftJis)
-{
+TEST(AnsiCodePage, DecodesShiftJis) {
     EXPECT_EQ(DecodeAnsi(kMsGothicSjis), kMsGothic);
     EXPECT_EQ(EncodeAnsi(kMsGothic), kMsGothicSjis);
     // Backslash and tilde stay ASCII; half-width katakana are single bytes.
     EXPECT_EQ(DecodeAnsi("C:\\a~b\xB1\xDF"), u"C:\\a~b\uFF71\uFF9F");
     // A trail byte may be an ASCII letter: 0x82 0x6C is one character, not 0x82 + 'l'.
-    EXPECT_EQ(DecodeAnsi("a\x82\x6C" "b"), u"a\uFF2D" u"b");
+    EXPECT_EQ(DecodeAnsi("a\x82\x6C"
+                         "b"),
+              u"a\uFF2D"
+              u"b");
 }
 
-TEST(AnsiCodePage, UndecodableBytesBecomeEscapes)
-{
+TEST(AnsiCodePage, UndecodableBytesBecomeEscapes) {
     const struct {
         std::string bytes;
         std::u16string want;
     } cases[] = {
-        {"abc\x82\r\n", u"abc\xDC82\r\n"},           // lead byte before a line end
-        {"abc\x82", u"abc\xDC82"},                    // lead byte at the very end
-        {"\xFF", u"\xDCFF"}, {"\xA0", u"\xDCA0"}, {"\x80", u"\xDC80"}, {"\xFD\xFE", u"\xDCFD\xDCFE"},
-        {"\x82\x20" "x", u"\xDC82 x"},                // invalid trail byte
-        {"\x82\xFF\x82\xA0", u"\xDC82\xDCFF\u3042"},  // the next character is still found
+        {"abc\x82\r\n", u"abc\xDC82\r\n"},   // lead byte before a line end
+        {"abc\x82", u"abc\xDC82"},           // lead byte at the very end
+        {"\xFF", u"\xDCFF"},
+        {"\xA0", u"\xDCA0"},
+        {"\x80", u"\xDC80"},
+        {"\xFD\xFE", u"\xDCFD\xDCFE"},
+        {"\x82\x20"
+         "x",
+         u"\xDC82 x"},                                 // invalid trail byte
+        {"\x82\xFF\x82\xA0", u"\xDC82\xDCFF\u3042"},   // the next character is still found
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HexUnits(DecodeAnsi(c.bytes)), HexUnits(c.want)) << Hex(c.bytes);
@@ -79,22 +82,28 @@ TEST(AnsiCodePage, UndecodableBytesBecomeEscapes)
     }
 }
 
-TEST(AnsiCodePage, UnrepresentableCharactersBecomeQuestionMarks)
-{
+TEST(AnsiCodePage, UnrepresentableCharactersBecomeQuestionMarks) {
     const struct {
         std::u16string text;
         std::string want;
     } cases[] = {
-        {u"\u00E9", "?"}, {u"a\U0001F600" u"b", "a?b"}, {u"\xD800" u"a", "?a"}, {u"\xDE00", "?"},
-        {u"a\xD800", "a?"}, {u"\u00E9\u3042", "?\x82\xA0"},
+        {u"\u00E9", "?"},
+        {u"a\U0001F600"
+         u"b",
+         "a?b"},
+        {u"\xD800"
+         u"a",
+         "?a"},
+        {u"\xDE00", "?"},
+        {u"a\xD800", "a?"},
+        {u"\u00E9\u3042", "?\x82\xA0"},
         // a high surrogate followed by U+DC80 is a pair, not a lone escape
         {u"\xD800\xDC80", "?"},
     };
     for (const auto& c : cases) EXPECT_EQ(Hex(EncodeAnsi(c.text)), Hex(c.want)) << HexUnits(c.text);
 }
 
-TEST(AnsiCodePage, DuplicateCodesKeepTheCharacter)
-{
+TEST(AnsiCodePage, DuplicateCodesKeepTheCharacter) {
     // NEC and IBM extensions share characters; writing back picks one code for each, which
     // must read as the same character again.
     for (std::string bytes : {"\x87\x90", "\xED\x40", "\xFA\x4A", "\xEE\xF9"}) {
@@ -105,8 +114,7 @@ TEST(AnsiCodePage, DuplicateCodesKeepTheCharacter)
     }
 }
 
-TEST(AnsiCodePage, RandomBytesComeBackUnchanged)
-{
+TEST(AnsiCodePage, RandomBytesComeBackUnchanged) {
     // Lead bytes of the duplicate codes (0x87, 0xED, 0xEE, 0xFA..0xFC) are left out: those
     // come back as the other code of the same character (see above).
     std::string pool;
@@ -127,17 +135,24 @@ TEST(AnsiCodePage, RandomBytesComeBackUnchanged)
 
 // --- byte-order marks and round trips -----------------------------------------------------
 
-TEST(DecodeText, ChoosesTheEncodingByTheMark)
-{
+TEST(DecodeText, ChoosesTheEncodingByTheMark) {
     const struct {
         std::string bytes;
         TextEncoding enc;
         std::u16string want;
     } cases[] = {
-        {"\xEF\xBB\xBF" "a\xE3\x81\x82", TextEncoding::Utf8Bom, u"a\u3042"},
-        {std::string("\xFF\xFE" "a\0B\x30", 6), TextEncoding::Utf16LE, u"a\u3042"},
+        {"\xEF\xBB\xBF"
+         "a\xE3\x81\x82",
+         TextEncoding::Utf8Bom, u"a\u3042"},
+        {std::string("\xFF\xFE"
+                     "a\0B\x30",
+                     6),
+         TextEncoding::Utf16LE, u"a\u3042"},
         {std::string("\xFE\xFF\0a\x30\x42", 6), TextEncoding::Utf16BE, u"a\u3042"},
-        {std::string("\xFF\xFE" "=\xD8\0\xDE", 6), TextEncoding::Utf16LE, u"\U0001F600"},
+        {std::string("\xFF\xFE"
+                     "=\xD8\0\xDE",
+                     6),
+         TextEncoding::Utf16LE, u"\U0001F600"},
         {"\xEF\xBB\xBF", TextEncoding::Utf8Bom, u""},
         {"\xFF\xFE", TextEncoding::Utf16LE, u""},
         {"", TextEncoding::Ansi, u""},
@@ -145,8 +160,14 @@ TEST(DecodeText, ChoosesTheEncodingByTheMark)
         {"a\xEF\xBB\xBF", TextEncoding::Ansi, u"a\xDCEF\uFF7B\uFF7F"},
         {"\x82\xA0", TextEncoding::Ansi, u"\u3042"},
         // an odd final byte is kept as an escape when it can be one, else dropped
-        {std::string("\xFF\xFE" "A\0\x82", 5), TextEncoding::Utf16LE, u"A\xDC82"},
-        {std::string("\xFE\xFF\0A" "B", 5), TextEncoding::Utf16BE, u"A"},
+        {std::string("\xFF\xFE"
+                     "A\0\x82",
+                     5),
+         TextEncoding::Utf16LE, u"A\xDC82"},
+        {std::string("\xFE\xFF\0A"
+                     "B",
+                     5),
+         TextEncoding::Utf16BE, u"A"},
         {std::string("\xFF\xFE\x41", 3), TextEncoding::Utf16LE, u""},
     };
     for (const auto& c : cases) {
@@ -157,18 +178,23 @@ TEST(DecodeText, ChoosesTheEncodingByTheMark)
     }
 }
 
-TEST(DecodeText, Utf8WithInvalidBytesRoundTrips)
-{
+TEST(DecodeText, Utf8WithInvalidBytesRoundTrips) {
     const struct {
         std::string body;
         std::u16string want;
     } cases[] = {
-        {"a\x80" "b", u"a\xDC80" u"b"},
-        {"\xC0\xAF", u"\xDCC0\xDCAF"},                       // overlong '/'
-        {"\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF"},             // overlong, three bytes
-        {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},             // encoded surrogate
-        {"\xE3\x81", u"\xDCE3\xDC81"},                       // cut off at the end
-        {"\xE3\x81" "A", u"\xDCE3\xDC81" u"A"},
+        {"a\x80"
+         "b",
+         u"a\xDC80"
+         u"b"},
+        {"\xC0\xAF", u"\xDCC0\xDCAF"},             // overlong '/'
+        {"\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF"},   // overlong, three bytes
+        {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},   // encoded surrogate
+        {"\xE3\x81", u"\xDCE3\xDC81"},             // cut off at the end
+        {"\xE3\x81"
+         "A",
+         u"\xDCE3\xDC81"
+         u"A"},
         {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},   // above U+10FFFF
         {"\xF0\x9F\x98\x80\x80", u"\U0001F600\xDC80"},       // escape right after a pair
         {"\xFF\xFE", u"\xDCFF\xDCFE"},
@@ -184,12 +210,12 @@ TEST(DecodeText, Utf8WithInvalidBytesRoundTrips)
     }
 }
 
-TEST(DecodeText, RandomUtf8BytesComeBackUnchanged)
-{
+TEST(DecodeText, RandomUtf8BytesComeBackUnchanged) {
     const uint32_t seed = 65001;
     std::mt19937 rng(seed);
     // Mostly bytes that start or continue sequences, so that valid and broken ones mix.
-    const std::string pool = "aZ\r\n\x7F\x80\x81\xA0\xBF\xC0\xC2\xC3\xDF\xE0\xE3\xED\xEF\xF0\xF4\xF5\xFF";
+    const std::string pool =
+        "aZ\r\n\x7F\x80\x81\xA0\xBF\xC0\xC2\xC3\xDF\xE0\xE3\xED\xEF\xF0\xF4\xF5\xFF";
     std::uniform_int_distribution<size_t> pick(0, pool.size() - 1), len(0, 24);
     for (int round = 0; round < 5000; ++round) {
         std::string bytes = "\xEF\xBB\xBF";
@@ -200,17 +226,18 @@ TEST(DecodeText, RandomUtf8BytesComeBackUnchanged)
     }
 }
 
-TEST(EncodeUtf8, EscapesSurrogatesAndPairs)
-{
+TEST(EncodeUtf8, EscapesSurrogatesAndPairs) {
     const struct {
         std::u16string text;
         std::string want;
     } cases[] = {
         {u"\xDC80\xDCFF", "\x80\xFF"},
-        {u"\xD800" u"a", "?a"},
-        {u"\xDC7F", "?"},                         // below the escape range
+        {u"\xD800"
+         u"a",
+         "?a"},
+        {u"\xDC7F", "?"},   // below the escape range
         {u"\xDD00", "?"},
-        {u"\xD800\xDC80", "\xF0\x90\x82\x80"},    // a real pair, not an escape
+        {u"\xD800\xDC80", "\xF0\x90\x82\x80"},   // a real pair, not an escape
         {u"\u3042\U0001F600", "\xE3\x81\x82\xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases) EXPECT_EQ(Hex(EncodeUtf8(c.text)), Hex(c.want)) << HexUnits(c.text);
@@ -218,8 +245,7 @@ TEST(EncodeUtf8, EscapesSurrogatesAndPairs)
 
 // --- lines --------------------------------------------------------------------------------
 
-TEST(SplitLines, AllThreeTerminators)
-{
+TEST(SplitLines, AllThreeTerminators) {
     const struct {
         std::u16string text;
         std::vector<std::u16string> want;
@@ -249,8 +275,7 @@ TEST(SplitLines, AllThreeTerminators)
 
 class FileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("nh_textcodec_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -259,10 +284,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::vector<std::string> Names() const
-    {
+    std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -270,8 +295,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(FileTest, ReadFileBytes)
-{
+TEST_F(FileTest, ReadFileBytes) {
     std::string out = "stale";
     EXPECT_FALSE(ReadFileBytes(dir_ / "missing.txt", out));
     EXPECT_TRUE(out.empty());
@@ -288,8 +312,7 @@ TEST_F(FileTest, ReadFileBytes)
     EXPECT_TRUE(out.empty());
 }
 
-TEST_F(FileTest, WriteFileAtomicReplacesAndLeavesNoTemporaryFile)
-{
+TEST_F(FileTest, WriteFileAtomicReplacesAndLeavesNoTemporaryFile) {
     const fs::path target = dir_ / "JWC_TEMP.TXT";
     ASSERT_TRUE(WriteFileAtomic(target, "first version, rather long\r\n"));
     ASSERT_TRUE(WriteFileAtomic(target, "hq\r\n"));
@@ -299,8 +322,7 @@ TEST_F(FileTest, WriteFileAtomicReplacesAndLeavesNoTemporaryFile)
     EXPECT_EQ(Names(), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
 
-TEST_F(FileTest, WriteFileAtomicFailsCleanly)
-{
+TEST_F(FileTest, WriteFileAtomicFailsCleanly) {
     EXPECT_FALSE(WriteFileAtomic(dir_ / "no" / "such" / "dir" / "JWC_TEMP.TXT", "hd\r\n"));
     EXPECT_FALSE(fs::exists(dir_ / "no"));
 
@@ -315,8 +337,7 @@ TEST_F(FileTest, WriteFileAtomicFailsCleanly)
 
 // --- a file Jw_cad wrote ------------------------------------------------------------------
 
-fs::path RealFixture(const char* name)
-{
+fs::path RealFixture(const char* name) {
     for (fs::path dir : {fs::path(NH_FIXTURES_DIR) / "real",
                          fs::path(NH_SOURCE_DIR).parent_path() / "shared" / "fixtures" / "real"}) {
         if (fs::exists(dir / name)) return dir / name;
@@ -324,8 +345,7 @@ fs::path RealFixture(const char* name)
     return {};
 }
 
-TEST(RealFile, ShiftJisInterchangeFileRoundTrips)
-{
+TEST(RealFile, ShiftJisInterchangeFileRoundTrips) {
     const fs::path path = RealFixture("line-10000-sjis-crlf.txt");
     ASSERT_FALSE(path.empty()) << "fixture line-10000-sjis-crlf.txt not found";
     std::string bytes;
@@ -348,4 +368,4 @@ TEST(RealFile, ShiftJisInterchangeFileRoundTrips)
     EXPECT_EQ(Hex(EncodeAnsi(joined)), Hex(bytes));
 }
 
-}  // namespace
+}   // namespace

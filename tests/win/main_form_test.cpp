@@ -17,307 +17,321 @@ namespace fs = std::filesystem;
 namespace {
 
 int Dpi() {
-  HDC dc = GetDC(nullptr);
-  const int d = GetDeviceCaps(dc, LOGPIXELSX);
-  ReleaseDC(nullptr, dc);
-  return d;
+    HDC dc = GetDC(nullptr);
+    const int d = GetDeviceCaps(dc, LOGPIXELSX);
+    ReleaseDC(nullptr, dc);
+    return d;
 }
 
 int S(int v) { return MulDiv(v, Dpi(), 96); }
 
 struct Box {
-  int x, y, w, h;
-  friend bool operator==(const Box&, const Box&) = default;
+    int x, y, w, h;
+    friend bool operator==(const Box&, const Box&) = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Box& b) {
-  return os << "(" << b.x << "," << b.y << " " << b.w << "x" << b.h << ")";
+    return os << "(" << b.x << "," << b.y << " " << b.w << "x" << b.h << ")";
 }
 
 class Window : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(win_.Create());
-    ASSERT_NE(win_.Hwnd(), nullptr);
-  }
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(win_.Create());
+        ASSERT_NE(win_.Hwnd(), nullptr);
+    }
 
-  // A control's place relative to the form's client area.
-  Box Place(Ctl c) {
-    RECT r;
-    GetWindowRect(win_.Control(c), &r);
-    POINT o{0, 0};
-    ClientToScreen(win_.Hwnd(), &o);
-    return {r.left - o.x, r.top - o.y, r.right - r.left, r.bottom - r.top};
-  }
+    // A control's place relative to the form's client area.
+    Box Place(Ctl c) {
+        RECT r;
+        GetWindowRect(win_.Control(c), &r);
+        POINT o{0, 0};
+        ClientToScreen(win_.Hwnd(), &o);
+        return {r.left - o.x, r.top - o.y, r.right - r.left, r.bottom - r.top};
+    }
 
-  Box Client() {
-    RECT r;
-    GetClientRect(win_.Hwnd(), &r);
-    return {0, 0, r.right, r.bottom};
-  }
+    Box Client() {
+        RECT r;
+        GetClientRect(win_.Hwnd(), &r);
+        return {0, 0, r.right, r.bottom};
+    }
 
-  void SetClientSize(int w, int h) {
-    RECT r{0, 0, w, h};
-    AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(win_.Hwnd(), GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongPtrW(win_.Hwnd(), GWL_EXSTYLE)));
-    SetWindowPos(win_.Hwnd(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
-  }
+    void SetClientSize(int w, int h) {
+        RECT r{0, 0, w, h};
+        AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(win_.Hwnd(), GWL_STYLE)), FALSE,
+                           DWORD(GetWindowLongPtrW(win_.Hwnd(), GWL_EXSTYLE)));
+        SetWindowPos(win_.Hwnd(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+    }
 
-  MainForm win_{GetModuleHandleW(nullptr)};
+    MainForm win_{GetModuleHandleW(nullptr)};
 };
 
 TEST_F(Window, OpensAtTheDesignedClientSizeWithItsCaption) {
-  EXPECT_EQ(Client(), (Box{0, 0, S(499), S(393)}));
-  wchar_t buf[64] = {};
-  GetWindowTextW(win_.Hwnd(), buf, 64);
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(buf)), kAppTitle);
+    EXPECT_EQ(Client(), (Box{0, 0, S(499), S(393)}));
+    wchar_t buf[64] = {};
+    GetWindowTextW(win_.Hwnd(), buf, 64);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(buf)), kAppTitle);
 }
 
 TEST_F(Window, LaysOutThePanelsAsDesigned) {
-  SetClientSize(S(499), S(393));
-  const int b = S(1) > 0 ? S(1) : 1;   // panel bevel
-  const int w = S(499), h = S(393);
-  const int boxW = w - 2 * b - S(194), boxH = h - S(41) - S(16) - 2 * b;
-  const struct {
-    const char* name;
-    Ctl c;
-    Box want;
-  } cases[] = {
-      {"paint box, the rest of Panel1", Ctl::PaintBox1, {b, b, boxW, boxH}},
-      {"settings column on the right", Ctl::Panel3, {b + boxW, b, S(194), boxH}},
-      {"status line under both", Ctl::LabelM, {b, b + boxH, w - 2 * b, S(16)}},
-      {"hatch settings at the column's top", Ctl::Panel4, {b + boxW + b, 2 * b, S(194) - 2 * b, S(226)}},
-      {"counters at the column's bottom", Ctl::LabelN, {b + boxW + b, b + boxH - b - S(16), S(194) - 2 * b, S(16)}},
-      {"help between them", Ctl::Memo1,
-       {b + boxW + b, 2 * b + S(226), S(194) - 2 * b, boxH - 2 * b - S(16) - S(226)}},
-      {"OK on the bottom bar", Ctl::Button1, {S(4), h - S(41) + S(4), S(85), S(35)}},
-      {"Cancel beside it", Ctl::Button2, {S(100), h - S(41) + S(4), S(130), S(35)}},
-      {"spacing box", Ctl::Edit1, {b + boxW + b + S(52), 2 * b + S(101), S(77), S(21)}},
-      {"cross hatch box", Ctl::CheckBox2, {b + boxW + b + S(8), 2 * b + S(154), S(137), S(17)}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Place(c.c), c.want) << c.name;
+    SetClientSize(S(499), S(393));
+    const int b = S(1) > 0 ? S(1) : 1;   // panel bevel
+    const int w = S(499), h = S(393);
+    const int boxW = w - 2 * b - S(194), boxH = h - S(41) - S(16) - 2 * b;
+    const struct {
+        const char* name;
+        Ctl c;
+        Box want;
+    } cases[] = {
+        {"paint box, the rest of Panel1", Ctl::PaintBox1, {b, b, boxW, boxH}},
+        {"settings column on the right", Ctl::Panel3, {b + boxW, b, S(194), boxH}},
+        {"status line under both", Ctl::LabelM, {b, b + boxH, w - 2 * b, S(16)}},
+        {"hatch settings at the column's top",
+         Ctl::Panel4,
+         {b + boxW + b, 2 * b, S(194) - 2 * b, S(226)}},
+        {"counters at the column's bottom",
+         Ctl::LabelN,
+         {b + boxW + b, b + boxH - b - S(16), S(194) - 2 * b, S(16)}},
+        {"help between them",
+         Ctl::Memo1,
+         {b + boxW + b, 2 * b + S(226), S(194) - 2 * b, boxH - 2 * b - S(16) - S(226)}},
+        {"OK on the bottom bar", Ctl::Button1, {S(4), h - S(41) + S(4), S(85), S(35)}},
+        {"Cancel beside it", Ctl::Button2, {S(100), h - S(41) + S(4), S(130), S(35)}},
+        {"spacing box", Ctl::Edit1, {b + boxW + b + S(52), 2 * b + S(101), S(77), S(21)}},
+        {"cross hatch box", Ctl::CheckBox2, {b + boxW + b + S(8), 2 * b + S(154), S(137), S(17)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Place(c.c), c.want) << c.name;
 }
 
 TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
-  SetClientSize(S(499), S(393));
-  const Box box = Place(Ctl::PaintBox1), p4 = Place(Ctl::Panel4), memo = Place(Ctl::Memo1);
-  SetClientSize(S(499) + 200, S(393) + 100);
-  EXPECT_EQ(Place(Ctl::PaintBox1), (Box{box.x, box.y, box.w + 200, box.h + 100}));
-  EXPECT_EQ(Place(Ctl::Panel3).w, S(194));
-  EXPECT_EQ(Place(Ctl::Panel4), (Box{p4.x + 200, p4.y, p4.w, p4.h}));
-  EXPECT_EQ(Place(Ctl::Memo1), (Box{memo.x + 200, memo.y, memo.w, memo.h + 100}));
-  int pw = 0, ph = 0;
-  win_.GetPaintBoxSize(pw, ph);
-  EXPECT_EQ(pw, box.w + 200);
-  EXPECT_EQ(ph, box.h + 100);
-  // Narrower than the settings column: no negative sizes.
-  SetClientSize(100, 100);
-  win_.GetPaintBoxSize(pw, ph);
-  EXPECT_EQ(pw, 0);
-  EXPECT_GE(ph, 0);
+    SetClientSize(S(499), S(393));
+    const Box box = Place(Ctl::PaintBox1), p4 = Place(Ctl::Panel4), memo = Place(Ctl::Memo1);
+    SetClientSize(S(499) + 200, S(393) + 100);
+    EXPECT_EQ(Place(Ctl::PaintBox1), (Box{box.x, box.y, box.w + 200, box.h + 100}));
+    EXPECT_EQ(Place(Ctl::Panel3).w, S(194));
+    EXPECT_EQ(Place(Ctl::Panel4), (Box{p4.x + 200, p4.y, p4.w, p4.h}));
+    EXPECT_EQ(Place(Ctl::Memo1), (Box{memo.x + 200, memo.y, memo.w, memo.h + 100}));
+    int pw = 0, ph = 0;
+    win_.GetPaintBoxSize(pw, ph);
+    EXPECT_EQ(pw, box.w + 200);
+    EXPECT_EQ(ph, box.h + 100);
+    // Narrower than the settings column: no negative sizes.
+    SetClientSize(100, 100);
+    win_.GetPaintBoxSize(pw, ph);
+    EXPECT_EQ(pw, 0);
+    EXPECT_GE(ph, 0);
 }
 
 TEST_F(Window, WindowBoundsComeBackAsSet) {
-  const WindowBounds set{120, 80, 640, 520};
-  win_.SetWindowBounds(set);
-  const WindowBounds got = win_.GetWindowBounds();
-  EXPECT_EQ(got.left, set.left);
-  EXPECT_EQ(got.top, set.top);
-  EXPECT_NEAR(got.width, set.width, 1);
-  EXPECT_NEAR(got.height, set.height, 1);
-  const ScreenRect r = win_.ControlScreenRect(Ctl::PaintBox1);
-  int w = 0, h = 0;
-  win_.GetPaintBoxSize(w, h);
-  EXPECT_EQ(r.right - r.left + 1, w) << "right and bottom are the last pixel inside";
-  EXPECT_EQ(r.bottom - r.top + 1, h);
+    const WindowBounds set{120, 80, 640, 520};
+    win_.SetWindowBounds(set);
+    const WindowBounds got = win_.GetWindowBounds();
+    EXPECT_EQ(got.left, set.left);
+    EXPECT_EQ(got.top, set.top);
+    EXPECT_NEAR(got.width, set.width, 1);
+    EXPECT_NEAR(got.height, set.height, 1);
+    const ScreenRect r = win_.ControlScreenRect(Ctl::PaintBox1);
+    int w = 0, h = 0;
+    win_.GetPaintBoxSize(w, h);
+    EXPECT_EQ(r.right - r.left + 1, w) << "right and bottom are the last pixel inside";
+    EXPECT_EQ(r.bottom - r.top + 1, h);
 }
 
 TEST_F(Window, ListsHoldTheirItemsAndSelection) {
-  std::vector<std::u16string> items{u"現在線色", u"線色1", u"SXF-1"};
-  win_.SetItems(Ctl::ComboBox1, items);
-  const struct {
-    int set, want;
-    std::u16string text;
-  } cases[] = {{2, 2, u"SXF-1"}, {0, 0, u"現在線色"}, {3, -1, u""}, {-1, -1, u""}, {266, -1, u""}};
-  for (const auto& c : cases) {
-    win_.SetItemIndex(Ctl::ComboBox1, c.set);
-    EXPECT_EQ(win_.GetItemIndex(Ctl::ComboBox1), c.want) << c.set;
-    EXPECT_EQ(win_.GetText(Ctl::ComboBox1), c.text) << c.set;
-  }
-  // The angle lists offer their angles and take any typed text.
-  HWND angle = win_.Control(Ctl::ComboBox4);
-  EXPECT_EQ(SendMessageW(angle, CB_GETCOUNT, 0, 0), 16);
-  for (const char16_t* t : {u"45", u"-135", u"abc", u""}) {
-    win_.SetText(Ctl::ComboBox4, t);
-    EXPECT_EQ(win_.GetText(Ctl::ComboBox4), t);
-  }
+    std::vector<std::u16string> items{u"現在線色", u"線色1", u"SXF-1"};
+    win_.SetItems(Ctl::ComboBox1, items);
+    const struct {
+        int set, want;
+        std::u16string text;
+    } cases[] = {
+        {2, 2, u"SXF-1"}, {0, 0, u"現在線色"}, {3, -1, u""}, {-1, -1, u""}, {266, -1, u""}};
+    for (const auto& c : cases) {
+        win_.SetItemIndex(Ctl::ComboBox1, c.set);
+        EXPECT_EQ(win_.GetItemIndex(Ctl::ComboBox1), c.want) << c.set;
+        EXPECT_EQ(win_.GetText(Ctl::ComboBox1), c.text) << c.set;
+    }
+    // The angle lists offer their angles and take any typed text.
+    HWND angle = win_.Control(Ctl::ComboBox4);
+    EXPECT_EQ(SendMessageW(angle, CB_GETCOUNT, 0, 0), 16);
+    for (const char16_t* t : {u"45", u"-135", u"abc", u""}) {
+        win_.SetText(Ctl::ComboBox4, t);
+        EXPECT_EQ(win_.GetText(Ctl::ComboBox4), t);
+    }
 }
 
 TEST_F(Window, BoxesTakeTwelveCharactersWithoutInputMethod) {
-  for (Ctl c : {Ctl::Edit1, Ctl::Edit2}) {
-    HWND h = win_.Control(c);
-    EXPECT_EQ(SendMessageW(h, EM_GETLIMITTEXT, 0, 0), 12);
-    EXPECT_EQ(ImmGetContext(h), nullptr);
-  }
-  for (Ctl c : {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5})
-    EXPECT_EQ(ImmGetContext(win_.Control(c)), nullptr);
-  HWND memo = win_.Control(Ctl::Memo1);
-  EXPECT_TRUE(GetWindowLongPtrW(memo, GWL_STYLE) & ES_READONLY);
-  EXPECT_FALSE(GetWindowLongPtrW(memo, GWL_STYLE) & WS_TABSTOP);
+    for (Ctl c : {Ctl::Edit1, Ctl::Edit2}) {
+        HWND h = win_.Control(c);
+        EXPECT_EQ(SendMessageW(h, EM_GETLIMITTEXT, 0, 0), 12);
+        EXPECT_EQ(ImmGetContext(h), nullptr);
+    }
+    for (Ctl c : {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5})
+        EXPECT_EQ(ImmGetContext(win_.Control(c)), nullptr);
+    HWND memo = win_.Control(Ctl::Memo1);
+    EXPECT_TRUE(GetWindowLongPtrW(memo, GWL_STYLE) & ES_READONLY);
+    EXPECT_FALSE(GetWindowLongPtrW(memo, GWL_STYLE) & WS_TABSTOP);
 }
 
 TEST_F(Window, ChecksAndEnabling) {
-  for (bool on : {true, false, true}) {
-    win_.SetChecked(Ctl::CheckBox2, on);
-    EXPECT_EQ(win_.GetChecked(Ctl::CheckBox2), on);
-  }
-  win_.SetEnabled(Ctl::Panel4, false);
-  EXPECT_FALSE(IsWindowEnabled(win_.Control(Ctl::Panel4)));
-  win_.SetEnabled(Ctl::Panel4, true);
-  EXPECT_TRUE(IsWindowEnabled(win_.Control(Ctl::Panel4)));
+    for (bool on : {true, false, true}) {
+        win_.SetChecked(Ctl::CheckBox2, on);
+        EXPECT_EQ(win_.GetChecked(Ctl::CheckBox2), on);
+    }
+    win_.SetEnabled(Ctl::Panel4, false);
+    EXPECT_FALSE(IsWindowEnabled(win_.Control(Ctl::Panel4)));
+    win_.SetEnabled(Ctl::Panel4, true);
+    EXPECT_TRUE(IsWindowEnabled(win_.Control(Ctl::Panel4)));
 }
 
 TEST_F(Window, DiscardQueuedEscKeepsTheOtherKeysInOrder) {
-  HWND h = win_.Hwnd();
-  PostMessageW(h, WM_KEYDOWN, 'A', 0);
-  PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);
-  PostMessageW(h, WM_CHAR, 0x1B, 0);
-  PostMessageW(h, WM_KEYUP, VK_ESCAPE, 0);
-  PostMessageW(h, WM_KEYDOWN, 'B', 0);
-  win_.DiscardQueuedEsc();
-  std::string left;
-  MSG m;
-  while (PeekMessageW(&m, h, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) left += char(m.wParam);
-  EXPECT_EQ(left, "AB");
+    HWND h = win_.Hwnd();
+    PostMessageW(h, WM_KEYDOWN, 'A', 0);
+    PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(h, WM_CHAR, 0x1B, 0);
+    PostMessageW(h, WM_KEYUP, VK_ESCAPE, 0);
+    PostMessageW(h, WM_KEYDOWN, 'B', 0);
+    win_.DiscardQueuedEsc();
+    std::string left;
+    MSG m;
+    while (PeekMessageW(&m, h, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) left += char(m.wParam);
+    EXPECT_EQ(left, "AB");
 }
 
 // --- with TForm1 attached -----------------------------------------------------------------
 
 class WindowWithForm : public Window {
- protected:
-  void SetUp() override {
-    Window::SetUp();
-    dir_ = fs::temp_directory_path() / ("nurihatch-win-test-" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "JWC_TEMP.TXT", std::ios::binary)
-        << "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n 0 0 100 0\r\n 100 0 100 60\r\n 100 60 0 60\r\n 0 60 0 0\r\n";
-    form_ = std::make_unique<TForm1>(win_, gval_, dir_ / "nurihatch.exe");
-    win_.Attach(form_.get());
-    form_->FormCreate();
-    form_->FormShow();
-    win_.Show(SW_SHOWNOACTIVATE);
-    Pump();
-  }
-  void TearDown() override {
-    win_.Attach(nullptr);
-    form_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  static void Pump() {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        dir_ = fs::temp_directory_path() /
+               ("nurihatch-win-test-" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "JWC_TEMP.TXT", std::ios::binary)
+            << "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n 0 0 100 0\r\n 100 0 100 60\r\n 100 60 0 "
+               "60\r\n 0 60 0 0\r\n";
+        form_ = std::make_unique<TForm1>(win_, gval_, dir_ / "nurihatch.exe");
+        win_.Attach(form_.get());
+        form_->FormCreate();
+        form_->FormShow();
+        win_.Show(SW_SHOWNOACTIVATE);
+        Pump();
     }
-  }
-  POINT Centre(Ctl c) {
-    const ScreenRect r = win_.ControlScreenRect(c);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
-  MSG Msg(UINT msg, WPARAM wp, LPARAM lp, Ctl target = Ctl::Button1) {
-    MSG m{};
-    m.hwnd = win_.Control(target);
-    m.message = msg;
-    m.wParam = wp;
-    m.lParam = lp;
-    return m;
-  }
+    void TearDown() override {
+        win_.Attach(nullptr);
+        form_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    static void Pump() {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+    }
+    POINT Centre(Ctl c) {
+        const ScreenRect r = win_.ControlScreenRect(c);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    MSG Msg(UINT msg, WPARAM wp, LPARAM lp, Ctl target = Ctl::Button1) {
+        MSG m{};
+        m.hwnd = win_.Control(target);
+        m.message = msg;
+        m.wParam = wp;
+        m.lParam = lp;
+        return m;
+    }
 
-  fs::path dir_;
-  UnitGval gval_;
-  std::unique_ptr<TForm1> form_;
+    fs::path dir_;
+    UnitGval gval_;
+    std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(WindowWithForm, StartsWithTheListsFilledAndTheStatusShown) {
-  EXPECT_EQ(SendMessageW(win_.Control(Ctl::ComboBox1), CB_GETCOUNT, 0, 0), 266);
-  EXPECT_EQ(SendMessageW(win_.Control(Ctl::ComboBox2), CB_GETCOUNT, 0, 0), 51);
-  EXPECT_EQ(win_.GetText(Ctl::LabelN), u"線:0　点:0　円弧:0");
-  EXPECT_EQ(win_.GetText(Ctl::LabelM), u"ハッチを行う箇所をクリックして下さい。");
-  EXPECT_NE(win_.GetText(Ctl::Memo1).find(u"・外部変形ですので"), std::u16string::npos);
-  EXPECT_TRUE(form_->FirstDrawFlag);
+    EXPECT_EQ(SendMessageW(win_.Control(Ctl::ComboBox1), CB_GETCOUNT, 0, 0), 266);
+    EXPECT_EQ(SendMessageW(win_.Control(Ctl::ComboBox2), CB_GETCOUNT, 0, 0), 51);
+    EXPECT_EQ(win_.GetText(Ctl::LabelN), u"線:0　点:0　円弧:0");
+    EXPECT_EQ(win_.GetText(Ctl::LabelM), u"ハッチを行う箇所をクリックして下さい。");
+    EXPECT_NE(win_.GetText(Ctl::Memo1).find(u"・外部変形ですので"), std::u16string::npos);
+    EXPECT_TRUE(form_->FirstDrawFlag);
 }
 
 TEST_F(WindowWithForm, KeyPreviewConsumesViewKeysOutsideTheSettingsColumn) {
-  const struct {
-    const char* where;
-    Ctl over;
-    bool consumed;
-  } cases[] = {{"over the preview", Ctl::PaintBox1, true}, {"over the settings", Ctl::Panel3, false}};
-  for (const auto& c : cases) {
-    const POINT p = Centre(c.over);
-    SetCursorPos(p.x, p.y);
-    MSG m = Msg(WM_KEYDOWN, VK_HOME, 0, Ctl::ComboBox1);
-    EXPECT_EQ(win_.PreTranslate(m), c.consumed) << c.where;
-    MSG other = Msg(WM_KEYDOWN, 'A', 0, Ctl::Edit1);
-    EXPECT_FALSE(win_.PreTranslate(other)) << c.where << ": a key the form does not use goes on";
-  }
+    const struct {
+        const char* where;
+        Ctl over;
+        bool consumed;
+    } cases[] = {{"over the preview", Ctl::PaintBox1, true},
+                 {"over the settings", Ctl::Panel3, false}};
+    for (const auto& c : cases) {
+        const POINT p = Centre(c.over);
+        SetCursorPos(p.x, p.y);
+        MSG m = Msg(WM_KEYDOWN, VK_HOME, 0, Ctl::ComboBox1);
+        EXPECT_EQ(win_.PreTranslate(m), c.consumed) << c.where;
+        MSG other = Msg(WM_KEYDOWN, 'A', 0, Ctl::Edit1);
+        EXPECT_FALSE(win_.PreTranslate(other))
+            << c.where << ": a key the form does not use goes on";
+    }
 }
 
 TEST_F(WindowWithForm, WheelZoomsOnlyOverThePreview) {
-  const double scale = gval_.VScale;
-  ASSERT_GT(scale, 0);
-  const POINT over = Centre(Ctl::PaintBox1), away = Centre(Ctl::Panel3);
-  // The cursor decides where the wheel acts; the message says where it was rolled.
-  SetCursorPos(away.x, away.y);
-  MSG m = Msg(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), MAKELPARAM(away.x, away.y), Ctl::ComboBox1);
-  EXPECT_FALSE(win_.PreTranslate(m));
-  EXPECT_DOUBLE_EQ(gval_.VScale, scale);
-  SetCursorPos(over.x, over.y);
-  m = Msg(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), MAKELPARAM(over.x, over.y), Ctl::ComboBox1);
-  EXPECT_TRUE(win_.PreTranslate(m));
-  EXPECT_DOUBLE_EQ(gval_.VScale, scale * 1.5) << "rolled towards the user: zoom in";
-  m = Msg(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(WHEEL_DELTA)), MAKELPARAM(over.x, over.y), Ctl::ComboBox1);
-  EXPECT_TRUE(win_.PreTranslate(m));
-  EXPECT_DOUBLE_EQ(gval_.VScale, scale);
+    const double scale = gval_.VScale;
+    ASSERT_GT(scale, 0);
+    const POINT over = Centre(Ctl::PaintBox1), away = Centre(Ctl::Panel3);
+    // The cursor decides where the wheel acts; the message says where it was rolled.
+    SetCursorPos(away.x, away.y);
+    MSG m = Msg(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), MAKELPARAM(away.x, away.y),
+                Ctl::ComboBox1);
+    EXPECT_FALSE(win_.PreTranslate(m));
+    EXPECT_DOUBLE_EQ(gval_.VScale, scale);
+    SetCursorPos(over.x, over.y);
+    m = Msg(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), MAKELPARAM(over.x, over.y),
+            Ctl::ComboBox1);
+    EXPECT_TRUE(win_.PreTranslate(m));
+    EXPECT_DOUBLE_EQ(gval_.VScale, scale * 1.5) << "rolled towards the user: zoom in";
+    m = Msg(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(WHEEL_DELTA)), MAKELPARAM(over.x, over.y),
+            Ctl::ComboBox1);
+    EXPECT_TRUE(win_.PreTranslate(m));
+    EXPECT_DOUBLE_EQ(gval_.VScale, scale);
 }
 
 TEST_F(WindowWithForm, MouseButtonsAndModifiersReachThePaintBoxHandlers) {
-  HWND box = win_.Control(Ctl::PaintBox1);
-  SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(40, 30));
-  EXPECT_EQ(form_->MouseBtnState, kMouseLeft | kMouseShift);
-  EXPECT_EQ(GetCapture(), box) << "the drag keeps the mouse";
-  SendMessageW(box, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON | MK_CONTROL, MAKELPARAM(50, 35));
-  EXPECT_EQ(form_->MouseBtnState, kMouseLeft | kMouseRight | kMouseShift | kMouseCtrl);
-  EXPECT_EQ(form_->MouseBtnX, 40);
-  EXPECT_EQ(form_->MouseBtnY, 30);
-  SendMessageW(box, WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(42, 31));
-  EXPECT_EQ(form_->MouseBtnState, 0);
-  SendMessageW(box, WM_MBUTTONDBLCLK, MK_MBUTTON, MAKELPARAM(5, 6));
-  EXPECT_EQ(form_->MouseBtnState, kMouseMiddle | kMouseDouble);
-  SendMessageW(box, WM_MBUTTONUP, 0, MAKELPARAM(5, 6));
-  EXPECT_NE(GetCapture(), box);
+    HWND box = win_.Control(Ctl::PaintBox1);
+    SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(40, 30));
+    EXPECT_EQ(form_->MouseBtnState, kMouseLeft | kMouseShift);
+    EXPECT_EQ(GetCapture(), box) << "the drag keeps the mouse";
+    SendMessageW(box, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON | MK_CONTROL, MAKELPARAM(50, 35));
+    EXPECT_EQ(form_->MouseBtnState, kMouseLeft | kMouseRight | kMouseShift | kMouseCtrl);
+    EXPECT_EQ(form_->MouseBtnX, 40);
+    EXPECT_EQ(form_->MouseBtnY, 30);
+    SendMessageW(box, WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(42, 31));
+    EXPECT_EQ(form_->MouseBtnState, 0);
+    SendMessageW(box, WM_MBUTTONDBLCLK, MK_MBUTTON, MAKELPARAM(5, 6));
+    EXPECT_EQ(form_->MouseBtnState, kMouseMiddle | kMouseDouble);
+    SendMessageW(box, WM_MBUTTONUP, 0, MAKELPARAM(5, 6));
+    EXPECT_NE(GetCapture(), box);
 }
 
 TEST_F(WindowWithForm, CheckBoxClicksReachTheForm) {
-  ASSERT_TRUE(gval_.GraAtt.DisplayHatch);
-  SendMessageW(win_.Control(Ctl::CheckBox3), BM_CLICK, 0, 0);
-  EXPECT_TRUE(win_.GetChecked(Ctl::CheckBox3));
-  EXPECT_FALSE(gval_.GraAtt.DisplayHatch);
-  // Setting the box from the program fires no handler.
-  win_.SetChecked(Ctl::CheckBox3, false);
-  EXPECT_FALSE(gval_.GraAtt.DisplayHatch);
+    ASSERT_TRUE(gval_.GraAtt.DisplayHatch);
+    SendMessageW(win_.Control(Ctl::CheckBox3), BM_CLICK, 0, 0);
+    EXPECT_TRUE(win_.GetChecked(Ctl::CheckBox3));
+    EXPECT_FALSE(gval_.GraAtt.DisplayHatch);
+    // Setting the box from the program fires no handler.
+    win_.SetChecked(Ctl::CheckBox3, false);
+    EXPECT_FALSE(gval_.GraAtt.DisplayHatch);
 }
 
 TEST_F(WindowWithForm, ClosingRunsTheCloseHandlerOnceAndWritesNothing) {
-  const auto before = fs::last_write_time(dir_ / "JWC_TEMP.TXT");
-  SendMessageW(win_.Hwnd(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(win_.Hwnd(), nullptr);
-  EXPECT_EQ(fs::last_write_time(dir_ / "JWC_TEMP.TXT"), before);
-  EXPECT_FALSE(fs::exists(dir_ / "nurihatch.dat"));
-  MSG m;
-  EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program ends";
+    const auto before = fs::last_write_time(dir_ / "JWC_TEMP.TXT");
+    SendMessageW(win_.Hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(win_.Hwnd(), nullptr);
+    EXPECT_EQ(fs::last_write_time(dir_ / "JWC_TEMP.TXT"), before);
+    EXPECT_FALSE(fs::exists(dir_ / "nurihatch.dat"));
+    MSG m;
+    EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program ends";
 }
 
-}  // namespace
+}   // namespace

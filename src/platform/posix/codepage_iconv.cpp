@@ -19,8 +19,7 @@ constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF
 struct Handle {
     iconv_t cd;
     Handle(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-    ~Handle()
-    {
+    ~Handle() {
         if (ok()) iconv_close(cd);
     }
     Handle(const Handle&) = delete;
@@ -29,14 +28,12 @@ struct Handle {
     void reset() const { iconv(cd, nullptr, nullptr, nullptr, nullptr); }
 };
 
-const Handle& DecodeHandle()
-{
+const Handle& DecodeHandle() {
     thread_local Handle h(kUtf16, kCodePage);
     return h;
 }
 
-const Handle& EncodeHandle()
-{
+const Handle& EncodeHandle() {
     thread_local Handle h(kCodePage, kUtf16);
     return h;
 }
@@ -48,10 +45,9 @@ bool IsByteEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
-}  // namespace
+}   // namespace
 
-std::u16string AnsiCodePageDecode(std::string_view bytes)
-{
+std::u16string AnsiCodePageDecode(std::string_view bytes) {
     // Every byte yields at most one code unit (a double-byte character yields one).
     std::u16string out(bytes.size(), u'\0');
     char16_t* o = out.data();
@@ -99,8 +95,7 @@ std::u16string AnsiCodePageDecode(std::string_view bytes)
     return out;
 }
 
-std::string AnsiCodePageEncode(std::u16string_view text)
-{
+std::string AnsiCodePageEncode(std::u16string_view text) {
     // At most two bytes per code unit; a surrogate pair becomes a single "?".
     std::string out(text.size() * 2, '\0');
     char* o = out.data();

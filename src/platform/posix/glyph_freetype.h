@@ -23,25 +23,25 @@
 #include "render/glyph_engine.h"
 
 class FreeTypeGlyphEngine : public GlyphEngine {
- public:
-  FreeTypeGlyphEngine();
-  ~FreeTypeGlyphEngine() override;
-  FreeTypeGlyphEngine(const FreeTypeGlyphEngine&) = delete;
-  FreeTypeGlyphEngine& operator=(const FreeTypeGlyphEngine&) = delete;
+public:
+    FreeTypeGlyphEngine();
+    ~FreeTypeGlyphEngine() override;
+    FreeTypeGlyphEngine(const FreeTypeGlyphEngine&) = delete;
+    FreeTypeGlyphEngine& operator=(const FreeTypeGlyphEngine&) = delete;
 
-  // False when FreeType could not start or no font was found at all; then nothing is drawn.
-  bool Ok() const;
+    // False when FreeType could not start or no font was found at all; then nothing is drawn.
+    bool Ok() const;
 
-  void DrawGlyph(Canvas& cv, const GlyphFont& font, int32_t x, int32_t y, uint32_t color,
-                 std::u16string_view glyph) override;
-  GlyphExtent MeasureGlyph(const GlyphFont& font, std::u16string_view glyph) override;
+    void DrawGlyph(Canvas& cv, const GlyphFont& font, int32_t x, int32_t y, uint32_t color,
+                   std::u16string_view glyph) override;
+    GlyphExtent MeasureGlyph(const GlyphFont& font, std::u16string_view glyph) override;
 
-  // The font file a face name resolves to (without the vertical "@"); empty when none.
-  std::string FaceFile(std::u16string_view face);
-  // Number of rendered glyphs in the cache.
-  size_t CachedGlyphs() const;
+    // The font file a face name resolves to (without the vertical "@"); empty when none.
+    std::string FaceFile(std::u16string_view face);
+    // Number of rendered glyphs in the cache.
+    size_t CachedGlyphs() const;
 
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };

@@ -22,8 +22,7 @@ bool IsByteEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
 bool IsUnassignedSingle(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
 
 // One character of 1 or 2 bytes; false when the bytes are no character of the code page.
-bool DecodeOne(const unsigned char* p, int n, char16_t& out)
-{
+bool DecodeOne(const unsigned char* p, int n, char16_t& out) {
     wchar_t w[2];
     const int got = MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS,
                                         reinterpret_cast<const char*>(p), n, w, 2);
@@ -32,10 +31,9 @@ bool DecodeOne(const unsigned char* p, int n, char16_t& out)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-std::u16string AnsiCodePageDecode(std::string_view bytes)
-{
+std::u16string AnsiCodePageDecode(std::string_view bytes) {
     std::u16string out;
     out.reserve(bytes.size());
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -66,8 +64,7 @@ std::u16string AnsiCodePageDecode(std::string_view bytes)
     return out;
 }
 
-std::string AnsiCodePageEncode(std::u16string_view text)
-{
+std::string AnsiCodePageEncode(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
     const char16_t* const begin = text.data();

@@ -12,20 +12,20 @@
 #include "render/glyph_engine.h"
 
 class GdiGlyphEngine : public GlyphEngine {
- public:
-  GdiGlyphEngine();
-  ~GdiGlyphEngine() override;
-  GdiGlyphEngine(const GdiGlyphEngine&) = delete;
-  GdiGlyphEngine& operator=(const GdiGlyphEngine&) = delete;
+public:
+    GdiGlyphEngine();
+    ~GdiGlyphEngine() override;
+    GdiGlyphEngine(const GdiGlyphEngine&) = delete;
+    GdiGlyphEngine& operator=(const GdiGlyphEngine&) = delete;
 
-  void DrawGlyph(Canvas& cv, const GlyphFont& font, int32_t x, int32_t y, uint32_t color,
-                 std::u16string_view glyph) override;
-  GlyphExtent MeasureGlyph(const GlyphFont& font, std::u16string_view glyph) override;
+    void DrawGlyph(Canvas& cv, const GlyphFont& font, int32_t x, int32_t y, uint32_t color,
+                   std::u16string_view glyph) override;
+    GlyphExtent MeasureGlyph(const GlyphFont& font, std::u16string_view glyph) override;
 
-  size_t CachedFonts() const;
-  size_t CachedGlyphs() const;
+    size_t CachedFonts() const;
+    size_t CachedGlyphs() const;
 
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };

@@ -31,15 +31,16 @@ int IdOf(Ctl c) { return c == Ctl::Button1 ? IDOK : kIdBase + int(c); }
 
 const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
 
-std::u16string U16(const wchar_t* s, size_t n) { return std::u16string(reinterpret_cast<const char16_t*>(s), n); }
+std::u16string U16(const wchar_t* s, size_t n) {
+    return std::u16string(reinterpret_cast<const char16_t*>(s), n);
+}
 
 // Exceptions must not cross a window procedure; a handler that fails leaves the window as is.
 template <class F>
 void Guard(F&& f) {
     try {
         f();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // Brushes live as long as the process: the window classes keep using them.
@@ -60,8 +61,8 @@ bool Register(const WNDCLASSEXW& wc) {
 
 UINT DpiOf(HWND hwnd) {
     using Fn = UINT(WINAPI*)(HWND);
-    static const Fn fn = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const Fn fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (fn && hwnd) {
         if (UINT d = fn(hwnd)) return d;
     }
@@ -74,8 +75,8 @@ UINT DpiOf(HWND hwnd) {
 // The window size for a client size; the frame, too, scales with the DPI where Windows knows how.
 void AdjustForDpi(RECT& r, DWORD style, DWORD exStyle, UINT dpi) {
     using Fn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const Fn fn = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    static const Fn fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
     if (!fn || !fn(&r, style, FALSE, exStyle, dpi)) AdjustWindowRectEx(&r, style, FALSE, exStyle);
 }
 
@@ -92,7 +93,7 @@ int MouseState(WPARAM wp, bool dbl) {
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 MainForm::MainForm(HINSTANCE instance) : instance_(instance) {}
 
@@ -144,10 +145,10 @@ bool MainForm::Create() {
     return true;
 }
 
-HWND MainForm::MakeChild(Ctl c, const wchar_t* cls, const wchar_t* text, DWORD style,
-                         DWORD exStyle, HWND parent) {
-    HWND h = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
-                             reinterpret_cast<HMENU>(INT_PTR(IdOf(c))), instance_, this);
+HWND MainForm::MakeChild(Ctl c, const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle,
+                         HWND parent) {
+    HWND h = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
+                             parent, reinterpret_cast<HMENU>(INT_PTR(IdOf(c))), instance_, this);
     ctl_[size_t(c)] = h;
     return h;
 }
@@ -155,13 +156,14 @@ HWND MainForm::MakeChild(Ctl c, const wchar_t* cls, const wchar_t* text, DWORD s
 void MainForm::CreateControls() {
     const DWORD panelStyle = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     const DWORD panelEx = WS_EX_CONTROLPARENT;
-    panel2_ = CreateWindowExW(panelEx, kPanelClass, L"", WS_CHILD | WS_VISIBLE | panelStyle, 0, 0, 10,
-                              10, hwnd_, nullptr, instance_, this);
-    panel1_ = CreateWindowExW(panelEx, kPanelClass, L"", WS_CHILD | WS_VISIBLE | panelStyle, 0, 0, 10,
-                              10, hwnd_, nullptr, instance_, this);
+    panel2_ = CreateWindowExW(panelEx, kPanelClass, L"", WS_CHILD | WS_VISIBLE | panelStyle, 0, 0,
+                              10, 10, hwnd_, nullptr, instance_, this);
+    panel1_ = CreateWindowExW(panelEx, kPanelClass, L"", WS_CHILD | WS_VISIBLE | panelStyle, 0, 0,
+                              10, 10, hwnd_, nullptr, instance_, this);
 
     MakeChild(Ctl::Button1, WC_BUTTONW, W(u"ＯＫ (&Y)"), WS_TABSTOP | BS_DEFPUSHBUTTON, 0, panel2_);
-    MakeChild(Ctl::Button2, WC_BUTTONW, W(u"キャンセル (&N)"), WS_TABSTOP | BS_PUSHBUTTON, 0, panel2_);
+    MakeChild(Ctl::Button2, WC_BUTTONW, W(u"キャンセル (&N)"), WS_TABSTOP | BS_PUSHBUTTON, 0,
+              panel2_);
 
     MakeChild(Ctl::LabelM, WC_STATICW, L"", SS_CENTER | SS_NOPREFIX, 0, panel1_);
     MakeChild(Ctl::Panel3, kPanelClass, L"", panelStyle, panelEx, panel1_);
@@ -171,8 +173,9 @@ void MainForm::CreateControls() {
     HWND p4 = MakeChild(Ctl::Panel4, kPanelClass, L"", panelStyle, panelEx, p3);
 
     auto caption = [&](const char16_t* text) {
-        HWND h = CreateWindowExW(0, WC_STATICW, W(text), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0,
-                                 0, 10, 10, p4, nullptr, instance_, nullptr);
+        HWND h =
+            CreateWindowExW(0, WC_STATICW, W(text), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                            0, 0, 10, 10, p4, nullptr, instance_, nullptr);
         captions_.push_back(h);
     };
     const DWORD list = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
@@ -199,23 +202,25 @@ void MainForm::CreateControls() {
     MakeChild(Ctl::ComboBox5, WC_COMBOBOXW, L"", editList, 0, p4);
     caption(u"°");
 
-    HWND memo = MakeChild(Ctl::Memo1, WC_EDITW, L"",
-                          ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL,
-                          WS_EX_CLIENTEDGE, p3);
+    HWND memo = MakeChild(
+        Ctl::Memo1, WC_EDITW, L"",
+        ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL,
+        WS_EX_CLIENTEDGE, p3);
     SetWindowSubclass(memo, MemoProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
     SendMessageW(Ctrl(Ctl::Edit1), EM_LIMITTEXT, 12, 0);
     SendMessageW(Ctrl(Ctl::Edit2), EM_LIMITTEXT, 12, 0);
     for (Ctl c : {Ctl::ComboBox4, Ctl::ComboBox5}) {
-        for (const char16_t* a : {u"0", u"30", u"45", u"60", u"90", u"120", u"135", u"150", u"180", u"-30",
-                                  u"-45", u"-60", u"-90", u"-120", u"-135", u"-150"})
+        for (const char16_t* a : {u"0", u"30", u"45", u"60", u"90", u"120", u"135", u"150", u"180",
+                                  u"-30", u"-45", u"-60", u"-90", u"-120", u"-135", u"-150"})
             SendMessageW(Ctrl(c), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(a)));
     }
     for (Ctl c : {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5})
         SendMessageW(Ctrl(c), CB_SETMINVISIBLE, 8, 0);
 
     // Numbers only: the input method stays off in the lists and the boxes.
-    for (Ctl c : {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5, Ctl::Edit1, Ctl::Edit2}) {
+    for (Ctl c :
+         {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5, Ctl::Edit1, Ctl::Edit2}) {
         ImmAssociateContext(Ctrl(c), nullptr);
         COMBOBOXINFO ci{};
         ci.cbSize = sizeof ci;
@@ -226,8 +231,8 @@ void MainForm::CreateControls() {
 
 void MainForm::ApplyFont() {
     HFONT f = CreateFontW(-Scale(kFontPx), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                          L"Tahoma");
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
     if (!f) return;
     for (HWND h : ctl_)
         if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
@@ -346,59 +351,59 @@ LRESULT CALLBACK MainForm::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_SIZE:
-        // A minimised window keeps its layout and its view.
-        if (wp == SIZE_MINIMIZED) return 0;
-        Layout();
-        if (form_) Guard([&] { form_->FormResize(); });
-        if (HWND pb = Ctrl(Ctl::PaintBox1)) InvalidateRect(pb, nullptr, FALSE);
-        return 0;
-    case WM_COMMAND:
-        OnCommand(LOWORD(wp), HIWORD(wp));
-        return 0;
-    case DM_GETDEFID:
-        return MAKELRESULT(IDOK, DC_HASDEFID);
-    case WM_CTLCOLORSTATIC: {
-        HDC dc = reinterpret_cast<HDC>(wp);
-        if (reinterpret_cast<HWND>(lp) == Ctrl(Ctl::Memo1)) {
-            SetBkColor(dc, kMemoColor);
-            return reinterpret_cast<LRESULT>(MemoBrush());
+        case WM_SIZE:
+            // A minimised window keeps its layout and its view.
+            if (wp == SIZE_MINIMIZED) return 0;
+            Layout();
+            if (form_) Guard([&] { form_->FormResize(); });
+            if (HWND pb = Ctrl(Ctl::PaintBox1)) InvalidateRect(pb, nullptr, FALSE);
+            return 0;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wp), HIWORD(wp));
+            return 0;
+        case DM_GETDEFID:
+            return MAKELRESULT(IDOK, DC_HASDEFID);
+        case WM_CTLCOLORSTATIC: {
+            HDC dc = reinterpret_cast<HDC>(wp);
+            if (reinterpret_cast<HWND>(lp) == Ctrl(Ctl::Memo1)) {
+                SetBkColor(dc, kMemoColor);
+                return reinterpret_cast<LRESULT>(MemoBrush());
+            }
+            SetBkColor(dc, kMoneyGreen);
+            return reinterpret_cast<LRESULT>(FormBrush());
         }
-        SetBkColor(dc, kMoneyGreen);
-        return reinterpret_cast<LRESULT>(FormBrush());
-    }
-    case WM_ACTIVATE:
-        // A plain window forgets its focused control; keep it across activations.
-        if (LOWORD(wp) == WA_INACTIVE) {
-            HWND f = GetFocus();
-            if (Owns(f)) lastFocus_ = f;
-        } else {
-            HWND f = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : Ctrl(Ctl::Button1);
-            if (f) SetFocus(f);
+        case WM_ACTIVATE:
+            // A plain window forgets its focused control; keep it across activations.
+            if (LOWORD(wp) == WA_INACTIVE) {
+                HWND f = GetFocus();
+                if (Owns(f)) lastFocus_ = f;
+            } else {
+                HWND f = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : Ctrl(Ctl::Button1);
+                if (f) SetFocus(f);
+            }
+            return 0;
+        case WM_DPICHANGED: {
+            dpi_ = HIWORD(wp) ? HIWORD(wp) : 96;
+            ApplyFont();
+            const RECT* r = reinterpret_cast<const RECT*>(lp);
+            SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            Layout();
+            return 0;
         }
-        return 0;
-    case WM_DPICHANGED: {
-        dpi_ = HIWORD(wp) ? HIWORD(wp) : 96;
-        ApplyFont();
-        const RECT* r = reinterpret_cast<const RECT*>(lp);
-        SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        Layout();
-        return 0;
-    }
-    case WM_CLOSE:
-        // Every way of closing runs the close handler once; only OK has set OKflag before.
-        if (!closed_) {
-            closed_ = true;
-            if (form_) Guard([&] { form_->FormClose(); });
-        }
-        DestroyWindow(hwnd_);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(hwnd_, msg, wp, lp);
+        case WM_CLOSE:
+            // Every way of closing runs the close handler once; only OK has set OKflag before.
+            if (!closed_) {
+                closed_ = true;
+                if (form_) Guard([&] { form_->FormClose(); });
+            }
+            DestroyWindow(hwnd_);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd_, msg, wp, lp);
     }
 }
 
@@ -425,25 +430,25 @@ void MainForm::OnCommand(int id, int code) {
 
 LRESULT CALLBACK MainForm::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-        // The form handles its controls' notifications, wherever they sit.
-        return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
-    default:
-        return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            RECT rc;
+            GetClientRect(hwnd, &rc);
+            DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+            // The form handles its controls' notifications, wherever they sit.
+            return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
@@ -460,45 +465,49 @@ LRESULT CALLBACK MainForm::PaintBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 LRESULT MainForm::OnPaintBoxMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (form_) Guard([&] { form_->PaintBox1Paint(); });
-        Blit(dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK: {
-        const bool dbl = msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
-        // Keep the mouse while a button is held, so a drag may end outside the box.
-        if (GetCapture() != hwnd) SetCapture(hwnd);
-        if (form_) Guard([&] { form_->PaintBox1MouseDown(MouseState(wp, dbl), x, y); });
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (form_) Guard([&] { form_->PaintBox1MouseMove(MouseState(wp, false), x, y); });
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-        if (!(wp & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && GetCapture() == hwnd) ReleaseCapture();
-        if (form_) Guard([&] { form_->PaintBox1MouseUp(MouseState(wp, false), x, y); });
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            if (form_) Guard([&] { form_->PaintBox1Paint(); });
+            Blit(dc);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK: {
+            const bool dbl =
+                msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+            // Keep the mouse while a button is held, so a drag may end outside the box.
+            if (GetCapture() != hwnd) SetCapture(hwnd);
+            if (form_) Guard([&] { form_->PaintBox1MouseDown(MouseState(wp, dbl), x, y); });
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (form_) Guard([&] { form_->PaintBox1MouseMove(MouseState(wp, false), x, y); });
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            if (!(wp & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && GetCapture() == hwnd)
+                ReleaseCapture();
+            if (form_) Guard([&] { form_->PaintBox1MouseUp(MouseState(wp, false), x, y); });
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
 // The help text is read-only and passes Enter, Tab and Esc on to the form.
-LRESULT CALLBACK MainForm::MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-    if (msg == WM_GETDLGCODE) return DefSubclassProc(hwnd, msg, wp, lp) & ~LRESULT(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+LRESULT CALLBACK MainForm::MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                    DWORD_PTR) {
+    if (msg == WM_GETDLGCODE)
+        return DefSubclassProc(hwnd, msg, wp, lp) & ~LRESULT(DLGC_WANTALLKEYS | DLGC_WANTTAB);
     if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, MemoProc, 1);
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
@@ -525,7 +534,8 @@ void MainForm::Blit(HDC dc) {
         bi.bmiHeader.biPlanes = 1;
         bi.bmiHeader.biBitCount = 32;
         bi.bmiHeader.biCompression = BI_RGB;
-        SetDIBitsToDevice(dc, 0, 0, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), bits, &bi, DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, 0, 0, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), bits, &bi,
+                          DIB_RGB_COLORS);
     } else {
         w = h = 0;
     }
@@ -574,7 +584,8 @@ void MainForm::SetItems(Ctl c, const std::vector<std::u16string>& items) {
     SendMessageW(h, WM_SETREDRAW, FALSE, 0);
     SendMessageW(h, CB_RESETCONTENT, 0, 0);
     SendMessageW(h, CB_INITSTORAGE, items.size(), items.size() * 16 * sizeof(wchar_t));
-    for (const auto& s : items) SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(s.c_str())));
+    for (const auto& s : items)
+        SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(s.c_str())));
     SendMessageW(h, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(h, nullptr, TRUE);
 }
@@ -650,12 +661,14 @@ ScreenRect MainForm::ControlScreenRect(Ctl c) {
 WindowBounds MainForm::GetWindowBounds() {
     RECT r{};
     if (hwnd_) GetWindowRect(hwnd_, &r);
-    return {r.left, r.top, MulDiv(r.right - r.left, 96, int(dpi_)), MulDiv(r.bottom - r.top, 96, int(dpi_))};
+    return {r.left, r.top, MulDiv(r.right - r.left, 96, int(dpi_)),
+            MulDiv(r.bottom - r.top, 96, int(dpi_))};
 }
 
 void MainForm::SetWindowBounds(const WindowBounds& b) {
     if (!hwnd_) return;
-    SetWindowPos(hwnd_, nullptr, b.left, b.top, Scale(b.width), Scale(b.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, b.left, b.top, Scale(b.width), Scale(b.height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainForm::CloseWindow() {
@@ -669,8 +682,9 @@ void MainForm::DiscardQueuedEsc() {
     std::vector<MSG> keep;
     MSG m;
     while (PeekMessageW(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-        const bool esc = ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE) ||
-                         (m.message == WM_CHAR && m.wParam == 0x1B);
+        const bool esc =
+            ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE) ||
+            (m.message == WM_CHAR && m.wParam == 0x1B);
         if (!esc) keep.push_back(m);
     }
     for (const MSG& k : keep) PostMessageW(k.hwnd, k.message, k.wParam, k.lParam);

@@ -75,7 +75,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND panel1_ = nullptr, panel2_ = nullptr;   // the preview side; the OK/Cancel bar
     std::array<HWND, kCtlCount> ctl_{};
-    std::vector<HWND> captions_;                  // the labels beside the boxes in Panel4
+    std::vector<HWND> captions_;   // the labels beside the boxes in Panel4
     TForm1* form_ = nullptr;
     UINT dpi_ = 96;
     HFONT font_ = nullptr;

@@ -27,7 +27,7 @@ std::filesystem::path ProgramFile() {
     }
 }
 
-}  // namespace
+}   // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int cmdShow) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
