@@ -42,9 +42,13 @@ struct TJwwEntArc {
     bool operator==(const TJwwEntArc&) const = default;
 };
 
+// The ten text commands; a text's `no` is the position of its command here.
+inline constexpr std::u16string_view kTextCommands[10] = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                                          u"cp", u"ct", u"ck", u"cz", u"c2"};
+
 struct TJwwEntText {
     TJwwEntAttr att;   // Col is the text kind's colour
-    int32_t no = 0;    // 0..9: ch cv cs cr co cp ct ck cz c2
+    int32_t no = 0;    // 0..9, the position in kTextCommands
     int32_t cc = 0;    // base point code 0..8
     int32_t cn = 0;    // text kind: 0 free size, 1..10
     double mw = 0, mh = 0, md = 0;
@@ -189,6 +193,8 @@ public:
     static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) { a1 = a2; }
 
     // --- reader ---
+    // Loads the file and applies the command table to each line; false when the file could
+    // not be read (the drawing then stays empty).
     bool OpenTempFile(const std::filesystem::path& fn);
     // Feeds already decoded text, line by line, as OpenTempFile does after loading.
     void ParseText(std::u16string_view text);
@@ -345,6 +351,8 @@ public:
     int32_t w_SlCol = 0;
 
 private:
+    friend struct TJGdataReader;   // the handlers of the reader's command table
+    // Splits the line into fields and applies the first command of the table that matches.
     void ParseLine(std::u16string_view line);
     int32_t GetColorNo(int32_t i) const;
     int32_t GetLtypeNo(int32_t i) const;

@@ -1,4 +1,5 @@
-// Reading JWC_TEMP.TXT: loading, field splitting and the command table.
+// Reading JWC_TEMP.TXT: loading, field splitting, and the command table with one handler per
+// command.
 #include <cmath>
 
 #include "drawing/jgdata.h"
@@ -72,6 +73,460 @@ void SplitFields(std::u16string_view line, std::vector<std::u16string_view>& f,
 
 }   // namespace
 
+// The handlers of the command table; a friend of TJGdata, so that they can append entities.
+struct TJGdataReader {
+    // The fields of one line; a missing field reads as 0.
+    struct Fields {
+        const std::vector<std::u16string_view>& f;
+        size_t n;
+        std::u16string_view c;   // field 0, the command
+        double F(size_t k) const { return k < n ? TextToFloat(f[k]) : 0.0; }
+        int32_t I(size_t k) const { return k < n ? TextToInt(f[k]) : 0; }
+    };
+    using Handler = void (*)(TJGdata&, const Fields&);
+    enum class Test { Is, StartsWith, Contains, Any };
+    struct Command {
+        Test test;
+        std::u16string_view name;
+        size_t min, max;   // the field counts the command takes
+        Handler apply;
+    };
+    static const Command kCommands[];
+
+    static bool Matches(const Command& m, const Fields& a) {
+        if (a.n < m.min || a.n > m.max) return false;
+        switch (m.test) {
+            case Test::Is:
+                return a.c == m.name;
+            case Test::StartsWith:
+                return StartsWith(a.c, m.name);
+            case Test::Contains:
+                return a.c.find(m.name) != std::u16string_view::npos;
+            case Test::Any:
+                return true;
+        }
+        return false;
+    }
+
+    // --- header ---
+    static void FileName(TJGdata& d, const Fields& a) {
+        d.ZumenFile = std::u16string(From(a.c, 5));
+    }
+    static void AxisAngle(TJGdata& d, const Fields& a) { d.Jikukaku = a.F(1); }
+    static void Scales(TJGdata& d, const Fields& a) {
+        for (size_t g = 0; g < 16; ++g) d.LGrpScale[g] = a.F(g + 1);
+    }
+    static void PaperSize(TJGdata& d, const Fields& a) {
+        d.ZumenXsize = a.F(1);
+        d.ZumenYsize = a.F(2);
+    }
+    static void KindWidths(TJGdata& d, const Fields& a) {
+        for (size_t k = 1; k <= 10; ++k) d.Mojisyu[k].mw = a.F(k);
+    }
+    static void KindHeights(TJGdata& d, const Fields& a) {
+        for (size_t k = 1; k <= 10; ++k) d.Mojisyu[k].mh = a.F(k);
+    }
+    static void KindSpacings(TJGdata& d, const Fields& a) {
+        for (size_t k = 1; k <= 10; ++k) d.Mojisyu[k].md = a.F(k);
+    }
+    static void KindColours(TJGdata& d, const Fields& a) {
+        for (size_t k = 1; k <= 10; ++k) d.Mojisyu[k].mc = a.I(k);
+    }
+    static void PaperUnits(TJGdata& d, const Fields&) { d.Zusun = true; }
+    static void Area(TJGdata& d, const Fields& a) {
+        d.AreaX1 = a.F(1);
+        d.AreaY1 = a.F(2);
+        d.AreaX2 = a.F(3);
+        d.AreaY2 = a.F(4);
+    }
+    static void Rgb(TJGdata& d, const Fields& a) {
+        for (size_t k = 1; k < a.n && k < d.RGB.size(); ++k) d.RGB[k] = a.I(k);   // excess ignored
+    }
+
+    // --- layers and attributes ---
+    // The rest of the line, fields joined by one blank.
+    static std::u16string Name(const Fields& a) {
+        std::u16string name(From(a.c, 3));
+        for (size_t k = 1; k < a.n; ++k) {
+            name.push_back(u' ');
+            name.append(a.f[k]);
+        }
+        return name;
+    }
+    static void LGrpName(TJGdata& d, const Fields& a) { d.LGrpName[d.w_LGrp & 15] = Name(a); }
+    static void LayName(TJGdata& d, const Fields& a) {
+        d.LayName[(d.w_LGrp & 15) * 16 + (d.w_Lay & 15)] = Name(a);
+    }
+    // The first line of a kind also gives the host's current value.
+    static void TakeCurrent(bool& flag, int32_t& current, int32_t v) {
+        if (!flag) return;
+        current = v;
+        flag = false;
+    }
+    static void LGrp(TJGdata& d, const Fields& a) {
+        const int32_t v = HexDigitAt(a.c, 2);
+        TakeCurrent(d.w_FlgLGrp, d.CurLGrp, v);
+        d.w_LGrp = v;
+        if (a.n >= 2) d.LGrpStat[v] = a.I(1);
+        d.w_CrvFl = false;
+    }
+    static void Lay(TJGdata& d, const Fields& a) {
+        const int32_t v = HexDigitAt(a.c, 2);
+        TakeCurrent(d.w_FlgLay, d.CurLay, v);
+        d.w_Lay = v;
+        if (a.n >= 2) d.LayStat[(d.w_LGrp & 15) * 16 + v] = a.I(1);
+        d.w_CrvFl = false;
+    }
+    static void Col(TJGdata& d, const Fields& a) {
+        const int32_t v = TextToInt(From(a.c, 2));
+        TakeCurrent(d.w_FlgCol, d.CurCol, v);
+        d.w_Col = v;
+        if (v == 10 && a.n >= 2) d.w_SlCol = a.I(1);
+        d.w_CrvFl = false;
+    }
+    static void Ltp(TJGdata& d, const Fields& a) {
+        const int32_t v = TextToInt(From(a.c, 2));
+        TakeCurrent(d.w_FlgLtp, d.CurLtp, v);
+        d.w_Ltp = v;
+        d.w_CrvFl = false;
+    }
+    static void Wid(TJGdata& d, const Fields& a) {
+        const int32_t v = TextToInt(From(a.c, 2));
+        TakeCurrent(d.w_FlgWid, d.CurWid, v);
+        d.w_Wid = v;
+        d.WidF = true;
+        d.w_CrvFl = false;
+    }
+    static void Font(TJGdata& d, const Fields& a) {
+        std::u16string name(From(a.c, 3));
+        if (d.CurFont.empty()) d.CurFont = name;
+        d.w_Font = std::move(name);
+        d.w_CrvFl = false;
+    }
+    static void TextKind(TJGdata& d, const Fields& a) {
+        const int32_t k = TextToInt(From(a.c, 2));
+        const bool freeSize = k == 0 && a.n >= 5;
+        if (d.w_FlgMjs) {
+            d.CurMjs = k;
+            if (freeSize) {
+                d.CurMjsW = a.F(1);
+                d.CurMjsH = a.F(2);
+                d.CurMjsD = a.F(3);
+                d.CurMjsC = a.I(4);
+            }
+            d.w_FlgMjs = false;
+        }
+        d.w_Mjs = k;
+        if (freeSize) {
+            d.w_MjsW = a.F(1);
+            d.w_MjsH = a.F(2);
+            d.w_MjsD = a.F(3);
+            d.w_MjsC = a.I(4);
+        }
+        d.w_CrvFl = false;
+    }
+    static void BasePoint(TJGdata& d, const Fields& a) {
+        const int32_t b = a.c.size() > 2 ? TextToInt(a.c.substr(2, 1)) : 0;
+        d.w_Mbs = (b >= 0 && b <= 8) ? b : 0;
+        d.w_CrvFl = false;
+    }
+    static void AttrBit(TJGdata& d, const Fields& a) { d.w_Attr |= 1 << (a.c[1] - u'1'); }
+    static void PointColour(TJGdata& d, const Fields& a) {
+        d.w_PtCol = TextToInt(From(a.c, 2));
+        d.w_CrvFl = false;
+    }
+    static void Polyline(TJGdata& d, const Fields&) {
+        ++d.w_CrvNo;
+        d.w_CrvFl = true;
+        d.w_DimFl = false;
+    }
+    static void DimensionNext(TJGdata& d, const Fields&) {
+        d.w_DimFl = true;
+        d.w_CrvFl = false;
+    }
+    static void EndGroup(TJGdata& d, const Fields&) {
+        d.w_CrvFl = false;
+        d.w_DimFl = false;
+    }
+    static void IndicatedPoint(TJGdata& d, const Fields& a) {
+        std::u16string_view num = From(a.c, 2);
+        int32_t kind = 0;
+        static constexpr std::u16string_view marks[] = {u"-", u"ln", u"ci", u"ch"};
+        for (int m = 0; m < 4; ++m) {
+            const size_t p = a.c.find(marks[m]);
+            if (p != std::u16string_view::npos) {
+                num = p > 2 ? a.c.substr(2, p - 2) : std::u16string_view();
+                kind = m + 1;
+            }
+        }
+        const int32_t i = TextToInt(num);
+        if (i >= 1 && i <= 99) {
+            d.IPoints[i] = TJwwIndPoint{true, a.F(1), a.F(2), kind};
+            ++d.IPointN;
+        }
+    }
+    static void NextIndicatedPoint(TJGdata& d, const Fields& a) {
+        std::u16string_view num = From(a.c, 3);
+        for (std::u16string_view m : {u"ln", u"ci", u"ch"}) {
+            const size_t p = a.c.find(m);
+            if (p != std::u16string_view::npos && p >= 3) num = a.c.substr(3, p - 3);
+        }
+        d.w_IPNo = TextToInt(num);
+    }
+
+    // --- entities; each ends with ResetPerEntity ---
+    static void Circle(TJGdata& d, const Fields& a) {
+        TJwwEntCircle& e = d.AppendEnt(kEntCirc, d.EntCircN, d.EntCirc);
+        e.cx = a.F(1);
+        e.cy = a.F(2);
+        e.cr = a.F(3);
+        d.ResetPerEntity();
+    }
+    static void Arc(TJGdata& d, const Fields& a) {
+        TJwwEntArc& e = d.AppendEnt(kEntArc, d.EntArcN, d.EntArc);
+        e.cx = a.F(1);
+        e.cy = a.F(2);
+        e.cr = a.F(3);
+        e.sa = a.F(4);
+        e.ea = a.F(5);
+        e.he = a.F(6);
+        e.ka = a.F(7);
+        d.ResetPerEntity();
+    }
+    static void FillText(const TJGdata& d, const Fields& a, TJwwEntText& t) {
+        t.cc = d.w_Mbs;
+        t.cn = d.w_Mjs;
+        if (t.cn >= 1 && t.cn <= 10) {
+            const TMojisyu& k = d.Mojisyu[t.cn];
+            t.mw = k.mw;
+            t.mh = k.mh;
+            t.md = k.md;
+            t.att.Col = k.mc;
+        } else {
+            t.mw = d.w_MjsW;
+            t.mh = d.w_MjsH;
+            t.md = d.w_MjsD;
+            t.att.Col = d.w_MjsC;
+        }
+        t.x1 = a.F(1);
+        t.y1 = a.F(2);
+        t.x2 = a.F(3);
+        t.y2 = a.F(4);
+        t.fo = d.w_Font;
+        t.st = std::u16string(a.f[5]);
+    }
+    // A text, or after "msg" the "cs" text that completes a dimension.
+    static void Text(TJGdata& d, const Fields& a) {
+        int32_t no = 0;
+        while (kTextCommands[no] != a.c) ++no;
+        if (d.w_DimFl && no == 2) {
+            TJwwEntDim& dim = d.AppendEnt(kEntDim, d.EntDimN, d.EntDim);
+            dim.lin = d.EntSunLine;
+            dim.lin.CrvNo = 0;
+            d.SetEntAttr(dim.txt.att);
+            dim.txt.no = 2;
+            FillText(d, a, dim.txt);
+        } else {
+            TJwwEntText& t = d.AppendEnt(kEntText, d.EntTextN, d.EntText);
+            t.no = no;
+            FillText(d, a, t);
+        }
+        d.ResetPerEntity();
+    }
+    static void Point(TJGdata& d, const Fields& a) {
+        TJwwEntPnt& e = d.AppendEnt(kEntPnt, d.EntPntN, d.EntPnt);
+        e.px = a.F(1);
+        e.py = a.F(2);
+        e.att.Col = d.w_PtCol;
+        d.ResetPerEntity();
+    }
+    static void Mark(TJGdata& d, const Fields& a) {
+        TJwwEntMark& e = d.AppendEnt(kEntMark, d.EntMarkN, d.EntMark);
+        e.px = a.F(1);
+        e.py = a.F(2);
+        e.att.Col = d.w_PtCol;
+        e.bai = a.F(3);
+        e.ang = a.F(4);
+        e.cod = a.I(5);
+        d.ResetPerEntity();
+    }
+    static void Block(TJGdata& d, const Fields& a) {
+        TJwwEntBlk& e = d.AppendEnt(kEntBlk, d.EntBlkN, d.EntBlk);
+        e.px = a.F(1);
+        e.py = a.F(2);
+        e.nam = std::u16string(a.f[3]);
+        d.ResetPerEntity();
+    }
+    struct Pt {
+        double x, y;
+        bool operator==(const Pt& o) const { return SamePt(x, y, o.x, o.y); }
+    };
+    static Pt P(const Fields& a, size_t k) { return {a.F(2 * k + 1), a.F(2 * k + 2)}; }
+    static void Solid2(TJGdata& d, Pt p1, Pt p2) {
+        TJwwEntSld2& e = d.AppendEnt(kEntSld2, d.EntSld2N, d.EntSld2);
+        e.Color = d.w_SlCol;
+        e.x1 = p1.x, e.y1 = p1.y, e.x2 = p2.x, e.y2 = p2.y;
+    }
+    static void Solid3(TJGdata& d, Pt p1, Pt p2, Pt p3) {
+        TJwwEntSld3& e = d.AppendEnt(kEntSld3, d.EntSld3N, d.EntSld3);
+        e.Color = d.w_SlCol;
+        e.x1 = p1.x, e.y1 = p1.y, e.x2 = p2.x, e.y2 = p2.y, e.x3 = p3.x, e.y3 = p3.y;
+    }
+    static void Solid4(TJGdata& d, Pt p1, Pt p2, Pt p3, Pt p4) {
+        TJwwEntSld4& e = d.AppendEnt(kEntSld4, d.EntSld4N, d.EntSld4);
+        e.Color = d.w_SlCol;
+        e.x1 = p1.x, e.y1 = p1.y, e.x2 = p2.x, e.y2 = p2.y;
+        e.x3 = p3.x, e.y3 = p3.y, e.x4 = p4.x, e.y4 = p4.y;
+    }
+    static void SolidTwo(TJGdata& d, const Fields& a) {
+        Solid2(d, P(a, 0), P(a, 1));
+        d.ResetPerEntity();
+    }
+    // Repeated corners make a solid of fewer corners.
+    static void SolidThree(TJGdata& d, const Fields& a) {
+        const Pt p1 = P(a, 0), p2 = P(a, 1), p3 = P(a, 2);
+        if (p1 == p2)
+            Solid2(d, p1, p3);
+        else if (p2 == p3)
+            Solid2(d, p1, p2);
+        else
+            Solid3(d, p1, p2, p3);
+        d.ResetPerEntity();
+    }
+    static void SolidFour(TJGdata& d, const Fields& a) {
+        const Pt p1 = P(a, 0), p2 = P(a, 1), p3 = P(a, 2), p4 = P(a, 3);
+        if (p1 == p2 && p1 == p3)
+            Solid2(d, p1, p4);
+        else if (p2 == p3 && p2 == p4)
+            Solid2(d, p1, p2);
+        else if (p1 == p2 && p3 == p4)
+            Solid2(d, p1, p3);
+        else if (p1 == p4 || p2 == p4 || p3 == p4)
+            Solid3(d, p1, p2, p3);
+        else if (p1 == p3 || p2 == p3)
+            Solid3(d, p1, p2, p4);
+        else if (p1 == p2)
+            Solid3(d, p1, p3, p4);
+        else
+            Solid4(d, p1, p2, p3, p4);
+        d.ResetPerEntity();
+    }
+    template <class T>
+    static void FillSolidArc(TJGdata& d, const Fields& a, T& e) {
+        e.Color = d.w_SlCol;
+        e.cx = a.F(1);
+        e.cy = a.F(2);
+        e.cr = a.F(3);
+        e.he = a.F(4);
+        e.ka = a.F(5);
+        e.sa = a.F(6);
+        e.da = a.F(7);
+    }
+    static void SolidArc(TJGdata& d, const Fields& a, TJwwEntSldC& e) {
+        FillSolidArc(d, a, e);
+        e.fl = a.I(8);
+        d.ResetPerEntity();
+    }
+    static void SolidRing(TJGdata& d, const Fields& a, TJwwEntSldD& e) {
+        FillSolidArc(d, a, e);
+        e.ri = a.F(8);
+        d.ResetPerEntity();
+    }
+    static void SolidC(TJGdata& d, const Fields& a) {
+        SolidArc(d, a, d.AppendEnt(kEntSldC, d.EntSldCN, d.EntSldC));
+    }
+    static void SolidE(TJGdata& d, const Fields& a) {
+        SolidArc(d, a, d.AppendEnt(kEntSldE, d.EntSldEN, d.EntSldE));
+    }
+    static void SolidO(TJGdata& d, const Fields& a) {
+        SolidRing(d, a, d.AppendEnt(kEntSldO, d.EntSldON, d.EntSldO));
+    }
+    static void SolidG(TJGdata& d, const Fields& a) {
+        SolidRing(d, a, d.AppendEnt(kEntSldG, d.EntSldGN, d.EntSldG));
+    }
+    // Any four-field line is a line, or after "msg" the pending dimension line.
+    static void Line(TJGdata& d, const Fields& a) {
+        TJwwEntLine* e = &d.EntSunLine;
+        if (d.w_DimFl) {
+            d.SetEntAttr(e->att);
+            e->CrvNo = 0;
+        } else {
+            e = &d.AppendEnt(kEntLine, d.EntLineN, d.EntLine);
+            e->CrvNo = d.w_CrvFl ? d.w_CrvNo : 0;
+        }
+        e->x1 = a.F(0);
+        e->y1 = a.F(1);
+        e->x2 = a.F(2);
+        e->y2 = a.F(3);
+        d.w_Attr = 0;
+        d.w_IPNo = 0;
+    }
+};
+
+namespace {
+constexpr size_t kAny = static_cast<size_t>(-1);
+}   // namespace
+
+// Tried in this order; the first command whose name and field count both match is applied.
+// A command whose name matches but whose count does not is passed over.
+const TJGdataReader::Command TJGdataReader::kCommands[] = {
+    {Test::Contains, u"file=", 1, kAny, FileName},
+    {Test::Is, u"hk", 2, kAny, AxisAngle},
+    {Test::Is, u"hs", 17, kAny, Scales},
+    {Test::Is, u"hzs", 3, kAny, PaperSize},
+    {Test::Is, u"hcw", 11, kAny, KindWidths},
+    {Test::Is, u"hch", 11, kAny, KindHeights},
+    {Test::Is, u"hcd", 11, kAny, KindSpacings},
+    {Test::Is, u"hcc", 11, kAny, KindColours},
+    {Test::Is, u"bz", 1, kAny, PaperUnits},
+    {Test::Is, u"hn", 5, kAny, Area},
+    {Test::Is, u"hrgb", 9, kAny, Rgb},
+    {Test::StartsWith, u"lgn", 1, kAny, LGrpName},
+    {Test::StartsWith, u"lyn", 1, kAny, LayName},
+    {Test::StartsWith, u"lg", 1, kAny, LGrp},
+    {Test::StartsWith, u"ly", 1, kAny, Lay},
+    {Test::StartsWith, u"lc", 1, kAny, Col},
+    {Test::StartsWith, u"lt", 1, kAny, Ltp},
+    {Test::StartsWith, u"lw", 1, kAny, Wid},
+    {Test::StartsWith, u"cn$", 1, kAny, Font},
+    {Test::StartsWith, u"cn", 1, kAny, TextKind},
+    {Test::StartsWith, u"cc", 1, kAny, BasePoint},
+    {Test::Is, u"z1", 1, kAny, AttrBit},
+    {Test::Is, u"z2", 1, kAny, AttrBit},
+    {Test::Is, u"z3", 1, kAny, AttrBit},
+    {Test::Is, u"z4", 1, kAny, AttrBit},
+    {Test::Is, u"z5", 1, kAny, AttrBit},
+    {Test::StartsWith, u"pn", 1, kAny, PointColour},
+    {Test::Is, u"pl", 1, kAny, Polyline},
+    {Test::Is, u"msg", 1, kAny, DimensionNext},
+    {Test::Is, u"#", 1, kAny, EndGroup},
+    {Test::StartsWith, u"hp", 3, kAny, IndicatedPoint},
+    {Test::StartsWith, u"hhp", 1, kAny, NextIndicatedPoint},
+    {Test::Is, u"ci", 4, 4, Circle},
+    {Test::Is, u"ci", 8, kAny, Arc},
+    {Test::Is, kTextCommands[0], 6, kAny, Text},
+    {Test::Is, kTextCommands[1], 6, kAny, Text},
+    {Test::Is, kTextCommands[2], 6, kAny, Text},
+    {Test::Is, kTextCommands[3], 6, kAny, Text},
+    {Test::Is, kTextCommands[4], 6, kAny, Text},
+    {Test::Is, kTextCommands[5], 6, kAny, Text},
+    {Test::Is, kTextCommands[6], 6, kAny, Text},
+    {Test::Is, kTextCommands[7], 6, kAny, Text},
+    {Test::Is, kTextCommands[8], 6, kAny, Text},
+    {Test::Is, kTextCommands[9], 6, kAny, Text},
+    {Test::Is, u"pt", 3, 3, Point},
+    {Test::Is, u"pt", 6, kAny, Mark},
+    {Test::Is, u"BL", 4, kAny, Block},
+    {Test::Is, u"sl", 5, 5, SolidTwo},
+    {Test::Is, u"sl", 7, 7, SolidThree},
+    {Test::Is, u"sl", 9, kAny, SolidFour},
+    {Test::Is, u"sc", 9, kAny, SolidC},
+    {Test::Is, u"se", 9, kAny, SolidE},
+    {Test::Is, u"so", 9, kAny, SolidO},
+    {Test::Is, u"sg", 9, kAny, SolidG},
+    {Test::Any, u"", 4, 4, Line},
+};
+
 bool TJGdata::OpenTempFile(const std::filesystem::path& fn) {
     MojiCode = false;
     std::string bytes;
@@ -82,7 +537,7 @@ bool TJGdata::OpenTempFile(const std::filesystem::path& fn) {
     bytes.shrink_to_fit();
     MojiCode = enc == TextEncoding::Utf8Bom;
     ParseText(text);
-    return false;
+    return true;
 }
 
 void TJGdata::ParseText(std::u16string_view text) {
@@ -97,420 +552,13 @@ void TJGdata::ResetPerEntity() {
 }
 
 void TJGdata::ParseLine(std::u16string_view line) {
-    std::vector<std::u16string_view>& f = fields_;
-    SplitFields(line, f, quoted_);
-    const size_t n = f.size();
-    if (n == 0) return;   // an empty line, or blanks only
-
-    auto F = [&](size_t k) -> double { return k < n ? TextToFloat(f[k]) : 0.0; };
-    auto I = [&](size_t k) -> int32_t { return k < n ? TextToInt(f[k]) : 0; };
-    const std::u16string_view c = f[0];
-
-    // 1: the drawing's file name
-    if (c.find(u"file=") != std::u16string_view::npos) {
-        ZumenFile = std::u16string(From(c, 5));
-        return;
-    }
-    if (c == u"hk" && n >= 2) {
-        Jikukaku = F(1);
-        return;
-    }
-    if (c == u"hs" && n >= 17) {
-        for (size_t g = 0; g < 16; ++g) LGrpScale[g] = F(g + 1);
-        return;
-    }
-    if (c == u"hzs" && n >= 3) {
-        ZumenXsize = F(1);
-        ZumenYsize = F(2);
-        return;
-    }
-    if (c == u"hcw" && n >= 11) {
-        for (size_t k = 1; k <= 10; ++k) Mojisyu[k].mw = F(k);
-        return;
-    }
-    if (c == u"hch" && n >= 11) {
-        for (size_t k = 1; k <= 10; ++k) Mojisyu[k].mh = F(k);
-        return;
-    }
-    if (c == u"hcd" && n >= 11) {
-        for (size_t k = 1; k <= 10; ++k) Mojisyu[k].md = F(k);
-        return;
-    }
-    if (c == u"hcc" && n >= 11) {
-        for (size_t k = 1; k <= 10; ++k) Mojisyu[k].mc = I(k);
-        return;
-    }
-    if (c == u"bz") {
-        Zusun = true;
-        return;
-    }
-    if (c == u"hn" && n >= 5) {
-        AreaX1 = F(1);
-        AreaY1 = F(2);
-        AreaX2 = F(3);
-        AreaY2 = F(4);
-        return;
-    }
-    if (c == u"hrgb" && n >= 9) {
-        for (size_t k = 1; k < n && k < RGB.size(); ++k) RGB[k] = I(k);   // excess ignored
-        return;
-    }
-    // 12, 13: names; the rest of the line, fields joined by one blank
-    if (StartsWith(c, u"lgn") || StartsWith(c, u"lyn")) {
-        std::u16string name(From(c, 3));
-        for (size_t k = 1; k < n; ++k) {
-            name.push_back(u' ');
-            name.append(f[k]);
-        }
-        if (c[1] == u'g')
-            LGrpName[w_LGrp & 15] = std::move(name);
-        else
-            LayName[(w_LGrp & 15) * 16 + (w_Lay & 15)] = std::move(name);
-        return;
-    }
-    if (StartsWith(c, u"lg")) {
-        const int32_t v = HexDigitAt(c, 2);
-        if (w_FlgLGrp) {
-            CurLGrp = v;
-            w_FlgLGrp = false;
-        }
-        w_LGrp = v;
-        if (n >= 2) LGrpStat[v] = I(1);
-        w_CrvFl = false;
-        return;
-    }
-    if (StartsWith(c, u"ly")) {
-        const int32_t v = HexDigitAt(c, 2);
-        if (w_FlgLay) {
-            CurLay = v;
-            w_FlgLay = false;
-        }
-        w_Lay = v;
-        if (n >= 2) LayStat[(w_LGrp & 15) * 16 + v] = I(1);
-        w_CrvFl = false;
-        return;
-    }
-    if (StartsWith(c, u"lc")) {
-        const int32_t v = TextToInt(From(c, 2));
-        if (w_FlgCol) {
-            CurCol = v;
-            w_FlgCol = false;
-        }
-        w_Col = v;
-        if (v == 10 && n >= 2) w_SlCol = I(1);
-        w_CrvFl = false;
-        return;
-    }
-    if (StartsWith(c, u"lt")) {
-        const int32_t v = TextToInt(From(c, 2));
-        if (w_FlgLtp) {
-            CurLtp = v;
-            w_FlgLtp = false;
-        }
-        w_Ltp = v;
-        w_CrvFl = false;
-        return;
-    }
-    if (StartsWith(c, u"lw")) {
-        const int32_t v = TextToInt(From(c, 2));
-        if (w_FlgWid) {
-            CurWid = v;
-            w_FlgWid = false;
-        }
-        w_Wid = v;
-        WidF = true;
-        w_CrvFl = false;
-        return;
-    }
-    if (StartsWith(c, u"cn$")) {
-        std::u16string name(From(c, 3));
-        if (CurFont.empty()) CurFont = name;
-        w_Font = std::move(name);
-        w_CrvFl = false;
-        return;
-    }
-    if (StartsWith(c, u"cn")) {
-        const int32_t k = TextToInt(From(c, 2));
-        if (w_FlgMjs) {
-            CurMjs = k;
-            if (k == 0 && n >= 5) {
-                CurMjsW = F(1);
-                CurMjsH = F(2);
-                CurMjsD = F(3);
-                CurMjsC = I(4);
-            }
-            w_FlgMjs = false;
-        }
-        w_Mjs = k;
-        if (k == 0 && n >= 5) {
-            w_MjsW = F(1);
-            w_MjsH = F(2);
-            w_MjsD = F(3);
-            w_MjsC = I(4);
-        }
-        w_CrvFl = false;
-        return;
-    }
-    if (StartsWith(c, u"cc")) {
-        const int32_t b = c.size() > 2 ? TextToInt(c.substr(2, 1)) : 0;
-        w_Mbs = (b >= 0 && b <= 8) ? b : 0;
-        w_CrvFl = false;
-        return;
-    }
-    if (c.size() == 2 && c[0] == u'z' && c[1] >= u'1' && c[1] <= u'5') {
-        w_Attr |= 1 << (c[1] - u'1');
-        return;
-    }
-    if (StartsWith(c, u"pn")) {
-        w_PtCol = TextToInt(From(c, 2));
-        w_CrvFl = false;
-        return;
-    }
-    if (c == u"pl") {
-        ++w_CrvNo;
-        w_CrvFl = true;
-        w_DimFl = false;
-        return;
-    }
-    if (c == u"msg") {
-        w_DimFl = true;
-        w_CrvFl = false;
-        return;
-    }
-    if (c == u"#") {
-        w_CrvFl = false;
-        w_DimFl = false;
-        return;
-    }
-    if (StartsWith(c, u"hp") && n >= 3) {
-        std::u16string_view num = From(c, 2);
-        int32_t kind = 0;
-        static constexpr std::u16string_view marks[] = {u"-", u"ln", u"ci", u"ch"};
-        for (int m = 0; m < 4; ++m) {
-            const size_t p = c.find(marks[m]);
-            if (p != std::u16string_view::npos) {
-                num = p > 2 ? c.substr(2, p - 2) : std::u16string_view();
-                kind = m + 1;
-            }
-        }
-        const int32_t i = TextToInt(num);
-        if (i >= 1 && i <= 99) {
-            IPoints[i] = TJwwIndPoint{true, F(1), F(2), kind};
-            ++IPointN;
-        }
-        return;
-    }
-    if (StartsWith(c, u"hhp")) {
-        std::u16string_view num = From(c, 3);
-        for (std::u16string_view m :
-             {std::u16string_view(u"ln"), std::u16string_view(u"ci"), std::u16string_view(u"ch")}) {
-            const size_t p = c.find(m);
-            if (p != std::u16string_view::npos && p >= 3) num = c.substr(3, p - 3);
-        }
-        w_IPNo = TextToInt(num);
-        return;
-    }
-    if (c == u"ci" && n == 4) {
-        TJwwEntCircle& e = AppendEnt(kEntCirc, EntCircN, EntCirc);
-        e.cx = F(1);
-        e.cy = F(2);
-        e.cr = F(3);
-        ResetPerEntity();
-        return;
-    }
-    if (c == u"ci" && n >= 8) {
-        TJwwEntArc& e = AppendEnt(kEntArc, EntArcN, EntArc);
-        e.cx = F(1);
-        e.cy = F(2);
-        e.cr = F(3);
-        e.sa = F(4);
-        e.ea = F(5);
-        e.he = F(6);
-        e.ka = F(7);
-        ResetPerEntity();
-        return;
-    }
-    if (n >= 6 && c.size() == 2) {
-        static constexpr std::u16string_view cmds[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                       u"cp", u"ct", u"ck", u"cz", u"c2"};
-        for (int32_t no = 0; no < 10; ++no) {
-            if (c != cmds[no]) continue;
-            auto fillText = [&](TJwwEntText& t) {
-                t.cc = w_Mbs;
-                t.cn = w_Mjs;
-                if (t.cn >= 1 && t.cn <= 10) {
-                    const TMojisyu& k = Mojisyu[t.cn];
-                    t.mw = k.mw;
-                    t.mh = k.mh;
-                    t.md = k.md;
-                    t.att.Col = k.mc;
-                } else {
-                    t.mw = w_MjsW;
-                    t.mh = w_MjsH;
-                    t.md = w_MjsD;
-                    t.att.Col = w_MjsC;
-                }
-                t.x1 = F(1);
-                t.y1 = F(2);
-                t.x2 = F(3);
-                t.y2 = F(4);
-                t.fo = w_Font;
-                t.st = std::u16string(f[5]);
-            };
-            if (w_DimFl && no == 2) {
-                TJwwEntDim& d = AppendEnt(kEntDim, EntDimN, EntDim);
-                d.lin = EntSunLine;
-                d.lin.CrvNo = 0;
-                SetEntAttr(d.txt.att);
-                d.txt.no = 2;
-                fillText(d.txt);
-            } else {
-                TJwwEntText& t = AppendEnt(kEntText, EntTextN, EntText);
-                t.no = no;
-                fillText(t);
-            }
-            ResetPerEntity();
+    SplitFields(line, fields_, quoted_);
+    if (fields_.empty()) return;   // an empty line, or blanks only
+    const TJGdataReader::Fields a{fields_, fields_.size(), fields_[0]};
+    for (const TJGdataReader::Command& m : TJGdataReader::kCommands) {
+        if (TJGdataReader::Matches(m, a)) {
+            m.apply(*this, a);
             return;
         }
-    }
-    if (c == u"pt" && n == 3) {
-        TJwwEntPnt& e = AppendEnt(kEntPnt, EntPntN, EntPnt);
-        e.px = F(1);
-        e.py = F(2);
-        e.att.Col = w_PtCol;
-        ResetPerEntity();
-        return;
-    }
-    if (c == u"pt" && n >= 6) {
-        TJwwEntMark& e = AppendEnt(kEntMark, EntMarkN, EntMark);
-        e.px = F(1);
-        e.py = F(2);
-        e.att.Col = w_PtCol;
-        e.bai = F(3);
-        e.ang = F(4);
-        e.cod = I(5);
-        ResetPerEntity();
-        return;
-    }
-    if (c == u"BL" && n >= 4) {
-        TJwwEntBlk& e = AppendEnt(kEntBlk, EntBlkN, EntBlk);
-        e.px = F(1);
-        e.py = F(2);
-        e.nam = std::u16string(f[3]);
-        ResetPerEntity();
-        return;
-    }
-    if (c == u"sl" && (n == 5 || n == 7 || n >= 9)) {
-        auto sld2 = [&](double x1, double y1, double x2, double y2) {
-            TJwwEntSld2& e = AppendEnt(kEntSld2, EntSld2N, EntSld2);
-            e.Color = w_SlCol;
-            e.x1 = x1;
-            e.y1 = y1;
-            e.x2 = x2;
-            e.y2 = y2;
-        };
-        auto sld3 = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
-            TJwwEntSld3& e = AppendEnt(kEntSld3, EntSld3N, EntSld3);
-            e.Color = w_SlCol;
-            e.x1 = x1;
-            e.y1 = y1;
-            e.x2 = x2;
-            e.y2 = y2;
-            e.x3 = x3;
-            e.y3 = y3;
-        };
-        const double x1 = F(1), y1 = F(2), x2 = F(3), y2 = F(4);
-        if (n == 5) {
-            sld2(x1, y1, x2, y2);
-        } else if (n == 7) {
-            const double x3 = F(5), y3 = F(6);
-            if (SamePt(x1, y1, x2, y2))
-                sld2(x1, y1, x3, y3);
-            else if (SamePt(x2, y2, x3, y3))
-                sld2(x1, y1, x2, y2);
-            else
-                sld3(x1, y1, x2, y2, x3, y3);
-        } else {
-            const double x3 = F(5), y3 = F(6), x4 = F(7), y4 = F(8);
-            const bool p12 = SamePt(x1, y1, x2, y2), p13 = SamePt(x1, y1, x3, y3);
-            const bool p23 = SamePt(x2, y2, x3, y3), p24 = SamePt(x2, y2, x4, y4);
-            const bool p34 = SamePt(x3, y3, x4, y4), p14 = SamePt(x1, y1, x4, y4);
-            if (p12 && p13)
-                sld2(x1, y1, x4, y4);
-            else if (p23 && p24)
-                sld2(x1, y1, x2, y2);
-            else if (p12 && p34)
-                sld2(x1, y1, x3, y3);
-            else if (p14 || p24 || p34)
-                sld3(x1, y1, x2, y2, x3, y3);
-            else if (p13 || p23)
-                sld3(x1, y1, x2, y2, x4, y4);
-            else if (p12)
-                sld3(x1, y1, x3, y3, x4, y4);
-            else {
-                TJwwEntSld4& e = AppendEnt(kEntSld4, EntSld4N, EntSld4);
-                e.Color = w_SlCol;
-                e.x1 = x1;
-                e.y1 = y1;
-                e.x2 = x2;
-                e.y2 = y2;
-                e.x3 = x3;
-                e.y3 = y3;
-                e.x4 = x4;
-                e.y4 = y4;
-            }
-        }
-        ResetPerEntity();
-        return;
-    }
-    if (n >= 9 && (c == u"sc" || c == u"se")) {
-        TJwwEntSldC& e = c == u"sc" ? AppendEnt(kEntSldC, EntSldCN, EntSldC)
-                                    : AppendEnt(kEntSldE, EntSldEN, EntSldE);
-        e.Color = w_SlCol;
-        e.cx = F(1);
-        e.cy = F(2);
-        e.cr = F(3);
-        e.he = F(4);
-        e.ka = F(5);
-        e.sa = F(6);
-        e.da = F(7);
-        e.fl = I(8);
-        ResetPerEntity();
-        return;
-    }
-    if (n >= 9 && (c == u"so" || c == u"sg")) {
-        TJwwEntSldD& e = c == u"so" ? AppendEnt(kEntSldO, EntSldON, EntSldO)
-                                    : AppendEnt(kEntSldG, EntSldGN, EntSldG);
-        e.Color = w_SlCol;
-        e.cx = F(1);
-        e.cy = F(2);
-        e.cr = F(3);
-        e.he = F(4);
-        e.ka = F(5);
-        e.sa = F(6);
-        e.da = F(7);
-        e.ri = F(8);
-        ResetPerEntity();
-        return;
-    }
-    // 42: any four-field line is a line, or the pending dimension line
-    if (n == 4) {
-        if (w_DimFl) {
-            SetEntAttr(EntSunLine.att);
-            EntSunLine.CrvNo = 0;
-            EntSunLine.x1 = F(0);
-            EntSunLine.y1 = F(1);
-            EntSunLine.x2 = F(2);
-            EntSunLine.y2 = F(3);
-        } else {
-            TJwwEntLine& e = AppendEnt(kEntLine, EntLineN, EntLine);
-            e.CrvNo = w_CrvFl ? w_CrvNo : 0;
-            e.x1 = F(0);
-            e.y1 = F(1);
-            e.x2 = F(2);
-            e.y2 = F(3);
-        }
-        w_Attr = 0;
-        w_IPNo = 0;
     }
 }

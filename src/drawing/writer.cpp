@@ -1,4 +1,6 @@
-// Writing JWC_TEMP.TXT: the output buffer, the change cache, the emitters and S_EntAll.
+// Writing JWC_TEMP.TXT line by line: the output buffer, the attribute emitters with their
+// change cache (a line only when the value changes), and one emitter per entity command.
+// Writing a whole drawing (S_EntAll) and saving the buffer are in writer_entities.cpp.
 #include <cmath>
 
 #include "drawing/jgdata.h"
@@ -206,9 +208,8 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      std::u16string_view m) {
     if (std::fabs(x2) <= 1e-10 && std::fabs(y2) <= 1e-10) return;
     if (StripBlanks(m).empty()) return;
-    static constexpr std::u16string_view cmds[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                   u"cp", u"ct", u"ck", u"cz", u"c2"};
-    std::u16string s = Line((no >= 1 && no <= 9) ? cmds[no] : cmds[0], {x1, y1, x2, y2});
+    std::u16string s =
+        Line((no >= 1 && no <= 9) ? kTextCommands[no] : kTextCommands[0], {x1, y1, x2, y2});
     s += u" \"";
     s += m;
     SendMem(std::move(s));

@@ -1,4 +1,6 @@
-// Writing the whole drawing: one writer per entity kind, and S_EntAll with the buffer's file.
+// Writing the whole drawing: per entity kind, its layer, attribute and entity lines through
+// the emitters of writer.cpp; S_EntAll over the order list, with "pl" blocks for the lines of a
+// curve; and the encoding and saving of the buffer.
 #include <algorithm>
 
 #include "drawing/jgdata.h"

@@ -98,7 +98,7 @@ std::string Slurp(const fs::path& p) {
 
 // Reads a file as the tool does at start and writes it as OK does; returns the bytes written.
 std::string PassThrough(const fs::path& in, const fs::path& out, TJGdata& jg) {
-    jg.OpenTempFile(in);
+    EXPECT_TRUE(jg.OpenTempFile(in)) << in;
     jg.S_Init();
     jg.SendMem(u"hd");
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
@@ -128,9 +128,9 @@ TEST(RealFiles, LineWrittenByJwcad) {
 
 TEST(RealFiles, HeadersPointsAndFreeTextKind) {
     TJGdata hdr, pts, rng;
-    hdr.OpenTempFile(kReal / "header-only.txt");
-    pts.OpenTempFile(kReal / "header-points-free-text.txt");
-    rng.OpenTempFile(kReal / "header-range-points.txt");
+    ASSERT_TRUE(hdr.OpenTempFile(kReal / "header-only.txt"));
+    ASSERT_TRUE(pts.OpenTempFile(kReal / "header-points-free-text.txt"));
+    ASSERT_TRUE(rng.OpenTempFile(kReal / "header-range-points.txt"));
 
     EXPECT_EQ(hdr.CurLGrp, 2);
     EXPECT_EQ(hdr.CurLay, 6);
@@ -246,7 +246,7 @@ TEST(HostileInput, DirectoryOrMissingFileGivesAnEmptyDrawing) {
     TempDir t;
     for (const fs::path& p : {t.dir, t.dir / "nope.txt"}) {
         TJGdata jg;
-        jg.OpenTempFile(p);
+        EXPECT_FALSE(jg.OpenTempFile(p)) << p;
         EXPECT_EQ(jg.EntN, 0);
         EXPECT_FALSE(jg.MojiCode);
     }
