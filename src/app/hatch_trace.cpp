@@ -1,5 +1,6 @@
 #include "app/hatch_trace.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "render/canvas.h"
@@ -37,27 +38,47 @@ int NextNeighbour(uint32_t excluded, const std::array<uint32_t, 9>& colours,
 }
 
 bool TraceChain(Canvas& raster, int64_t& scanFrom, TPolyLineField& chain) {
+    return TraceChain(raster, WholeRaster(raster), scanFrom, chain);
+}
+
+bool TraceChain(Canvas& raster, const CanvasRect& box, int64_t& scanFrom, TPolyLineField& chain) {
     chain.Clear();
     const int w = raster.Width(), h = raster.Height();
+    const int bx0 = std::max(box.left, 0), bx1 = std::min(box.right, w);
+    const int by0 = std::max(box.top, 0), by1 = std::min(box.bottom, h);
     uint32_t* bits = raster.Bits();
     const int64_t total = int64_t(w) * int64_t(h);
-    int64_t i = scanFrom < 0 ? 0 : scanFrom;
-    while (i < total && (bits[i] & kColorMask) != kBluePixel) ++i;
-    scanFrom = i;
-    if (i >= total) return false;
+    if (bx0 >= bx1 || by0 >= by1) {
+        scanFrom = total;
+        return false;
+    }
+    // The first blue pixel inside the box at or after scanFrom, in reading order.
+    int64_t i = std::max<int64_t>(scanFrom, int64_t(by0) * w + bx0);
+    int64_t found = total;
+    for (int y = int(i / w); y < by1 && found == total; ++y) {
+        const uint32_t* row = bits + size_t(y) * size_t(w);
+        int x = y == int(i / w) ? std::max(int(i % w), bx0) : bx0;
+        for (; x < bx1; ++x)
+            if ((row[x] & kColorMask) == kBluePixel) {
+                found = int64_t(y) * w + x;
+                break;
+            }
+    }
+    scanFrom = found;
+    if (found >= total) return false;
 
-    const int x0 = int(i % w), y0 = int(i / w);
+    const int x0 = int(found % w), y0 = int(found / w);
     int x = x0, y = y0;
     int move = 5;
     bool first = true;
     chain.Append({x0, y0});
     for (;;) {
-        // Pixels outside the canvas are never blue.
+        // Pixels outside the box (and the canvas) are never blue.
         std::array<uint32_t, 9> colours;
         int blue = 0;
         for (int k = 0; k < 9; ++k) {
             const int nx = x + k % 3 - 1, ny = y + k / 3 - 1;
-            const bool inside = nx >= 0 && ny >= 0 && nx < w && ny < h;
+            const bool inside = nx >= bx0 && ny >= by0 && nx < bx1 && ny < by1;
             colours[size_t(k)] =
                 inside ? ColorFromPixel(bits[size_t(ny) * size_t(w) + size_t(nx)]) : kClrInvalid;
             if (k != 4 && colours[size_t(k)] == kHatchFill) ++blue;
@@ -80,6 +101,10 @@ bool TraceChain(Canvas& raster, int64_t& scanFrom, TPolyLineField& chain) {
 }
 
 TracedEdges TraceEdges(Canvas& raster, const EscPoll& escDown) {
+    return TraceEdges(raster, escDown, WholeRaster(raster));
+}
+
+TracedEdges TraceEdges(Canvas& raster, const EscPoll& escDown, const CanvasRect& box) {
     TracedEdges out;
     int64_t scanFrom = 0;
     for (;;) {
@@ -88,7 +113,7 @@ TracedEdges TraceEdges(Canvas& raster, const EscPoll& escDown) {
             break;
         }
         TPolyLineField chain;
-        if (!TraceChain(raster, scanFrom, chain)) break;
+        if (!TraceChain(raster, box, scanFrom, chain)) break;
         out.PLN.push_back(std::move(chain));
     }
     return out;

@@ -50,6 +50,8 @@ int NextNeighbour(uint32_t excluded, const std::array<uint32_t, 9>& colours,
 // start: no pixel before a chain's start is blue once the chain has been traced, so the next
 // search can begin there. False, with `chain` empty, when no blue pixel is left.
 bool TraceChain(Canvas& raster, int64_t& scanFrom, TPolyLineField& chain);
+// The same within `box` (clipped to the raster): pixels outside it count as not blue.
+bool TraceChain(Canvas& raster, const CanvasRect& box, int64_t& scanFrom, TPolyLineField& chain);
 
 struct TracedEdges {
     std::vector<TPolyLineField> PLN;
@@ -58,3 +60,5 @@ struct TracedEdges {
 
 // Traces chains until no blue pixel is left; Esc is polled before every chain.
 TracedEdges TraceEdges(Canvas& raster, const EscPoll& escDown);
+// The same within `box`: the filled area's box leaves nothing of the outline outside it.
+TracedEdges TraceEdges(Canvas& raster, const EscPoll& escDown, const CanvasRect& box);

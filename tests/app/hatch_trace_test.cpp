@@ -229,4 +229,72 @@ TEST(TraceEdges, ResumedSearchGivesTheChainsOfARescanningTracer) {
     }
 }
 
+// Fill, erosion and tracing within the filled area's box give the chains and the picture inside
+// the box of the same stages over the whole raster; the pixels outside the box stay untouched.
+TEST(TraceEdges, StagesWithinTheFilledBoxEqualWholeRasterStages) {
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        std::mt19937 rng(seed);
+        const int w = 1 + int(rng() % 40), h = 1 + int(rng() % 30);
+        Canvas raster(w, h);
+        const unsigned density = 1 + rng() % 5;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                raster.SetPixel(x, y, rng() % 10 < density ? 0u : 0xFFFFFFu);
+        // Closed walls now and then, so that small rooms occur beside leaky ones.
+        for (int k = int(rng() % 3); k > 0; --k) {
+            const int x0 = int(rng() % unsigned(w)), y0 = int(rng() % unsigned(h));
+            const int x1 = x0 + 2 + int(rng() % 8), y1 = y0 + 2 + int(rng() % 8);
+            for (int x = x0; x <= x1; ++x) raster.SetPixel(x, y0, 0), raster.SetPixel(x, y1, 0);
+            for (int y = y0; y <= y1; ++y) raster.SetPixel(x0, y, 0), raster.SetPixel(x1, y, 0);
+        }
+        const int sx = int(rng() % unsigned(w)), sy = int(rng() % unsigned(h));
+        const std::string before = ToAscii(raster);
+
+        Canvas whole = raster;
+        const bool filled = FillRegion(whole, sx, sy);
+        ErodeRegion(whole, {});
+        const TracedEdges wholeEdges = TraceEdges(whole, {});
+
+        Canvas boxed = raster;
+        CanvasRect box;
+        ASSERT_EQ(FillRegion(boxed, sx, sy, box), filled) << "seed " << seed;
+        if (!filled) {
+            ASSERT_EQ(ToAscii(boxed), before) << "seed " << seed;
+            continue;
+        }
+        ASSERT_TRUE(box.left < box.right && box.top < box.bottom) << "seed " << seed;
+        ErodeRegion(boxed, {}, box);
+        const TracedEdges boxedEdges = TraceEdges(boxed, {}, box);
+        ASSERT_EQ(ChainTexts(boxedEdges.PLN), ChainTexts(wholeEdges.PLN)) << "seed " << seed << "\n"
+                                                                          << before;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool in = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+                ASSERT_EQ(boxed.GetPixel(x, y), in ? whole.GetPixel(x, y) : raster.GetPixel(x, y))
+                    << "seed " << seed << " pixel " << x << "," << y << "\nbefore:\n"
+                    << before << "\nboxed:\n"
+                    << ToAscii(boxed) << "\nwhole:\n"
+                    << ToAscii(whole);
+            }
+    }
+}
+
+TEST(FillRegion, BoxIsTheFilledPixelsBoundingBox) {
+    Canvas raster = FromAscii(R"(
+      .......
+      .####..
+      .#..#..
+      .#...#.
+      .####..
+      .......)");
+    CanvasRect box;
+    ASSERT_TRUE(FillRegion(raster, 2, 2, box));
+    EXPECT_EQ(box.left, 2);
+    EXPECT_EQ(box.top, 2);
+    EXPECT_EQ(box.right, 5);
+    EXPECT_EQ(box.bottom, 4);
+    EXPECT_FALSE(FillRegion(raster, 1, 1, box));
+    EXPECT_EQ(box.right - box.left, 0);
+}
+
 }   // namespace
