@@ -1,9 +1,10 @@
 // Speed of the hatch stages at the size of a large paint box (1920 x 1080), on the print-mode
 // preview of a generated floor plan (about 10,000 entities: walls, doors as arcs, 2,000 text
 // labels, dimensions), clicked inside a room that holds text.
-// Goals: the raster stages together (fill, erosion, tracing, simplification, closing)
-// <= 10 ms; the erosion at least 100 times faster than through per-pixel canvas calls on a
-// memory device context (about 580 ms at this size), so <= 5.8 ms.
+// Goals: the raster stages together (fill, erosion, tracing, simplification, closing) for a
+// room <= 1 ms: fill, erosion and tracing look only at the filled area's box; the erosion at
+// least 100 times faster than through per-pixel canvas calls on a memory device context
+// (about 580 ms at this size), so <= 5.8 ms even over the whole raster.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -130,16 +131,17 @@ Scene& TheScene() {
 // The raster after each stage, made once.
 struct Stages {
     Canvas filled, eroded, traced;
+    CanvasRect box;
     std::vector<TPolyLineField> chains, simplified;
     HatchBoundary bound;
     Stages() {
         Scene& s = TheScene();
         filled = s.print;
-        FillRegion(filled, s.x, s.y);
+        FillRegion(filled, s.x, s.y, box);
         eroded = filled;
-        ErodeRegion(eroded, {});
+        ErodeRegion(eroded, {}, box);
         traced = eroded;
-        chains = TraceEdges(traced, {}).PLN;
+        chains = TraceEdges(traced, {}, box).PLN;
         simplified = SimplifyChains(chains);
         bound.PLN = CloseChains(simplified);
         const auto box = ChainBox(bound.PLN, s.g);
@@ -168,7 +170,8 @@ void BM_Fill(benchmark::State& state) {
         state.PauseTiming();
         c = s.print;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(FillRegion(c, s.x, s.y));
+        CanvasRect box;
+        benchmark::DoNotOptimize(FillRegion(c, s.x, s.y, box));
     }
     state.counters["entities"] = s.entities;
     state.counters["glyphs"] = s.glyphs.Ok() ? double(s.glyphs.CachedGlyphs()) : -1;
@@ -184,11 +187,26 @@ void BM_Erode(benchmark::State& state) {
         state.PauseTiming();
         c = st.filled;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(ErodeRegion(c, {}));
+        benchmark::DoNotOptimize(ErodeRegion(c, {}, st.box));
     }
     state.counters["outline"] = double(CountPixels(c, 0xFF0000));
+    state.counters["boxPixels"] =
+        double(st.box.right - st.box.left) * double(st.box.bottom - st.box.top);
 }
 BENCHMARK(BM_Erode)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+
+// The erosion over the whole raster, as before the box.
+void BM_ErodeWholeRaster(benchmark::State& state) {
+    const Stages& st = TheStages();
+    Canvas c = st.filled;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c = st.filled;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ErodeRegion(c, {}));
+    }
+}
+BENCHMARK(BM_ErodeWholeRaster)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
 
 // The same erosion through one canvas call per pixel read or write, for comparison.
 void BM_ErodePerPixelCalls(benchmark::State& state) {
@@ -232,7 +250,7 @@ void BM_Trace(benchmark::State& state) {
         state.PauseTiming();
         c = st.eroded;
         state.ResumeTiming();
-        chains = TraceEdges(c, {}).PLN.size();
+        chains = TraceEdges(c, {}, st.box).PLN.size();
     }
     size_t points = 0;
     for (const auto& ch : st.chains) points += ch.p.size();
@@ -268,9 +286,10 @@ void BM_RasterStages(benchmark::State& state) {
         state.PauseTiming();
         c = s.print;
         state.ResumeTiming();
-        FillRegion(c, s.x, s.y);
-        ErodeRegion(c, {});
-        TracedEdges t = TraceEdges(c, {});
+        CanvasRect box;
+        FillRegion(c, s.x, s.y, box);
+        ErodeRegion(c, {}, box);
+        TracedEdges t = TraceEdges(c, {}, box);
         std::vector<TPolyLineField> PLN = CloseChains(SimplifyChains(t.PLN));
         benchmark::DoNotOptimize(ChainBox(PLN, s.g));
     }

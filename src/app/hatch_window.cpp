@@ -290,7 +290,7 @@ void TForm1::PanByKey(int key, bool shift) {
 void TForm1::RunHatch(int x, int y) {
     g_.GraAtt.SetPrintMode(true, 0, 0, 0);
     RedrawInto(hatchRaster_);   // off screen: the user never sees the print-mode picture
-    FillRegion(hatchRaster_, x, y);
+    FillRegion(hatchRaster_, x, y, hatchBox_);
     HatX = x;
     HatY = y;
     HatchRegion();
@@ -325,10 +325,10 @@ void TForm1::HatchRegion() {
     const EscPoll esc = [this] { return host_.EscDown(); };
 
     ShowStatus(kMsgErode);
-    if (Interrupted(ErodeRegion(hatchRaster_, esc))) return;
+    if (Interrupted(ErodeRegion(hatchRaster_, esc, hatchBox_))) return;
 
     ShowStatus(kMsgTrace);
-    TracedEdges traced = TraceEdges(hatchRaster_, esc);
+    TracedEdges traced = TraceEdges(hatchRaster_, esc, hatchBox_);
     if (Interrupted(!traced.interrupted)) return;
 
     ShowStatus(kMsgEdges);

@@ -132,4 +132,5 @@ private:
     std::filesystem::path programFile_;
     Canvas paintBox_;
     Canvas hatchRaster_;
+    CanvasRect hatchBox_;   // the filled area's box in hatchRaster_
 };
