@@ -1,0 +1,166 @@
+#include "app/hatch_gap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "render/canvas.h"
+#include "render/flood_fill.h"
+
+namespace {
+
+constexpr uint32_t kColorMask = 0xFFFFFFu;
+constexpr uint32_t kBlackPixel = PixelFromColor(kHatchBorder);
+constexpr uint32_t kBluePixel = PixelFromColor(kHatchFill);
+
+struct Raster {
+    const uint32_t* bits;
+    int w, h;
+    bool Black(int x, int y) const {
+        return x >= 0 && y >= 0 && x < w && y < h &&
+               (bits[size_t(y) * size_t(w) + size_t(x)] & kColorMask) == kBlackPixel;
+    }
+    int BlackNeighbours(int x, int y) const {
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((dx || dy) && Black(x + dx, y + dy)) ++n;
+        return n;
+    }
+};
+
+}   // namespace
+
+std::vector<TPolyField> GapLinePixels(const GapLine& line) {
+    std::vector<TPolyField> out;
+    int x = line.a.x, y = line.a.y;
+    const int dx = std::abs(line.b.x - x), dy = -std::abs(line.b.y - y);
+    const int sx = x < line.b.x ? 1 : -1, sy = y < line.b.y ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        out.push_back({x, y});
+        if (x == line.b.x && y == line.b.y) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) err += dy, x += sx;
+        if (e2 <= dx) err += dx, y += sy;
+    }
+    return out;
+}
+
+std::vector<GapLine> FindGapLines(const Canvas& raster, double maxGap) {
+    std::vector<GapLine> lines;
+    const Raster r{raster.Bits(), raster.Width(), raster.Height()};
+    if (!(maxGap > 0) || r.w <= 0 || r.h <= 0) return lines;
+    // Centres at most maxGap + 1 apart; the line walked from the end within `depth` steps is
+    // its own and never closes the gap.
+    const double reach = maxGap + 1;
+    const int R = int(std::floor(reach + 1e-9));
+    const int depth = 2 * R + 2;
+    std::vector<int32_t> stamp(size_t(r.w) * size_t(r.h), -1);
+    std::vector<std::pair<TPolyField, int>> queue;
+    std::set<std::pair<int64_t, int64_t>> seen;
+    int32_t id = 0;
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+            if (!r.Black(x, y) || r.BlackNeighbours(x, y) > 1) continue;
+            ++id;
+            // The pixels of this line near its end, by an eight-connected walk along black.
+            queue.clear();
+            queue.push_back({{x, y}, 0});
+            stamp[size_t(y) * size_t(r.w) + size_t(x)] = id;
+            for (size_t i = 0; i < queue.size(); ++i) {
+                const auto [p, d] = queue[i];
+                if (d >= depth) continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = p.x + dx, ny = p.y + dy;
+                        if (!r.Black(nx, ny)) continue;
+                        int32_t& s = stamp[size_t(ny) * size_t(r.w) + size_t(nx)];
+                        if (s == id) continue;
+                        s = id;
+                        queue.push_back({{nx, ny}, d + 1});
+                    }
+            }
+            // The nearest black pixel that is not its own.
+            int best2 = R * R + 1, bx = 0, by = 0;
+            bool found = false;
+            for (int dy = -R; dy <= R; ++dy)
+                for (int dx = -R; dx <= R; ++dx) {
+                    const int d2 = dx * dx + dy * dy;
+                    if (d2 >= best2 || std::sqrt(double(d2)) > reach + 1e-9) continue;
+                    const int nx = x + dx, ny = y + dy;
+                    if (!r.Black(nx, ny) || stamp[size_t(ny) * size_t(r.w) + size_t(nx)] == id)
+                        continue;
+                    best2 = d2, bx = nx, by = ny, found = true;
+                }
+            if (!found) continue;
+            const int64_t ka = int64_t(y) * r.w + x, kb = int64_t(by) * r.w + bx;
+            if (!seen.insert({std::min(ka, kb), std::max(ka, kb)}).second) continue;
+            lines.push_back({{x, y}, {bx, by}, std::sqrt(double(best2)) - 1});
+        }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const GapLine& a, const GapLine& b) { return a.gap < b.gap; });
+    return lines;
+}
+
+void DrawGapLines(Canvas& raster, const std::vector<GapLine>& lines, double maxGap) {
+    const int w = raster.Width(), h = raster.Height();
+    uint32_t* bits = raster.Bits();
+    for (const GapLine& l : lines) {
+        if (l.gap > maxGap + 1e-9) continue;
+        for (const TPolyField& p : GapLinePixels(l))
+            if (p.x >= 0 && p.y >= 0 && p.x < w && p.y < h)
+                bits[size_t(p.y) * size_t(w) + size_t(p.x)] = kBlackPixel;
+    }
+}
+
+bool BoxTouchesEdge(const CanvasRect& box, const Canvas& raster) {
+    return box.left <= 0 || box.top <= 0 || box.right >= raster.Width() ||
+           box.bottom >= raster.Height();
+}
+
+LeakReport FindLeak(const Canvas& raster, int x, int y, double closedGap, double maxGap) {
+    LeakReport out;
+    std::vector<GapLine> lines = FindGapLines(raster, maxGap);
+    std::erase_if(lines, [&](const GapLine& l) { return l.gap <= closedGap + 1e-9; });
+    if (lines.empty()) return out;
+    // Does the fill stay off the edge with the first n lines drawn?
+    Canvas work;
+    auto closes = [&](size_t n) {
+        work = raster;
+        DrawGapLines(work, {lines.begin(), lines.begin() + ptrdiff_t(n)}, maxGap);
+        CanvasRect box;
+        return FillRegion(work, x, y, box) && !BoxTouchesEdge(box, work);
+    };
+    if (!closes(lines.size())) return out;
+    // The fewest lines (narrowest first), whole widths at a time.
+    size_t lo = 0, hi = lines.size();   // closes(hi); !closes(lo) as the fill reached the edge
+    while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        if (closes(mid))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    while (hi < lines.size() && lines[hi].gap <= lines[hi - 1].gap + 1e-9) ++hi;
+    closes(hi);
+    const int w = work.Width(), h = work.Height();
+    auto blue = [&](int px, int py) {
+        return px >= 0 && py >= 0 && px < w && py < h &&
+               (work.Bits()[size_t(py) * size_t(w) + size_t(px)] & kColorMask) == kBluePixel;
+    };
+    for (size_t i = 0; i < hi; ++i) {
+        bool onBorder = false;
+        for (const TPolyField& p : GapLinePixels(lines[i]))
+            if (blue(p.x - 1, p.y) || blue(p.x + 1, p.y) || blue(p.x, p.y - 1) ||
+                blue(p.x, p.y + 1))
+                onBorder = true;
+        if (!onBorder) continue;
+        out.gaps.push_back(lines[i]);
+        out.width = std::max(out.width, lines[i].gap);
+    }
+    out.found = !out.gaps.empty();
+    return out;
+}
