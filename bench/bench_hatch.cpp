@@ -15,6 +15,7 @@
 #include "app/hatch_lines.h"
 #include "app/hatch_polyline.h"
 #include "app/hatch_region.h"
+#include "app/hatch_run.h"
 #include "app/hatch_trace.h"
 #include "app/hatch_undo.h"
 #include "app/hatch_window.h"
@@ -143,11 +144,8 @@ struct Stages {
         traced = eroded;
         chains = TraceEdges(traced, {}, box).PLN;
         simplified = SimplifyChains(chains);
-        bound.PLN = CloseChains(simplified);
-        const auto box = ChainBox(bound.PLN, s.g);
-        if (box)
-            bound.PLx1 = box->PLx1, bound.PLy1 = box->PLy1, bound.PLx2 = box->PLx2,
-            bound.PLy2 = box->PLy2;
+        Canvas c = s.print;
+        bound = HatchAt(c, HatchRequest{.view = s.g, .x = s.x, .y = s.y}).boundary;
     }
 };
 
@@ -278,20 +276,17 @@ void BM_Close(benchmark::State& state) {
 }
 BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond);
 
-// Fill, erosion, tracing, simplification and closing from the print-mode preview.
+// Fill, erosion, tracing, simplification and closing from the print-mode preview: a hatch
+// without families.
 void BM_RasterStages(benchmark::State& state) {
     Scene& s = TheScene();
     Canvas c = s.print;
+    const HatchRequest req{.view = s.g, .x = s.x, .y = s.y};
     for (auto _ : state) {
         state.PauseTiming();
         c = s.print;
         state.ResumeTiming();
-        CanvasRect box;
-        FillRegion(c, s.x, s.y, box);
-        ErodeRegion(c, {}, box);
-        TracedEdges t = TraceEdges(c, {}, box);
-        std::vector<TPolyLineField> PLN = CloseChains(SimplifyChains(t.PLN));
-        benchmark::DoNotOptimize(ChainBox(PLN, s.g));
+        benchmark::DoNotOptimize(HatchAt(c, req));
     }
 }
 BENCHMARK(BM_RasterStages)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
@@ -301,7 +296,13 @@ BENCHMARK(BM_RasterStages)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRu
 void BM_HatchLines(benchmark::State& state) {
     Scene& s = TheScene();
     const Stages& st = TheStages();
-    const HatchFrame f{s.g, st.bound, s.x, s.y, kW, kH, HatchToDrawingScale(s.jg)};
+    const HatchFrame f{.g = s.g,
+                       .bound = st.bound,
+                       .HatX = s.x,
+                       .HatY = s.y,
+                       .Width = kW,
+                       .Height = kH,
+                       .ToDrawing = HatchToDrawingScale(s.jg)};
     HatchUndo undo;
     size_t count = 0;
     for (auto _ : state) {

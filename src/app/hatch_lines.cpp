@@ -156,7 +156,7 @@ int HatchLine(const HatchFrame& f, double x0, double y0, double L, double a,
         const CrossPoint q1 = points[i], q2 = points[i + 1];
         if (GetDist(q1.x, q1.y, q2.x, q2.y) <= 1e-7) continue;
         const double mx = (q1.x + q2.x) / 2, my = (q1.y + q2.y) / 2;
-        if (mx < b.PLx1 || mx > b.PLx2 || my < b.PLy1 || my > b.PLy2) continue;
+        if (mx < b.box.PLx1 || mx > b.box.PLx2 || my < b.box.PLy1 || my > b.box.PLy2) continue;
         const double k = f.ToDrawing;
         lines.push_back({q1.x * k, q1.y * k, q2.x * k, q2.y * k});
     }
@@ -169,7 +169,7 @@ bool HatchFamily(const HatchFrame& f, double d, double a, std::vector<HatchSegme
     // The sum of the squares, not its root: every line reaches far beyond the view.
     const double L = (double(f.Width) * f.Width + double(f.Height) * f.Height) / g.VScale;
     HatchLine(f, x0, y0, L, a, lines);
-    if (g.IsEscDown()) return false;
+    if (EscIsDown(f.esc)) return false;
     for (const double side : {a + kPi / 2, a - kPi / 2}) {
         const auto [cs, ss] = Direction(side);
         const double dx = d * cs, dy = d * ss;
@@ -178,7 +178,7 @@ bool HatchFamily(const HatchFrame& f, double d, double a, std::vector<HatchSegme
             x += dx;
             y += dy;
             const int r = HatchLine(f, x, y, L, a, lines);
-            if (g.IsEscDown()) return false;
+            if (EscIsDown(f.esc)) return false;
             if (r == -1) break;
         }
     }

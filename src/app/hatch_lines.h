@@ -21,11 +21,12 @@ struct CrossPoint {
 
 // Everything one hatch reads besides the family's spacing and angle.
 struct HatchFrame {
-    const UnitGval& g;            // the view (VLeft, VTop, VRight, VBottom, VScale) and Esc
+    const UnitGval& g;            // the view (VLeft, VTop, VRight, VBottom, VScale)
     const HatchBoundary& bound;   // chains in pixels and their box in view units
     int HatX = 0, HatY = 0;       // the clicked pixel
     int Width = 0, Height = 0;    // the paint box in pixels
     double ToDrawing = 1;         // view units to drawing units: see HatchToDrawingScale
+    EscPoll esc;                  // polled after every line
 };
 
 // LGrpScale of the current layer group, or 1 when the drawing is in paper units.
@@ -53,5 +54,5 @@ int HatchLine(const HatchFrame& f, double x0, double y0, double L, double a,
 
 // All lines of one family: the line through the clicked point, then its neighbours at
 // spacing d on the a + 90 degree side, then on the a - 90 degree side, each side until a line
-// misses the view. Esc is polled after every line; false when it stopped the family.
+// misses the view. False when Esc stopped the family.
 bool HatchFamily(const HatchFrame& f, double d, double a, std::vector<HatchSegment>& lines);

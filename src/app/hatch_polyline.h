@@ -8,15 +8,15 @@
 
 struct UnitGval;
 
-// The boundary the hatch lines are cut against: the chains in pixels and their box in view
-// units (the window keeps both until the next hatch).
-struct HatchBoundary {
-    std::vector<TPolyLineField> PLN;
+struct HatchBox {
     double PLx1 = 0, PLy1 = 0, PLx2 = 0, PLy2 = 0;
 };
 
-struct HatchBox {
-    double PLx1 = 0, PLy1 = 0, PLx2 = 0, PLy2 = 0;
+// The boundary the hatch lines are cut against: the chains in pixels and their box in view
+// units.
+struct HatchBoundary {
+    std::vector<TPolyLineField> PLN;
+    HatchBox box;
 };
 
 // Each chain as the vertices where its run of steps changes; a straight stretch or a regular

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/hatch_region.h"
+#include "app/hatch_run.h"
 #include "drawing/drawing_units.h"
 #include "drawing/preview_redraw.h"
 #include "render/primitives.h"
@@ -20,6 +20,22 @@ constexpr char16_t kMsgEdges[] = u"エッジ処理中です";
 constexpr char16_t kMsgHatch[] = u"ハッチ処理中です（[Esc]:中断）";
 constexpr char16_t kMsgInterrupted[] = u"中断しました：ハッチを行う箇所をクリックして下さい。";
 constexpr char16_t kMsgDone[] = u"完了しました：ハッチを行う箇所をクリックして下さい。";
+
+// The status text while a stage runs; none for the fill, which is too quick to show.
+const char16_t* StageText(HatchStage s) {
+    switch (s) {
+        case HatchStage::Erode:
+            return kMsgErode;
+        case HatchStage::Trace:
+            return kMsgTrace;
+        case HatchStage::Edges:
+            return kMsgEdges;
+        case HatchStage::Lines:
+            return kMsgHatch;
+        default:
+            return nullptr;
+    }
+}
 
 const char16_t* const kHelp[] = {
     u"・外部変形ですので",
@@ -169,7 +185,6 @@ void TForm1::FormClose() {
     RepBmp.reset();
     WrkBmp.reset();
     WrkBmpFlag = false;
-    Bound = HatchBoundary{};
     g_.EscDown = nullptr;
 }
 
@@ -290,10 +305,7 @@ void TForm1::PanByKey(int key, bool shift) {
 void TForm1::RunHatch(int x, int y) {
     g_.GraAtt.SetPrintMode(true, 0, 0, 0);
     RedrawInto(hatchRaster_);   // off screen: the user never sees the print-mode picture
-    FillRegion(hatchRaster_, x, y, hatchBox_);
-    HatX = x;
-    HatY = y;
-    HatchRegion();
+    HatchRegion(x, y);
     g_.GraAtt.SetPrintMode(false, 0, 0, 0);
     g_.GraAtt.DisplayHatch = true;
     Redraw();
@@ -311,47 +323,16 @@ void TForm1::WaitForEscRelease() {
     while (host_.EscDown()) {}
 }
 
-// A stage that Esc stopped, or Esc down after a finished stage, ends the hatch: wait for the
-// key's release, say so, and drop the queued press so it does not remove the previous hatch.
-bool TForm1::Interrupted(bool stageFinished) {
-    if (stageFinished && !host_.EscDown()) return false;
-    WaitForEscRelease();
-    ShowStatus(kMsgInterrupted);
-    host_.DiscardQueuedEsc();
-    return true;
-}
-
-void TForm1::HatchRegion() {
-    const EscPoll esc = [this] { return host_.EscDown(); };
-
-    ShowStatus(kMsgErode);
-    if (Interrupted(ErodeRegion(hatchRaster_, esc, hatchBox_))) return;
-
-    ShowStatus(kMsgTrace);
-    TracedEdges traced = TraceEdges(hatchRaster_, esc, hatchBox_);
-    if (Interrupted(!traced.interrupted)) return;
-
-    ShowStatus(kMsgEdges);
-    Bound = HatchBoundary{};
-    Bound.PLN = CloseChains(SimplifyChains(traced.PLN));
-    if (const auto box = ChainBox(Bound.PLN, g_)) {
-        Bound.PLx1 = box->PLx1;
-        Bound.PLy1 = box->PLy1;
-        Bound.PLx2 = box->PLx2;
-        Bound.PLy2 = box->PLy2;
-    }
-
-    // The lines are collected first and only a finished hatch puts them into the drawing,
-    // with its undo entry: an interrupted hatch adds nothing.
-    ShowStatus(kMsgHatch);
-    const HatchFrame frame{g_,
-                           Bound,
-                           HatX,
-                           HatY,
-                           hatchRaster_.Width(),
-                           hatchRaster_.Height(),
-                           HatchToDrawingScale(*JG)};
-    std::vector<HatchSegment> lines;
+void TForm1::HatchRegion(int x, int y) {
+    HatchRequest req{.view = g_,
+                     .x = x,
+                     .y = y,
+                     .toDrawing = HatchToDrawingScale(*JG),
+                     .esc = [this] { return host_.EscDown(); },
+                     .progress =
+                         [this](HatchStage s) {
+                             if (const char16_t* text = StageText(s)) ShowStatus(text);
+                         }};
     const struct {
         Ctl spacing, angle;
         bool on;
@@ -364,10 +345,19 @@ void TForm1::HatchRegion() {
         const HatchFamilyParams p =
             ReadHatchFamily(host_.GetText(fam.spacing), host_.GetText(fam.angle));
         if (p.spacingReset) host_.SetText(fam.spacing, u"1.0");
-        if (Interrupted(HatchFamily(frame, p.d, p.a, lines))) return;
+        req.families.push_back({p.d, p.a});
     }
 
-    AddHatchLines(*JG, lines, Undo);
+    const HatchResult r = HatchAt(hatchRaster_, req);
+    if (r.Interrupted()) {
+        // Wait for the key's release and drop the queued press, so that it does not also
+        // remove the previous hatch.
+        WaitForEscRelease();
+        ShowStatus(kMsgInterrupted);
+        host_.DiscardQueuedEsc();
+        return;
+    }
+    AddHatchLines(*JG, r.spans, Undo);
     host_.SetText(Ctl::LabelN, CountersText());
     ShowStatus(kMsgDone);
 }

@@ -86,7 +86,9 @@ public:
 
     // --- hatch ----------------------------------------------------------------------------
     void RunHatch(int x, int y);
-    void HatchRegion();
+    // Reads the hatch boxes, hatches the region of (x, y) on the print-mode raster and adds
+    // the lines with their undo entry.
+    void HatchRegion(int x, int y);
     void UndoHatch();
     void RunGaibuProc();
 
@@ -113,8 +115,6 @@ public:
     int col = 0, ltp = 0, wid = -1, hat_cr = 0;
     double hat_p1 = 1, hat_p2 = 0, hat_p3 = 1, hat_p4 = 0;
     HatchUndo Undo;   // AddLineN, AddTenN, AddArcN, UndoL, UndoN
-    int HatX = 0, HatY = 0;
-    HatchBoundary Bound;   // PLN and its box PLx1, PLy1, PLx2, PLy2
     std::unique_ptr<TJGdata> JG;
 
 private:
@@ -122,7 +122,6 @@ private:
     void RedrawInto(Canvas& target);
     void ShowStatus(std::u16string_view text);
     void WaitForEscRelease();
-    bool Interrupted(bool stageFinished);
     void PanByKey(int key, bool shift);
     void KeepCentre();
     bool CursorOver(Ctl c);
@@ -132,5 +131,4 @@ private:
     std::filesystem::path programFile_;
     Canvas paintBox_;
     Canvas hatchRaster_;
-    CanvasRect hatchBox_;   // the filled area's box in hatchRaster_
 };

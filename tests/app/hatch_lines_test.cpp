@@ -28,13 +28,11 @@ struct LineScene {
         g.VWidth = 200;
         g.VHeight = 100;
         bound.PLN = ChainsOf(chains);
-        bound.PLx1 = 0;
-        bound.PLy1 = 0;
-        bound.PLx2 = 200;
-        bound.PLy2 = 100;
+        bound.box = {0, 0, 200, 100};
     }
     HatchFrame Frame(double toDrawing = 1) const {
-        return HatchFrame{g, bound, 0, 0, 200, 100, toDrawing};
+        return HatchFrame{
+            .g = g, .bound = bound, .Width = 200, .Height = 100, .ToDrawing = toDrawing};
     }
 };
 
@@ -154,7 +152,7 @@ TEST(SortCrossPoints, AlongTheLineDirection) {
 TEST(HatchFamily, ClickLineFirstThenUpwardsThenDownwards) {
     LineScene s({"10,10 190,10 190,90 10,90 10,10"});
     // Click at pixel (100, 45): view (100, 55); spacing 20 at angle 0.
-    HatchFrame f{s.g, s.bound, 100, 45, 200, 100, 1};
+    HatchFrame f{.g = s.g, .bound = s.bound, .HatX = 100, .HatY = 45, .Width = 200, .Height = 100};
     std::vector<HatchSegment> lines;
     ASSERT_TRUE(HatchFamily(f, 20, 0, lines));
     const double ys[] = {55, 75, 35, 15};
@@ -170,8 +168,13 @@ TEST(HatchFamily, ClickLineFirstThenUpwardsThenDownwards) {
 TEST(HatchFamily, EscAfterALineStopsTheFamily) {
     LineScene s({"10,10 190,10 190,90 10,90 10,10"});
     int polls = 0;
-    s.g.EscDown = [&] { return ++polls >= 2; };
-    HatchFrame f{s.g, s.bound, 100, 45, 200, 100, 1};
+    HatchFrame f{.g = s.g,
+                 .bound = s.bound,
+                 .HatX = 100,
+                 .HatY = 45,
+                 .Width = 200,
+                 .Height = 100,
+                 .esc = [&] { return ++polls >= 2; }};
     std::vector<HatchSegment> lines;
     EXPECT_FALSE(HatchFamily(f, 20, 0, lines));
     EXPECT_EQ(polls, 2);

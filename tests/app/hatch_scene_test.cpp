@@ -1,20 +1,19 @@
-// The hatch stages one after the other on a raster, as the window runs them: fill, erosion,
-// tracing, polylines, both families, and the lines added to the drawing.
+// Whole hatches on a raster through HatchAt, as the window runs them, and the lines added to
+// the drawing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/hatch_lines.h"
-#include "app/hatch_polyline.h"
-#include "app/hatch_region.h"
-#include "app/hatch_trace.h"
+#include "app/hatch_run.h"
 #include "app/hatch_undo.h"
 #include "drawing/jgdata.h"
 #include "render/canvas.h"
 #include "render/view.h"
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 struct Family {
     const char16_t* spacing;
@@ -47,24 +46,15 @@ struct RasterScene {
         raster.FillRect({r, t, r + 1, b + 1}, 0x000000);
     }
     TUndoField Hatch(int x, int y, std::initializer_list<Family> families) {
-        FillRegion(raster, x, y);
-        EXPECT_TRUE(ErodeRegion(raster, {}));
-        const TracedEdges traced = TraceEdges(raster, {});
-        bound.PLN = CloseChains(SimplifyChains(traced.PLN));
-        if (const auto box = ChainBox(bound.PLN, g)) {
-            bound.PLx1 = box->PLx1;
-            bound.PLy1 = box->PLy1;
-            bound.PLx2 = box->PLx2;
-            bound.PLy2 = box->PLy2;
-        }
-        const HatchFrame frame{
-            g, bound, x, y, raster.Width(), raster.Height(), HatchToDrawingScale(JG)};
-        std::vector<HatchSegment> lines;
+        HatchRequest req{.view = g, .x = x, .y = y, .toDrawing = HatchToDrawingScale(JG)};
         for (const Family& f : families) {
             const HatchFamilyParams p = ReadHatchFamily(f.spacing, f.angle);
-            EXPECT_TRUE(HatchFamily(frame, p.d, p.a, lines));
+            req.families.push_back({p.d, p.a});
         }
-        return AddHatchLines(JG, lines, undo);
+        HatchResult r = HatchAt(raster, req);
+        EXPECT_FALSE(r.Interrupted());
+        bound = std::move(r.boundary);
+        return AddHatchLines(JG, r.spans, undo);
     }
     std::vector<TJwwEntLine> Lines() const {
         return {JG.EntLine.v.begin(), JG.EntLine.v.begin() + JG.EntLineN};
@@ -174,6 +164,43 @@ TEST(HatchScene, DrawingUnitsFromLayerGroupScaleOrPaperUnits) {
         EXPECT_DOUBLE_EQ(l.x1, 20.5 * c.factor) << c.name;
         EXPECT_DOUBLE_EQ(l.y1, 45 * c.factor) << c.name;
         EXPECT_DOUBLE_EQ(l.x2, 119.5 * c.factor) << c.name;
+    }
+}
+
+TEST(HatchAt, ReportsEveryStageInOrder) {
+    RasterScene s;
+    DrawRoom(s);
+    std::vector<HatchStage> heard;
+    const HatchRequest req{
+        .view = s.g, .x = 140, .y = 110, .families = {{10, 0}}, .progress = [&](HatchStage st) {
+            heard.push_back(st);
+        }};
+    const HatchResult r = HatchAt(s.raster, req);
+    EXPECT_EQ(heard,
+              (std::vector<HatchStage>{HatchStage::Fill, HatchStage::Erode, HatchStage::Trace,
+                                       HatchStage::Edges, HatchStage::Lines, HatchStage::Done}));
+    EXPECT_TRUE(r.filled);
+    EXPECT_EQ(r.reached, HatchStage::Done);
+    EXPECT_EQ(r.spans.size(), 5u);
+}
+
+// Esc pressed while a stage runs stops the hatch in that stage and drops every span, also
+// those of a family that was already finished.
+TEST(HatchAt, EscStopsInTheStageItArrivesIn) {
+    for (const HatchStage stage : {HatchStage::Erode, HatchStage::Trace, HatchStage::Lines}) {
+        RasterScene s;
+        DrawRoom(s);
+        bool down = false;
+        const HatchRequest req{.view = s.g,
+                               .x = 140,
+                               .y = 110,
+                               .families = {{10, 0}, {10, kPi / 2}},
+                               .esc = [&] { return down; },
+                               .progress = [&](HatchStage st) { down = down || st == stage; }};
+        const HatchResult r = HatchAt(s.raster, req);
+        EXPECT_EQ(r.reached, stage) << int(stage);
+        EXPECT_TRUE(r.Interrupted());
+        EXPECT_TRUE(r.spans.empty()) << int(stage);
     }
 }
 
