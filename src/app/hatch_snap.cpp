@@ -1,0 +1,293 @@
+#include "app/hatch_snap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/hatch_region.h"
+#include "render/canvas.h"
+#include "render/view.h"
+#include "util/myfunc.h"
+
+namespace {
+
+// How far outward (pixels) the entity may lie along the line: a line nearly parallel to a wall
+// meets it far from where it met the wall's pixels.
+constexpr double kOutwardPx = 64;
+// How far inward (pixels) the entity may lie: a rounded pixel can stand on its far side, and a
+// line meeting the entity at a shallow angle meets it well inside.
+constexpr double kInwardPx = 64;
+// Steps of the walk over the raster (pixels), and the last stretch before the entity that it
+// leaves out: the entity's own pixel may lie either side of its exact line.
+constexpr double kWalkStepPx = 0.5;
+constexpr double kWalkEndPx = 0.5;
+
+struct PixelFrame {
+    double k, vs, left, bottom;
+    int height;
+    double X(double x) const { return (x / k - left) * vs; }
+    double Y(double y) const { return height - (y / k - bottom) * vs; }
+};
+
+PixelFrame FrameOf(const SnapContext& c) {
+    return {c.index.ToDrawing(), c.g.VScale, c.g.VLeft, c.g.VBottom, c.g.VHeight};
+}
+
+// False when the raster shows, between the end and the entity, an unfilled pixel after a
+// drawn one: the line has left the region across a border into another.
+// With `strict`, any pixel that is neither fill, outline nor border fails.
+bool WalkStaysInside(const Canvas& raster, const PixelFrame& f, double ex, double ey, GeoPoint p,
+                     bool strict) {
+    const double x0 = f.X(ex), y0 = f.Y(ey), x1 = f.X(p.x), y1 = f.Y(p.y);
+    const double len = std::hypot(x1 - x0, y1 - y0);
+    if (!(len > kWalkEndPx)) return true;
+    const uint32_t blue = PixelFromColor(kHatchFill), red = PixelFromColor(kHatchTraced);
+    const uint32_t black = PixelFromColor(kHatchBorder);
+    const uint32_t* bits = raster.Bits();
+    const int w = raster.Width(), h = raster.Height();
+    bool seenBorder = false;
+    const int steps = int((len - kWalkEndPx) / kWalkStepPx);
+    for (int i = 1; i <= steps; ++i) {
+        const double t = i * kWalkStepPx / len;
+        const int px = RoundHalf(x0 + (x1 - x0) * t), py = RoundHalf(y0 + (y1 - y0) * t);
+        if (px < 0 || py < 0 || px >= w || py >= h) return false;
+        const uint32_t v = bits[size_t(py) * size_t(w) + size_t(px)] & 0xFFFFFFu;
+        if (v == black)
+            seenBorder = true;
+        else if (v != blue && v != red && (seenBorder || strict))
+            return false;
+    }
+    return true;
+}
+
+// True when an entity other than `hit` ends within `reach` of the way from the raster end to
+// the entity: only through such a gap can the way leave the region. Ends shared by two
+// primitives (a corner, a door jamb meeting its wall) are no gap.
+bool FreeEndNear(const SnapContext& c, const std::vector<int32_t>& near, int32_t hit, double ex,
+                 double ey, GeoPoint p, double reach) {
+    const std::vector<GeoPrim>& prims = c.index.Prims();
+    const GeoPrim path = MakeSegment(ex, ey, p.x, p.y);
+    auto endsOf = [](const GeoPrim& q, GeoPoint out[2]) {
+        if (q.kind == GeoPrim::Segment) {
+            out[0] = {q.x1, q.y1};
+            out[1] = {q.x2, q.y2};
+            return 2;
+        }
+        if (std::fabs(q.sweep) >= 2 * 3.14159265358979 - 1e-12) return 0;
+        out[0] = ArcPointAt(q, q.start);
+        out[1] = ArcPointAt(q, q.start + q.sweep);
+        return 2;
+    };
+    const double touch = reach * 1e-3;
+    for (const int32_t i : near) {
+        if (i == hit) continue;
+        const GeoPrim& q = prims[size_t(i)];
+        if (q.text && !c.textIslands) continue;
+        GeoPoint ends[2];
+        const int n = endsOf(q, ends);
+        for (int k = 0; k < n; ++k) {
+            if (DistanceTo(path, ends[k].x, ends[k].y) > reach) continue;
+            bool shared = false;
+            for (const int32_t j : near) {
+                if (j == i) continue;
+                const GeoPrim& o = prims[size_t(j)];
+                if (o.text && !c.textIslands) continue;
+                if (DistanceTo(o, ends[k].x, ends[k].y) <= touch) {
+                    shared = true;
+                    break;
+                }
+            }
+            if (!shared) return true;
+        }
+    }
+    return false;
+}
+
+}   // namespace
+
+bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, double maxInward,
+             GeoPoint& out) {
+    const PixelFrame f = FrameOf(c);
+    if (!(f.vs > 0) || !(f.k > 0)) return false;
+    const double px = f.k / f.vs;   // drawing units per pixel
+    const int w = c.raster ? c.raster->Width() : c.g.VWidth;
+    const int h = c.raster ? c.raster->Height() : c.g.VHeight;
+    // An end on the view's edge is where the view cut the region: it stays.
+    const double epx = f.X(ex), epy = f.Y(ey);
+    if (epx < 0.75 || epy < 0.75 || epx > w - 1.75 || epy > h - 1.75) return false;
+
+    // From well inside the span outward: no entity crosses a span's inside, but where the
+    // raster end stands a little outside an entity's exact line (a rounded pixel), a line
+    // meeting it at a shallow angle meets it well inside the raster end.
+    const double back = std::min(maxInward, kInwardPx * px), ahead = kOutwardPx * px;
+    const double qx1 = ex - ux * back, qy1 = ey - uy * back;
+    const double qx2 = ex + ux * ahead, qy2 = ey + uy * ahead;
+    const std::vector<int32_t>& near = c.index.Query(std::min(qx1, qx2), std::min(qy1, qy2),
+                                                     std::max(qx1, qx2), std::max(qy1, qy2));
+    const std::vector<GeoPrim>& prims = c.index.Prims();
+    thread_local std::vector<GeoCrossing> hits;
+    double bestS = ahead;
+    int32_t best = -1;
+    GeoPoint bestP;
+    for (const int32_t i : near) {
+        const GeoPrim& p = prims[size_t(i)];
+        if (p.text && !c.textIslands) continue;
+        hits.clear();
+        LineCrossings(p, ex, ey, ux, uy, hits);
+        for (const GeoCrossing& k : hits)
+            if (k.s >= -back && k.s <= bestS) bestS = k.s, best = i, bestP = k.p;
+    }
+    if (best < 0) return false;
+    const double ppx = f.X(bestP.x), ppy = f.Y(bestP.y);
+    if (ppx < -0.5 || ppy < -0.5 || ppx > w - 0.5 || ppy > h - 0.5) return false;
+    if (DistanceTo(prims[size_t(best)], ex, ey) <= kSnapReachPx * px) {
+        if (c.raster && bestS > 0 && FreeEndNear(c, near, best, ex, ey, bestP, 1.5 * px) &&
+            !WalkStaysInside(*c.raster, f, ex, ey, bestP, false))
+            return false;
+    } else {
+        // Farther than the reach: only along a way the raster shows as the region's outline
+        // or border all through (a wall's band narrower than a pixel or two, met at a
+        // shallow angle, ends its raster pixels early).
+        if (!c.raster || bestS <= 0 || !WalkStaysInside(*c.raster, f, ex, ey, bestP, true))
+            return false;
+    }
+    out = bestP;
+    return true;
+}
+
+namespace {
+
+// True when an entity (that bounds) crosses the open stretch from a to b.
+bool Blocked(const SnapContext& c, GeoPoint a, GeoPoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    if (!(len > 0)) return false;
+    thread_local std::vector<GeoCrossing> hits;
+    for (const int32_t i : c.index.Query(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                         std::max(a.y, b.y))) {
+        const GeoPrim& p = c.index.Prims()[size_t(i)];
+        if (p.text && !c.textIslands) continue;
+        hits.clear();
+        LineCrossings(p, a.x, a.y, dx / len, dy / len, hits);
+        for (const GeoCrossing& k : hits)
+            if (k.s >= 0 && k.s <= len) return true;
+    }
+    return false;
+}
+
+// Spans of one line that a spike of the traced outline split apart, `gapMax` or less from
+// each other with no entity between, become one.
+void JoinSplitSpans(const SnapContext& c, std::vector<HatchSegment>& segs, double gapMax) {
+    size_t out = 0;
+    for (size_t i = 0; i < segs.size(); ++i) {
+        if (out > 0) {
+            HatchSegment& p = segs[out - 1];
+            const HatchSegment& q = segs[i];
+            const double dx = p.x2 - p.x1, dy = p.y2 - p.y1, len = std::hypot(dx, dy);
+            const double gx = q.x1 - p.x2, gy = q.y1 - p.y2, gap = std::hypot(gx, gy);
+            // The same line when the next span starts on it, ahead of this one.
+            const double qx = q.x2 - q.x1, qy = q.y2 - q.y1;
+            const bool sameLine = len > 0 && qx * dx + qy * dy > 0 &&
+                                  std::fabs(gx * dy - gy * dx) <= 1e-9 * len * std::max(gap, len);
+            // Overlapping (an end snapped over the gap) or close with nothing between; spans
+            // that meet at an entity (both sides of a line) stay apart.
+            const bool overlap = (gx * dx + gy * dy) / len < -1e-9 * len;
+            // The gap is searched a pixel further either way: the entity's exact line may lie
+            // just outside its pixels.
+            const double ux = dx / len * gapMax, uy = dy / len * gapMax;
+            if (sameLine &&
+                (overlap || (gapMax > 0 && gap <= gapMax &&
+                             !Blocked(c, {p.x2 - ux, p.y2 - uy}, {q.x1 + ux, q.y1 + uy})))) {
+                if ((q.x2 - p.x2) * dx + (q.y2 - p.y2) * dy > 0) {
+                    p.x2 = q.x2;
+                    p.y2 = q.y2;
+                }
+                continue;
+            }
+        }
+        segs[out++] = segs[i];
+    }
+    segs.resize(out);
+}
+
+}   // namespace
+
+void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCounts* counts) {
+    if (!(c.g.VScale > 0)) return;
+    JoinSplitSpans(c, segs, c.index.ToDrawing() / c.g.VScale);
+    for (HatchSegment& s : segs) {
+        const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+        const double len = std::hypot(dx, dy);
+        if (!(len > 0)) continue;
+        const double ux = dx / len, uy = dy / len;
+        GeoPoint a{s.x1, s.y1}, b{s.x2, s.y2};
+        const bool ma = SnapEnd(c, s.x1, s.y1, -ux, -uy, len / 2, a);
+        const bool mb = SnapEnd(c, s.x2, s.y2, ux, uy, len / 2, b);
+        // Ends that would pass each other keep the raster's.
+        if ((b.x - a.x) * ux + (b.y - a.y) * uy <= 0) {
+            if (counts) counts->kept += 2;
+            continue;
+        }
+        s = {a.x, a.y, b.x, b.y};
+        if (counts) {
+            counts->snapped += int(ma) + int(mb);
+            counts->kept += int(!ma) + int(!mb);
+        }
+    }
+    // An end snapped across a raster gap onto the entity beyond covers the next span.
+    JoinSplitSpans(c, segs, 0);
+}
+
+void PaintTextIslands(Canvas& raster, const EntityIndex& index, const UnitGval& g) {
+    const double k = index.ToDrawing();
+    if (!(k > 0) || !(g.VScale > 0)) return;
+    const CanvasPen pen = raster.Pen();
+    const CanvasBrush brush = raster.Brush();
+    raster.Pen().color = kHatchBorder;
+    raster.Pen().width = 1;
+    raster.Pen().style = PenStyle::Solid;
+    raster.Pen().mode = PenMode::Copy;
+    raster.Brush().color = kHatchBorder;
+    raster.Brush().style = BrushStyle::Solid;
+    const double w = raster.Width(), h = raster.Height();
+    std::vector<GeoPoint> poly, next;
+    std::vector<CanvasPoint> pts;
+    for (const auto& box : index.TextBoxes()) {
+        poly.clear();
+        for (const GeoPoint& p : box)
+            poly.push_back(
+                {(p.x / k - g.VLeft) * g.VScale, g.VHeight - (p.y / k - g.VBottom) * g.VScale});
+        // Clipped to a little more than the raster, so a box zoomed huge stays cheap.
+        const double lim[4] = {-2, -2, w + 2, h + 2};
+        for (int side = 0; side < 4 && !poly.empty(); ++side) {
+            next.clear();
+            auto in = [&](const GeoPoint& p) {
+                switch (side) {
+                    case 0:
+                        return p.x >= lim[0];
+                    case 1:
+                        return p.y >= lim[1];
+                    case 2:
+                        return p.x <= lim[2];
+                    default:
+                        return p.y <= lim[3];
+                }
+            };
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const GeoPoint a = poly[i], b = poly[(i + 1) % poly.size()];
+                const bool ia = in(a), ib = in(b);
+                if (ia) next.push_back(a);
+                if (ia != ib) {
+                    const double t = side % 2 == 0 ? (lim[side] - a.x) / (b.x - a.x)
+                                                   : (lim[side] - a.y) / (b.y - a.y);
+                    next.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+                }
+            }
+            poly.swap(next);
+        }
+        if (poly.size() < 3) continue;
+        pts.clear();
+        for (const GeoPoint& p : poly) pts.push_back({RoundHalf(p.x), RoundHalf(p.y)});
+        raster.Polygon(pts);
+    }
+    raster.Pen() = pen;
+    raster.Brush() = brush;
+}

@@ -1,0 +1,42 @@
+// Ends on the geometry: a hatch span that the raster ends at a drawn entity is moved onto the
+// exact point where its line meets that entity; and texts made into islands on the raster.
+#pragma once
+#include <vector>
+
+#include "app/hatch_lines.h"
+#include "drawing/entity_index.h"
+
+class Canvas;
+struct UnitGval;
+
+struct SnapContext {
+    const EntityIndex& index;   // drawing units: the hatch's own
+    const UnitGval& g;          // the view the raster was drawn in
+    const Canvas* raster;       // the traced raster (outline red or blue), or none
+    bool textIslands = true;    // text boxes bound the region
+};
+
+struct SnapCounts {
+    int snapped = 0;   // ends moved onto an entity
+    int kept = 0;      // ends left where the raster put them (view edge, no entity in reach)
+};
+
+// Reach around a raster end, in pixels: the raster end lies at most about a pixel and a half
+// inside the entity's drawn pixels, plus half a one-pixel pen.
+inline constexpr double kSnapReachPx = 2.5;
+
+// Moves the end (ex, ey) of a span, whose line runs outward in the unit direction (ux, uy),
+// onto the first entity that line meets going outward from a little inside the end. The end
+// stays when that entity lies farther than the reach from it, when the point lies outside
+// the view, when the raster shows an unfilled pixel between (the line would jump across a
+// narrow gap into a neighbouring region) or when it would go inward by more than
+// `maxInward`. All in drawing units; true when moved.
+bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, double maxInward,
+             GeoPoint& out);
+
+// Both ends of every segment; a segment whose ends would cross keeps its raster ends.
+void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCounts* counts);
+
+// Paints every text box of the index black on the raster (pixels of the view), so the fill
+// goes round texts as round islands.
+void PaintTextIslands(Canvas& raster, const EntityIndex& index, const UnitGval& g);

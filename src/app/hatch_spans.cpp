@@ -1,0 +1,136 @@
+#include "app/hatch_spans.h"
+
+#include "app/hatch_lines.h"
+#include "render/view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+BoundaryCrossings::BoundaryCrossings(const std::vector<TPolyLineField>& PLN) {
+    // How often each open end occurs: an end shared with another chain is not loose.
+    std::map<std::pair<int, int>, int> ends;
+    for (const TPolyLineField& c : PLN) {
+        if (c.n < 2 || c.p.front() == c.p.back()) continue;
+        ++ends[{c.p.front().x, c.p.front().y}];
+        ++ends[{c.p.back().x, c.p.back().y}];
+    }
+    for (const TPolyLineField& c : PLN) {
+        if (c.n < 2) continue;
+        for (int i = 0; i + 1 < c.n; ++i) {
+            const TPolyField a = c.p[size_t(i)], b = c.p[size_t(i) + 1];
+            if (a == b) continue;
+            edges_.push_back({double(a.x), double(a.y), double(b.x), double(b.y)});
+        }
+        const TPolyField f = c.p.front(), l = c.p.back();
+        if (f == l) continue;
+        const bool loose = ends[{f.x, f.y}] % 2 == 1 || ends[{l.x, l.y}] % 2 == 1;
+        if (loose) edges_.push_back({double(l.x), double(l.y), double(f.x), double(f.y)});
+    }
+}
+
+void BoundaryCrossings::Pair(double x0, double y0, double dx, double dy, bool zeroPositive,
+                             std::vector<LineSpan>& out) {
+    out.clear();
+    t_.clear();
+    for (const Edge& e : edges_) {
+        const double sa = (e.ax - x0) * dy - (e.ay - y0) * dx;
+        const double sb = (e.bx - x0) * dy - (e.by - y0) * dx;
+        const bool pa = zeroPositive ? sa >= 0 : sa > 0, pb = zeroPositive ? sb >= 0 : sb > 0;
+        if (pa == pb) continue;
+        const double ta = (e.ax - x0) * dx + (e.ay - y0) * dy;
+        const double tb = (e.bx - x0) * dx + (e.by - y0) * dy;
+        t_.push_back(sa == sb ? ta : ta + (tb - ta) * (sa / (sa - sb)));
+    }
+    std::sort(t_.begin(), t_.end());
+    // A chord that closed a loose chain can still leave one crossing unpaired: it is dropped.
+    const size_t pairs = t_.size() / 2;
+    for (size_t i = 0; i < pairs; ++i) {
+        const LineSpan s{t_[2 * i], t_[2 * i + 1]};
+        if (s.t2 - s.t1 > 1e-9) out.push_back(s);   // not a touch, nor rounding
+    }
+}
+
+void BoundaryCrossings::Spans(double x0, double y0, double dx, double dy, bool mustContain,
+                              std::vector<LineSpan>& out) {
+    Pair(x0, y0, dx, dy, true, out);
+    auto holds = [](const std::vector<LineSpan>& v) {
+        for (const LineSpan& s : v)
+            if (s.t1 <= 0 && s.t2 >= 0) return true;
+        return false;
+    };
+    if (!mustContain || holds(out)) return;
+    // The click on an outline pixel, with the line along the outline: the points on the line
+    // taken to the other side.
+    std::vector<LineSpan> other;
+    Pair(x0, y0, dx, dy, false, other);
+    if (holds(other)) {
+        out = std::move(other);
+        return;
+    }
+    Pair(x0, y0, dx, dy, true, out);
+    if (t_.empty()) return;
+    const auto after = std::lower_bound(t_.begin(), t_.end(), 0.0);
+    if (after == t_.end() || after == t_.begin()) return;
+    LineSpan s{*(after - 1), *after};
+    // Merge with the spans it touches, so no stretch is drawn twice.
+    std::vector<LineSpan> merged;
+    for (const LineSpan& o : out) {
+        if (o.t2 < s.t1 || o.t1 > s.t2) {
+            merged.push_back(o);
+        } else {
+            s.t1 = std::min(s.t1, o.t1);
+            s.t2 = std::max(s.t2, o.t2);
+        }
+    }
+    merged.push_back(s);
+    std::sort(merged.begin(), merged.end(),
+              [](const LineSpan& a, const LineSpan& b) { return a.t1 < b.t1; });
+    out = std::move(merged);
+}
+
+bool FamilySpans(BoundaryCrossings& bc, const UnitGval& g, int cx, int cy, int w, int h, double d,
+                 double a, double toDrawing, const EscPoll& esc, std::vector<HatchSegment>& lines,
+                 bool* clickSpan) {
+    if (clickSpan) *clickSpan = false;
+    if (!(g.VScale > 0) || !(d > 0) || !std::isfinite(a)) return true;
+    // Pixels run down: the view's direction (cos a, sin a) is (cos a, -sin a) in pixels.
+    double ca = std::cos(a), sa = std::sin(a);
+    if (std::fabs(ca) < 1e-15) ca = 0;
+    if (std::fabs(sa) < 1e-15) sa = 0;
+    const double dx = ca, dy = -sa;
+    // The a + 90 degree side, one spacing apart, in pixels.
+    const double nx = -sa * d * g.VScale, ny = -ca * d * g.VScale;
+    auto misses = [&](double x0, double y0) {
+        int pos = 0;
+        const double corners[4][2] = {
+            {0, 0}, {double(w), 0}, {double(w), double(h)}, {0, double(h)}};
+        for (const auto& c : corners) pos += (c[0] - x0) * dy - (c[1] - y0) * dx >= 0;
+        return pos == 0 || pos == 4;
+    };
+    std::vector<LineSpan> spans;
+    auto line = [&](int64_t k) {
+        const double x0 = cx + double(k) * nx, y0 = cy + double(k) * ny;
+        if (misses(x0, y0)) return false;
+        bc.Spans(x0, y0, dx, dy, k == 0, spans);
+        for (const LineSpan& s : spans) {
+            if (k == 0 && clickSpan && s.t1 <= 0 && s.t2 >= 0) *clickSpan = true;
+            const double px1 = x0 + s.t1 * dx, py1 = y0 + s.t1 * dy;
+            const double px2 = x0 + s.t2 * dx, py2 = y0 + s.t2 * dy;
+            lines.push_back({g.ViewX(px1) * toDrawing, g.ViewY(py1) * toDrawing,
+                             g.ViewX(px2) * toDrawing, g.ViewY(py2) * toDrawing});
+        }
+        return true;
+    };
+    line(0);
+    if (EscIsDown(esc)) return false;
+    for (const int side : {1, -1}) {
+        for (int64_t k = side;; k += side) {
+            const bool hit = line(k);
+            if (EscIsDown(esc)) return false;
+            if (!hit) break;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,461 @@
+#include "drawing/entity_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "attributes/display_attributes.h"
+#include "drawing/drawing_units.h"
+#include "drawing/jgdata.h"
+#include "render/image_ref.h"
+#include "util/myfunc.h"
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr int kMaxCellsPerSide = 256;
+
+int32_t LayerIndex(const TJwwEntAttr& a) { return a.LGrp * 16 + a.Lay; }
+
+// The colour the print-mode preview gives an entity pen (the layer's gray included).
+bool PrintsBlack(const TgraAttribute& print, const TJwwEntAttr& a) {
+    const int32_t layer = LayerIndex(a);
+    switch (print.GetAttrLayerState(layer)) {
+        case 2:
+            return (print.GetGrayColor() & 0xFFFFFF) == 0;
+        case 3:
+            return false;
+        default:
+            return (print.GetAttrColcol(a.Col) & 0xFFFFFF) == 0;
+    }
+}
+
+bool SolidPrintsBlack(const TgraAttribute& print, const TJwwEntAttr& a, int32_t color) {
+    if (a.Col == 10) return (color & 0xFFFFFF) == 0;
+    return PrintsBlack(print, a);
+}
+
+double Norm360(double a) {
+    double r = std::fmod(a, 360.0);
+    if (r < 0) r += 360.0;
+    return r;
+}
+
+}   // namespace
+
+bool TextBoxCorners(const TJGdata& jg, int32_t lgrp, const TJwwEntText& e, double margin,
+                    GeoPoint corners[4]) {
+    if (IsImageRef(e.st) || e.st.empty()) return false;
+    const double s = LGrpDivisor(jg, lgrp);
+    const double px = e.x1 / s, py = e.y1 / s;
+    const bool vertical = e.no == 1;
+    // The same start point as the text drawer takes.
+    double L = GetStrWidth(e.st, e.mw, e.md);
+    double T = e.mh;
+    if (vertical) std::swap(L, T);
+    double dx = 0, dy = 0;
+    const int cc = e.cc;
+    if (cc == 1 || cc == 4 || cc == 7) dx = -L / 2;
+    if (cc == 2 || cc == 5 || cc == 8) dx = -L;
+    if (cc >= 3 && cc <= 5) dy = -T / 2;
+    if (cc >= 6 && cc <= 8) dy = -T;
+    const double ang = GetAngle(e.x2, e.y2);
+    const double X0 = px + RotPointX(dx, dy, 0, 0, ang);
+    const double Y0 = py + RotPointY(dx, dy, 0, 0, ang);
+    // Along the text and across it, in the text's frame from (X0, Y0).
+    double u1 = std::min(0.0, L), u2 = std::max(0.0, L);
+    double v1 = std::min(0.0, T), v2 = std::max(0.0, T);
+    if (vertical) {
+        // Glyphs of vertical faces sit across the column: take the column either side.
+        const double len = std::max(std::fabs(GetStrWidth(e.st, e.mw, e.md)),
+                                    std::fabs(GetStrWidth(e.st, e.mh, e.md)));
+        const double h = std::max(std::fabs(e.mw), std::fabs(e.mh));
+        u1 = std::min(0.0, L) - len;
+        u2 = std::max(0.0, L) + len;
+        v1 = -h - std::fabs(T);
+        v2 = h + std::fabs(T);
+    }
+    u1 -= margin, u2 += margin, v1 -= margin, v2 += margin;
+    const double ca = std::cos(ang), sa = std::sin(ang);
+    const double us[4] = {u1, u2, u2, u1}, vs[4] = {v1, v1, v2, v2};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = {X0 + ca * us[i] - sa * vs[i], Y0 + sa * us[i] + ca * vs[i]};
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return false;
+    return true;
+}
+
+void EntityIndex::Clear() {
+    prims_.clear();
+    boxes_.clear();
+    cellStart_.clear();
+    cellItems_.clear();
+    large_.clear();
+    nx_ = ny_ = 0;
+}
+
+void EntityIndex::Add(GeoPrim p, int32_t yn, int32_t no, bool text) {
+    p.yn = yn;
+    p.no = no;
+    p.text = text;
+    if (FinishPrim(p)) prims_.push_back(p);
+}
+
+void EntityIndex::Build(const TJGdata& jg, const TgraAttribute& att, double toDrawing) {
+    Clear();
+    toDrawing_ = toDrawing;
+    TgraAttribute print = att;
+    print.SetPrintMode(true, 0, 0, 0);
+    const bool hojo = att.GetDispHojo() != 0;
+    const bool showHatch = att.DisplayHatch, showHasen = att.DisplayHasen;
+    const double k = toDrawing;
+    // Drawing units of a layer group to the hatch's drawing units.
+    auto factor = [&](int32_t lgrp) { return k / LGrpDivisor(jg, lgrp); };
+    auto hidden = [&](const TJwwEntAttr& a) { return print.GetAttrLayerState(LayerIndex(a)) == 3; };
+    auto plain = [&](const TJwwEntAttr& a) { return !hidden(a) && (hojo || a.Col != 9); };
+    auto lineShown = [&](const TJwwEntAttr& a) {
+        if (hidden(a)) return false;
+        if (!hojo && (a.Ltp == 9 || a.Col == 9)) return false;
+        if (!showHatch && (a.Attr & 1)) return false;
+        if (!showHasen && a.Ltp != 1) return false;
+        return true;
+    };
+    auto seg = [&](double f, double x1, double y1, double x2, double y2, int32_t yn, int32_t no,
+                   bool text = false) {
+        Add(MakeSegment(x1 * f, y1 * f, x2 * f, y2 * f), yn, no, text);
+    };
+    auto poly = [&](std::initializer_list<GeoPoint> pts, int32_t yn, int32_t no) {
+        const GeoPoint* p = pts.begin();
+        const size_t n = pts.size();
+        for (size_t i = 0; i < n; ++i)
+            Add(MakeSegment(p[i].x, p[i].y, p[(i + 1) % n].x, p[(i + 1) % n].y), yn, no);
+    };
+
+    // Lines, circles and arcs: black in print mode whatever their layer's state.
+    for (int32_t i = 0; i < jg.EntLineN; ++i) {
+        const TJwwEntLine& e = jg.EntLine[size_t(i)];
+        if (lineShown(e.att)) seg(factor(e.att.LGrp), e.x1, e.y1, e.x2, e.y2, kEntLine, i);
+    }
+    for (int32_t i = 0; i < jg.EntCircN; ++i) {
+        const TJwwEntCircle& e = jg.EntCirc[size_t(i)];
+        if (!lineShown(e.att)) continue;
+        const double f = factor(e.att.LGrp);
+        Add(MakeArc(e.cx * f, e.cy * f, e.cr * f, 1, 0, 0, kTwoPi), kEntCirc, i);
+    }
+    for (int32_t i = 0; i < jg.EntArcN; ++i) {
+        const TJwwEntArc& e = jg.EntArc[size_t(i)];
+        if (!lineShown(e.att)) continue;
+        const double f = factor(e.att.LGrp);
+        const double s = Norm360(e.sa), w = Norm360(e.ea - e.sa);
+        const bool whole = std::fabs(w) <= 1e-10;
+        Add(MakeArc(e.cx * f, e.cy * f, e.cr * f, e.he, e.ka * kDeg, whole ? 0 : s * kDeg,
+                    whole ? kTwoPi : w * kDeg),
+            kEntArc, i);
+    }
+    // Points and marks: sizes in paper millimetres around the point.
+    for (int32_t i = 0; i < jg.EntPntN; ++i) {
+        const TJwwEntPnt& e = jg.EntPnt[size_t(i)];
+        if (!plain(e.att) || !PrintsBlack(print, e.att)) continue;
+        const double f = factor(e.att.LGrp);
+        const double w = e.att.Wid != 0 ? e.att.Wid * 0.01 : att.GetAttrColwid(e.att.Col);
+        const double r = w / 2 + att.GetAttrColten(e.att.Col);
+        if (r > 0) Add(MakeArc(e.px * f, e.py * f, r * k, 1, 0, 0, kTwoPi), kEntPnt, i);
+    }
+    for (int32_t i = 0; i < jg.EntMarkN; ++i) {
+        const TJwwEntMark& e = jg.EntMark[size_t(i)];
+        if (!plain(e.att) || !PrintsBlack(print, e.att)) continue;
+        const double f = factor(e.att.LGrp);
+        const double x = e.px * f, y = e.py * f, ang = e.ang * kDeg;
+        const double bai = e.bai <= 1e-10 ? 1 : e.bai;
+        const double ca = std::cos(ang), sa = std::sin(ang);
+        auto at = [&](double u, double v) {
+            return GeoPoint{x + (ca * u - sa * v) * bai * k, y + (sa * u + ca * v) * bai * k};
+        };
+        auto polar = [&](double r, double deg) {
+            return at(r * std::cos(deg * kDeg), r * std::sin(deg * kDeg));
+        };
+        auto line = [&](GeoPoint a, GeoPoint b) {
+            Add(MakeSegment(a.x, a.y, b.x, b.y), kEntMark, i);
+        };
+        auto circle = [&](double r) { Add(MakeArc(x, y, r * k, 1, 0, 0, kTwoPi), kEntMark, i); };
+        constexpr double h = 1.25, len = 7.5, arcR = 1.25 * std::numbers::sqrt2;
+        switch (e.cod) {
+            case 0:
+                break;
+            case 1:
+            case 6:
+            case 11:
+                poly({at(0, 0), at(-len, h), at(-len, -h)}, kEntMark, i);
+                break;
+            case 2:
+            case 5:
+                poly({at(-h, -h), at(h, -h), at(h, h), at(-h, h)}, kEntMark, i);
+                break;
+            case 8: {
+                const GeoPoint c1 = at(arcR, 0), c2 = at(-arcR, 0);
+                Add(MakeArc(c1.x, c1.y, arcR * bai * k, 1, ang, 90 * kDeg, 90 * kDeg), kEntMark, i);
+                Add(MakeArc(c2.x, c2.y, arcR * bai * k, 1, ang, 270 * kDeg, 90 * kDeg), kEntMark,
+                    i);
+                break;
+            }
+            case 9:
+                line(at(0, 0), at(-len, h));
+                line(at(0, 0), at(-len, -h));
+                break;
+            case 10:
+                line(polar(2.5, 45), polar(2.5, 225));
+                break;
+            case -1:
+                line(at(0, h), at(0, -h));
+                line(polar(h, 30), polar(h, 210));
+                line(polar(h, 150), polar(h, 330));
+                break;
+            case -3:
+                circle(att.GetAttrColwid(e.att.Col) * bai);
+                break;
+            case -4:
+                line(at(0, h), at(0, -h));
+                line(at(-h, 0), at(h, 0));
+                break;
+            case -5:
+                poly({at(-h, -h), at(h, -h), at(h, h), at(-h, h)}, kEntMark, i);
+                break;
+            case -6: {
+                constexpr double r = 5.0 / 3.0;
+                poly({polar(r, 90), polar(r, 210), polar(r, 330)}, kEntMark, i);
+                break;
+            }
+            case -7:
+                line(polar(h, 45), polar(h, 225));
+                line(polar(h, 135), polar(h, 315));
+                break;
+            default:
+                circle(h * bai);
+                break;
+        }
+    }
+    // Texts: image frames, and the boxes of the others.
+    for (int32_t i = 0; i < jg.EntTextN; ++i) {
+        const TJwwEntText& e = jg.EntText[size_t(i)];
+        if (!plain(e.att) || !PrintsBlack(print, e.att)) continue;
+        if (IsImageRef(e.st)) {
+            std::u16string path;
+            double w = 0, h = 0;
+            ParseImageRef(e.st, path, w, h);
+            const double s = LGrpDivisor(jg, e.att.LGrp);
+            const double xa = e.x1 / s, ya = e.y1 / s;
+            poly({{xa * k, ya * k},
+                  {(xa + w) * k, ya * k},
+                  {(xa + w) * k, (ya + h) * k},
+                  {xa * k, (ya + h) * k}},
+                 kEntText, i);
+            continue;
+        }
+        GeoPoint c[4];
+        if (!TextBoxCorners(jg, e.att.LGrp, e, kTextBoxMargin, c)) continue;
+        std::array<GeoPoint, 4> box;
+        for (int j = 0; j < 4; ++j) box[size_t(j)] = {c[j].x * k, c[j].y * k};
+        boxes_.push_back(box);
+        for (int j = 0; j < 4; ++j)
+            Add(MakeSegment(box[size_t(j)].x, box[size_t(j)].y, box[size_t(j + 1) % 4].x,
+                            box[size_t(j + 1) % 4].y),
+                kEntText, i, true);
+    }
+    // Dimensions: the line like a line, the figure like a text.
+    for (int32_t i = 0; i < jg.EntDimN; ++i) {
+        const TJwwEntDim& e = jg.EntDim[size_t(i)];
+        if (hidden(e.att)) continue;
+        if (!hidden(e.lin.att) && !(!hojo && (e.lin.att.Ltp == 9 || e.lin.att.Col == 9)))
+            seg(factor(e.lin.att.LGrp), e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, kEntDim, i);
+        const TJwwEntText& t = e.txt;
+        if ((!hojo && t.att.Col == 9) || !PrintsBlack(print, t.att) || hidden(t.att)) continue;
+        GeoPoint c[4];
+        if (!TextBoxCorners(jg, t.att.LGrp, t, kTextBoxMargin, c)) continue;
+        std::array<GeoPoint, 4> box;
+        for (int j = 0; j < 4; ++j) box[size_t(j)] = {c[j].x * k, c[j].y * k};
+        boxes_.push_back(box);
+        for (int j = 0; j < 4; ++j)
+            Add(MakeSegment(box[size_t(j)].x, box[size_t(j)].y, box[size_t(j + 1) % 4].x,
+                            box[size_t(j + 1) % 4].y),
+                kEntDim, i, true);
+    }
+    // Solids: their outlines.
+    for (int32_t i = 0; i < jg.EntSld2N; ++i) {
+        const TJwwEntSld2& e = jg.EntSld2[size_t(i)];
+        if (plain(e.att) && SolidPrintsBlack(print, e.att, e.Color))
+            seg(factor(e.att.LGrp), e.x1, e.y1, e.x2, e.y2, kEntSld2, i);
+    }
+    for (int32_t i = 0; i < jg.EntSld3N; ++i) {
+        const TJwwEntSld3& e = jg.EntSld3[size_t(i)];
+        if (!plain(e.att) || !SolidPrintsBlack(print, e.att, e.Color)) continue;
+        const double f = factor(e.att.LGrp);
+        poly({{e.x1 * f, e.y1 * f}, {e.x2 * f, e.y2 * f}, {e.x3 * f, e.y3 * f}}, kEntSld3, i);
+    }
+    for (int32_t i = 0; i < jg.EntSld4N; ++i) {
+        const TJwwEntSld4& e = jg.EntSld4[size_t(i)];
+        if (!plain(e.att) || !SolidPrintsBlack(print, e.att, e.Color)) continue;
+        const double f = factor(e.att.LGrp);
+        poly({{e.x1 * f, e.y1 * f},
+              {e.x2 * f, e.y2 * f},
+              {e.x3 * f, e.y3 * f},
+              {e.x4 * f, e.y4 * f}},
+             kEntSld4, i);
+    }
+    // Arc solids: the arc, and the straight edges that close it as the fill closes it.
+    auto arcSolid = [&](const auto& e, int32_t yn, int32_t i, bool outlineOnly) {
+        const double f = factor(e.att.LGrp);
+        const double cx = e.cx * f, cy = e.cy * f, r = e.cr * f;
+        const bool whole = std::fabs(e.fl - 100) < 1e-12;
+        if (whole) {
+            Add(MakeArc(cx, cy, r, e.he, e.ka, 0, kTwoPi), yn, i);
+            return;
+        }
+        const GeoPrim a = MakeArc(cx, cy, r, e.he, e.ka, e.sa, e.da);
+        Add(a, yn, i);
+        if (outlineOnly) return;
+        const GeoPoint p = ArcPointAt(a, e.sa), q = ArcPointAt(a, e.sa + e.da);
+        if (std::fabs(e.fl - 5) < 1e-12) {
+            Add(MakeSegment(q.x, q.y, p.x, p.y), yn, i);
+        } else {
+            GeoPoint m{cx, cy};
+            if (std::fabs(double(e.fl)) >= 1e-12) {
+                const double ta = e.sa + e.ka + std::numbers::pi / 2;
+                const double tb = e.sa + e.da + e.ka - std::numbers::pi / 2;
+                double px = 0, py = 0;
+                if (GetCrossPoint(px, py, p.x, p.y, p.x + 10 * std::cos(ta),
+                                  p.y + 10 * std::sin(ta), q.x, q.y, q.x + 10 * std::cos(tb),
+                                  q.y + 10 * std::sin(tb)) != 0)
+                    m = {px, py};
+            }
+            Add(MakeSegment(q.x, q.y, m.x, m.y), yn, i);
+            Add(MakeSegment(m.x, m.y, p.x, p.y), yn, i);
+        }
+    };
+    for (int32_t i = 0; i < jg.EntSldCN; ++i) {
+        const TJwwEntSldC& e = jg.EntSldC[size_t(i)];
+        if (plain(e.att) && SolidPrintsBlack(print, e.att, e.Color))
+            arcSolid(e, kEntSldC, i, false);
+    }
+    for (int32_t i = 0; i < jg.EntSldEN; ++i) {
+        const TJwwEntSldC& e = jg.EntSldE[size_t(i)];
+        if (plain(e.att) && SolidPrintsBlack(print, e.att, e.Color)) arcSolid(e, kEntSldE, i, true);
+    }
+    auto ring = [&](const TJwwEntSldD& e, int32_t yn, int32_t i, bool even) {
+        const double f = factor(e.att.LGrp);
+        const double cx = e.cx * f, cy = e.cy * f, r = e.cr * f, ri = e.ri * f;
+        double innerFlat = e.he;
+        if (even) innerFlat = e.ri == 0 ? 1 : (e.cr * e.he - e.cr) / e.ri + 1;
+        const GeoPrim outer = MakeArc(cx, cy, r, e.he, e.ka, e.sa, e.da);
+        const GeoPrim inner = MakeArc(cx, cy, ri, innerFlat, e.ka, e.sa, e.da);
+        Add(outer, yn, i);
+        if (ri != 0) Add(inner, yn, i);
+        const GeoPoint p = ArcPointAt(outer, e.sa), q = ArcPointAt(outer, e.sa + e.da);
+        const GeoPoint pi = ri != 0 ? ArcPointAt(inner, e.sa) : GeoPoint{cx, cy};
+        const GeoPoint qi = ri != 0 ? ArcPointAt(inner, e.sa + e.da) : GeoPoint{cx, cy};
+        Add(MakeSegment(p.x, p.y, pi.x, pi.y), yn, i);
+        Add(MakeSegment(q.x, q.y, qi.x, qi.y), yn, i);
+    };
+    for (int32_t i = 0; i < jg.EntSldON; ++i) {
+        const TJwwEntSldD& e = jg.EntSldO[size_t(i)];
+        if (plain(e.att) && SolidPrintsBlack(print, e.att, e.Color)) ring(e, kEntSldO, i, false);
+    }
+    for (int32_t i = 0; i < jg.EntSldGN; ++i) {
+        const TJwwEntSldD& e = jg.EntSldG[size_t(i)];
+        if (plain(e.att) && SolidPrintsBlack(print, e.att, e.Color)) ring(e, kEntSldG, i, true);
+    }
+    MakeGrid();
+}
+
+void EntityIndex::MakeGrid() {
+    cellStart_.clear();
+    cellItems_.clear();
+    large_.clear();
+    nx_ = ny_ = 0;
+    stamp_.assign(prims_.size(), 0);
+    epoch_ = 0;
+    if (prims_.empty()) return;
+    // The box of the ordinary primitives; a cell for every few of them.
+    std::vector<double> xs, ys;
+    double x1 = prims_[0].bx1, y1 = prims_[0].by1, x2 = prims_[0].bx2, y2 = prims_[0].by2;
+    for (const GeoPrim& p : prims_) {
+        x1 = std::min(x1, p.bx1), y1 = std::min(y1, p.by1);
+        x2 = std::max(x2, p.bx2), y2 = std::max(y2, p.by2);
+    }
+    const double w = std::max(x2 - x1, 1e-9), h = std::max(y2 - y1, 1e-9);
+    const double target =
+        std::clamp(double(prims_.size()) / 2, 1.0, double(kMaxCellsPerSide) * kMaxCellsPerSide);
+    cell_ = std::sqrt(w * h / target);
+    cell_ = std::max({cell_, w / kMaxCellsPerSide, h / kMaxCellsPerSide});
+    if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
+    ox_ = x1, oy_ = y1;
+    nx_ = std::clamp(int(w / cell_) + 1, 1, kMaxCellsPerSide + 1);
+    ny_ = std::clamp(int(h / cell_) + 1, 1, kMaxCellsPerSide + 1);
+    const int64_t cells = int64_t(nx_) * ny_;
+    const int64_t largeCells = std::max<int64_t>(64, cells / 16);
+    std::vector<int32_t> count(size_t(cells) + 1, 0);
+    auto each = [&](auto&& f) {
+        for (int32_t i = 0; i < int32_t(prims_.size()); ++i) {
+            const GeoPrim& p = prims_[size_t(i)];
+            int cx1, cy1, cx2, cy2;
+            CellRange(p.bx1, p.by1, p.bx2, p.by2, cx1, cy1, cx2, cy2);
+            if (int64_t(cx2 - cx1 + 1) * (cy2 - cy1 + 1) > largeCells) {
+                f(i, -1);
+                continue;
+            }
+            for (int cy = cy1; cy <= cy2; ++cy)
+                for (int cx = cx1; cx <= cx2; ++cx) f(i, int64_t(cy) * nx_ + cx);
+        }
+    };
+    each([&](int32_t i, int64_t c) {
+        if (c < 0)
+            large_.push_back(i);
+        else
+            ++count[size_t(c) + 1];
+    });
+    for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+    cellStart_ = count;
+    cellItems_.resize(size_t(count.back()));
+    each([&](int32_t i, int64_t c) {
+        if (c >= 0) cellItems_[size_t(count[size_t(c)]++)] = i;
+    });
+}
+
+bool EntityIndex::CellRange(double x1, double y1, double x2, double y2, int& cx1, int& cy1,
+                            int& cx2, int& cy2) const {
+    auto cell = [&](double v, double o, int n) {
+        const double c = std::floor((v - o) / cell_);
+        if (!(c >= 0)) return 0;   // NaN too
+        return c >= n - 1 ? n - 1 : int(c);
+    };
+    cx1 = cell(x1, ox_, nx_), cx2 = cell(x2, ox_, nx_);
+    cy1 = cell(y1, oy_, ny_), cy2 = cell(y2, oy_, ny_);
+    return true;
+}
+
+const std::vector<int32_t>& EntityIndex::Query(double x1, double y1, double x2, double y2) const {
+    result_.clear();
+    if (nx_ == 0) return result_;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (++epoch_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        epoch_ = 1;
+    }
+    auto take = [&](int32_t i) {
+        const GeoPrim& p = prims_[size_t(i)];
+        if (stamp_[size_t(i)] == epoch_) return;
+        stamp_[size_t(i)] = epoch_;
+        if (p.bx2 < x1 || p.bx1 > x2 || p.by2 < y1 || p.by1 > y2) return;
+        result_.push_back(i);
+    };
+    for (const int32_t i : large_) take(i);
+    int cx1, cy1, cx2, cy2;
+    CellRange(x1, y1, x2, y2, cx1, cy1, cx2, cy2);
+    for (int cy = cy1; cy <= cy2; ++cy)
+        for (int cx = cx1; cx <= cx2; ++cx) {
+            const size_t c = size_t(int64_t(cy) * nx_ + cx);
+            for (int32_t j = cellStart_[c]; j < cellStart_[c + 1]; ++j) take(cellItems_[size_t(j)]);
+        }
+    return result_;
+}

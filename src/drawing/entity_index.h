@@ -1,0 +1,66 @@
+// The entities the hatch raster shows as borders, as exact geometry in the hatch's drawing
+// units, in a grid for finding those near a point or along a short piece of a line.
+//
+// Exactly what bounds the print-mode preview is here: entities on hidden layers, lines hidden
+// by the two check boxes of the window, the auxiliary pen and line type when hidden, and block
+// inserts (never shown) are left out; so is whatever the print mode does not draw black (gray
+// layers except for lines, circles and arcs). Texts take part as their boxes, marked as such:
+// they bound the region only while texts are islands.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "drawing/entity_geometry.h"
+
+class TJGdata;
+class TgraAttribute;
+
+// Margin around a text box, paper millimetres.
+inline constexpr double kTextBoxMargin = 0.5;
+
+// The corners of a text's box (in order round it) in view units, grown by `margin`; false for
+// texts that draw nothing (image references, empty strings).
+bool TextBoxCorners(const TJGdata& jg, int32_t lgrp, const struct TJwwEntText& e, double margin,
+                    GeoPoint corners[4]);
+
+class EntityIndex {
+public:
+    // `toDrawing`: drawing units per view unit (LGrpScale of the current layer group, or 1 in
+    // paper units). `att`: the display switches and layer states of the preview.
+    void Build(const TJGdata& jg, const TgraAttribute& att, double toDrawing);
+    void Clear();
+
+    double ToDrawing() const { return toDrawing_; }
+    const std::vector<GeoPrim>& Prims() const { return prims_; }
+    // The text boxes as closed rectangles in drawing units (for painting islands).
+    const std::vector<std::array<GeoPoint, 4>>& TextBoxes() const { return boxes_; }
+
+    // Calls f(index) once for every primitive whose box meets the given box.
+    template <class F>
+    void ForEachInBox(double x1, double y1, double x2, double y2, F&& f) const {
+        for (const int32_t i : Query(x1, y1, x2, y2)) f(i);
+    }
+    // Indices of the primitives whose box meets the given box, each once. The result is
+    // scratch of the index: valid until the next query.
+    const std::vector<int32_t>& Query(double x1, double y1, double x2, double y2) const;
+
+private:
+    void Add(GeoPrim p, int32_t yn, int32_t no, bool text = false);
+    void MakeGrid();
+    bool CellRange(double x1, double y1, double x2, double y2, int& cx1, int& cy1, int& cx2,
+                   int& cy2) const;
+
+    double toDrawing_ = 1;
+    std::vector<GeoPrim> prims_;
+    std::vector<std::array<GeoPoint, 4>> boxes_;
+    // Grid: cells of size cell_ from (ox_, oy_); each cell lists its primitives. Primitives
+    // spanning much of the grid are kept apart and always visited.
+    double ox_ = 0, oy_ = 0, cell_ = 1;
+    int nx_ = 0, ny_ = 0;
+    std::vector<int32_t> cellStart_, cellItems_;
+    std::vector<int32_t> large_;
+    mutable std::vector<uint32_t> stamp_;
+    mutable uint32_t epoch_ = 0;
+    mutable std::vector<int32_t> result_;
+};

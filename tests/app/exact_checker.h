@@ -1,0 +1,330 @@
+// The geometric checker of the exact hatch: generated floor plans (rooms of double-line walls,
+// doors with swing arcs, labels, dimensions, columns as islands, the whole plan turned by an
+// odd angle) and what every hatch made in them must satisfy.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/hatch_lines.h"
+#include "drawing/entity_index.h"
+#include "drawing/jgdata.h"
+#include "render/view.h"
+#include "util/myfunc.h"
+
+namespace exact_checker {
+
+// A plan in drawing units (1:100, millimetres), turned by `turn` radians about the origin.
+struct PlanSpec {
+    int cols = 3, rows = 2;
+    double turn = 0;
+    bool texts = true, dims = true, columns = true, doors = true;
+    unsigned seed = 1;
+};
+
+struct Plan {
+    std::u16string text;   // the interchange text
+    // The rooms' inner faces, unturned, and whether each holds a column (an island).
+    struct Room {
+        double x0, y0, x1, y1;
+        bool column;
+        double colX, colY, colR;
+    };
+    std::vector<Room> rooms;
+    double turn = 0;
+    // A point of the plan (unturned) in drawing units, turned.
+    void Turn(double x, double y, double& tx, double& ty) const {
+        tx = x * std::cos(turn) - y * std::sin(turn);
+        ty = x * std::sin(turn) + y * std::cos(turn);
+    }
+};
+
+inline std::u16string Num(double v) { return FloatToText(v); }
+
+inline Plan MakePlan(const PlanSpec& spec) {
+    std::mt19937 rng(spec.seed);
+    auto uni = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    Plan plan;
+    plan.turn = spec.turn;
+    std::u16string& s = plan.text;
+    s = u"hs";
+    for (int i = 0; i < 16; ++i) s += u" 100";
+    s += u"\nlg0\nly0\nlc2\nlt1\ncn0 3 3 0.3 2\ncn$ＭＳ ゴシック\n";
+    auto P = [&](double x, double y) {
+        double tx, ty;
+        plan.Turn(x, y, tx, ty);
+        return Num(tx) + u' ' + Num(ty);
+    };
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        s += P(x1, y1) + u' ' + P(x2, y2) + u'\n';
+    };
+    const double deg = spec.turn * 180 / 3.14159265358979323846;
+    const double wall = uni(120, 200);
+    // Column widths and row heights; walls of thickness `wall` between them.
+    std::vector<double> xs{0}, ys{0};
+    for (int c = 0; c < spec.cols; ++c) xs.push_back(xs.back() + uni(2800, 5200));
+    for (int r = 0; r < spec.rows; ++r) ys.push_back(ys.back() + uni(2600, 4400));
+    for (int r = 0; r < spec.rows; ++r)
+        for (int c = 0; c < spec.cols; ++c) {
+            Plan::Room room{xs[size_t(c)] + wall / 2,
+                            ys[size_t(r)] + wall / 2,
+                            xs[size_t(c) + 1] - wall / 2,
+                            ys[size_t(r) + 1] - wall / 2,
+                            false,
+                            0,
+                            0,
+                            0};
+            const double w = room.x1 - room.x0, h = room.y1 - room.y0;
+            // Inner faces; the bottom one has a door opening unless it is the building's edge.
+            const bool door = spec.doors && r > 0;
+            const double d0 = room.x0 + uni(300, w - 1300), d1 = d0 + 800;
+            if (door) {
+                line(room.x0, room.y0, d0, room.y0);
+                line(d1, room.y0, room.x1, room.y0);
+                // Jambs across the wall to the room below, the leaf and its swing.
+                line(d0, room.y0, d0, room.y0 - wall);
+                line(d1, room.y0, d1, room.y0 - wall);
+                line(d0, room.y0, d0, room.y0 + 800);
+                double cx, cy;
+                plan.Turn(d0, room.y0, cx, cy);
+                s += u"ci " + Num(cx) + u' ' + Num(cy) + u" 800 " + Num(deg) + u' ' +
+                     Num(deg + 90) + u" 1 0\n";
+            } else {
+                line(room.x0, room.y0, room.x1, room.y0);
+            }
+            line(room.x1, room.y0, room.x1, room.y1);
+            // The top face: the room above cuts its door into it.
+            const bool doorAbove = spec.doors && r + 1 < spec.rows;
+            (void)doorAbove;
+            line(room.x1, room.y1, room.x0, room.y1);
+            line(room.x0, room.y1, room.x0, room.y0);
+            if (spec.columns && (r + c) % 2 == 1) {
+                room.column = true;
+                room.colX = room.x0 + w * uni(0.55, 0.75);
+                room.colY = room.y0 + h * uni(0.3, 0.45);
+                room.colR = uni(150, 300);
+                if (c % 2 == 0) {
+                    double cx, cy;
+                    plan.Turn(room.colX, room.colY, cx, cy);
+                    s += u"ci " + Num(cx) + u' ' + Num(cy) + u' ' + Num(room.colR) + u'\n';
+                } else {
+                    const double a = room.colR;
+                    line(room.colX - a, room.colY - a, room.colX + a, room.colY - a);
+                    line(room.colX + a, room.colY - a, room.colX + a, room.colY + a);
+                    line(room.colX + a, room.colY + a, room.colX - a, room.colY + a);
+                    line(room.colX - a, room.colY + a, room.colX - a, room.colY - a);
+                }
+            }
+            if (spec.texts) {
+                double tx, ty, vx, vy;
+                plan.Turn(room.x0 + w * 0.2, room.y0 + h * 0.7, tx, ty);
+                plan.Turn(1, 0, vx, vy);
+                s += u"ch " + Num(tx) + u' ' + Num(ty) + u' ' + Num(vx) + u' ' + Num(vy) +
+                     u" \"室" + IntToText(r * spec.cols + c) + u"号\n";
+            }
+            plan.rooms.push_back(room);
+        }
+    // The building's outer faces and the bottom and top faces of the walls between rows
+    // that are not a room's own.
+    const double X = xs.back(), Y = ys.back();
+    line(-wall / 2, -wall / 2, X + wall / 2, -wall / 2);
+    line(X + wall / 2, -wall / 2, X + wall / 2, Y + wall / 2);
+    line(X + wall / 2, Y + wall / 2, -wall / 2, Y + wall / 2);
+    line(-wall / 2, Y + wall / 2, -wall / 2, -wall / 2);
+    if (spec.dims) {
+        for (int c = 0; c < spec.cols; ++c) {
+            s += u"msg\n";
+            const double a = xs[size_t(c)], b = xs[size_t(c) + 1], y = Y + wall / 2 + 800;
+            line(a, y, b, y);
+            double tx, ty, vx, vy;
+            plan.Turn((a + b) / 2 - 300, y + 60, tx, ty);
+            plan.Turn(1, 0, vx, vy);
+            s += u"cs " + Num(tx) + u' ' + Num(ty) + u' ' + Num(vx) + u' ' + Num(vy) + u" \"" +
+                 FloatToText(std::round(b - a)) + u"\n";
+        }
+    }
+    return plan;
+}
+
+// One hatch's result as the checker sees it.
+struct HatchOutcome {
+    std::vector<HatchSegment> lines;   // drawing units
+    double clickX = 0, clickY = 0;     // the clicked pixel's centre, drawing units
+    double spacing = 1, angle = 0;     // drawing units, radians
+    bool islands = true;
+};
+
+struct CheckTally {
+    int hatches = 0, lines = 0, ends = 0, endsOnEntity = 0, endsAtEdge = 0, endsLoose = 0;
+    // Ends the raster placed that no entity can take: at a glyph stroke while texts are not
+    // islands, or where the line only grazes the entity beside it (it would meet it, if at
+    // all, far beyond the raster end).
+    int endsAtGlyph = 0, endsGrazing = 0;
+    int crossings = 0, inTextBox = 0, notParallel = 0, offSpacing = 0, clickMissed = 0;
+    double worstEndDist = 0;   // of the ends counted on an entity
+};
+
+// Distance from (x, y) to the nearest primitive the hatch may end on.
+inline double NearestEntity(const EntityIndex& index, double x, double y, bool islands,
+                            double reach) {
+    double best = 1e300;
+    for (const int32_t i : index.Query(x - reach, y - reach, x + reach, y + reach)) {
+        const GeoPrim& p = index.Prims()[size_t(i)];
+        if (p.text && !islands) continue;
+        best = std::min(best, DistanceTo(p, x, y));
+    }
+    return best;
+}
+
+inline bool InsideBox(const std::array<GeoPoint, 4>& b, double x, double y) {
+    int pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        const GeoPoint a = b[size_t(i)], c = b[size_t(i + 1) % 4];
+        pos += (c.x - a.x) * (y - a.y) - (c.y - a.y) * (x - a.x) > 0;
+    }
+    return pos == 0 || pos == 4;
+}
+
+inline bool NearTextBox(const EntityIndex& index, double x, double y, double reach) {
+    for (const auto& box : index.TextBoxes()) {
+        if (InsideBox(box, x, y)) return true;
+        for (int i = 0; i < 4; ++i) {
+            const GeoPrim edge = MakeSegment(box[size_t(i)].x, box[size_t(i)].y,
+                                             box[size_t(i + 1) % 4].x, box[size_t(i + 1) % 4].y);
+            if (DistanceTo(edge, x, y) <= reach) return true;
+        }
+    }
+    return false;
+}
+
+// True when no entity within `reach` of the end is met by the line within `along` of it, or
+// the line runs within about 10 degrees of the entity's direction there.
+inline bool Grazes(const EntityIndex& index, const HatchSegment& s, GeoPoint e, bool islands,
+                   double reach, double along) {
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len = std::hypot(dx, dy);
+    if (!(len > 0)) return false;
+    std::vector<GeoCrossing> hits;
+    for (const int32_t i : index.Query(e.x - reach, e.y - reach, e.x + reach, e.y + reach)) {
+        const GeoPrim& p = index.Prims()[size_t(i)];
+        if ((p.text && !islands) || DistanceTo(p, e.x, e.y) > reach) continue;
+        const GeoPoint n = NearestPoint(p, e.x, e.y);
+        double tx = p.x2 - p.x1, ty = p.y2 - p.y1;
+        if (p.kind == GeoPrim::Arc) tx = -(n.y - p.y1), ty = n.x - p.x1;
+        const double tl = std::hypot(tx, ty);
+        if (tl > 0 && std::fabs((tx * dy - ty * dx) / (tl * len)) < 0.17) continue;
+        hits.clear();
+        LineCrossings(p, e.x, e.y, dx / len, dy / len, hits);
+        for (const GeoCrossing& c : hits)
+            if (std::fabs(c.s) <= along) return false;
+    }
+    return true;
+}
+
+// Checks one hatch: lines parallel, at a multiple of the spacing from the click, crossing no
+// entity, ending on an entity (1e-6) or at the view edge, outside every text box (when texts
+// are islands), one of them holding the click.
+inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const UnitGval& g,
+                       CheckTally& t, std::string* firstFault) {
+    auto fault = [&](const std::string& what) {
+        if (firstFault && firstFault->empty()) *firstFault = what;
+    };
+    ++t.hatches;
+    const double k = index.ToDrawing();
+    const double px = k / g.VScale;   // drawing units per pixel
+    const double ca = std::cos(h.angle), sa = std::sin(h.angle);
+    bool click = false;
+    std::vector<GeoCrossing> hits;
+    for (const HatchSegment& s : h.lines) {
+        ++t.lines;
+        const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len = std::hypot(dx, dy);
+        if (std::fabs(dx * sa - dy * ca) > 1e-9 * std::max(len, 1.0)) {
+            ++t.notParallel;
+            fault("a line not at the family's angle");
+        }
+        // Offset of the line from the click along the normal, in spacings.
+        const double off = ((s.x1 - h.clickX) * -sa + (s.y1 - h.clickY) * ca) / h.spacing;
+        if (std::fabs(off - std::round(off)) > 1e-6) {
+            ++t.offSpacing;
+            fault("a line off the spacing");
+        }
+        if (std::round(off) == 0) {
+            const double a = (s.x1 - h.clickX) * ca + (s.y1 - h.clickY) * sa;
+            const double b = (s.x2 - h.clickX) * ca + (s.y2 - h.clickY) * sa;
+            if (std::min(a, b) <= 1e-9 && std::max(a, b) >= -1e-9) click = true;
+        }
+        // No entity crosses the inside of a line.
+        if (len > 0) {
+            const double ux = dx / len, uy = dy / len;
+            for (const int32_t i : index.Query(std::min(s.x1, s.x2), std::min(s.y1, s.y2),
+                                               std::max(s.x1, s.x2), std::max(s.y1, s.y2))) {
+                const GeoPrim& p = index.Prims()[size_t(i)];
+                if (p.text && !h.islands) continue;
+                hits.clear();
+                LineCrossings(p, s.x1, s.y1, ux, uy, hits);
+                for (const GeoCrossing& c : hits)
+                    if (c.s > 1e-6 && c.s < len - 1e-6) {
+                        ++t.crossings;
+                        std::ostringstream o;
+                        o << "a line crosses entity kind " << p.yn << " #" << p.no << " at "
+                          << c.p.x << "," << c.p.y << " (line " << s.x1 << "," << s.y1 << " - "
+                          << s.x2 << "," << s.y2 << ")";
+                        fault(o.str());
+                    }
+            }
+        }
+        if (h.islands)
+            for (const auto& box : index.TextBoxes())
+                if (InsideBox(box, (s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2)) {
+                    ++t.inTextBox;
+                    fault("a line inside a text box");
+                }
+        for (const GeoPoint e : {GeoPoint{s.x1, s.y1}, GeoPoint{s.x2, s.y2}}) {
+            ++t.ends;
+            const double ex = (e.x / k - g.VLeft) * g.VScale;
+            const double ey = g.VHeight - (e.y / k - g.VBottom) * g.VScale;
+            const double d = NearestEntity(index, e.x, e.y, h.islands, 3 * px);
+            if (d <= 1e-6) {
+                ++t.endsOnEntity;
+                t.worstEndDist = std::max(t.worstEndDist, d);
+            } else if (ex < 1.5 || ey < 1.5 || ex > g.VWidth - 2.5 || ey > g.VHeight - 2.5) {
+                ++t.endsAtEdge;
+            } else if (!h.islands && NearTextBox(index, e.x, e.y, 2 * px)) {
+                ++t.endsAtGlyph;
+            } else if (Grazes(index, s, e, h.islands, 2.5 * px, 64 * px)) {
+                ++t.endsGrazing;
+            } else {
+                ++t.endsLoose;
+                if (std::getenv("NH_CHECKER_VERBOSE")) {
+                    int kind = -1;
+                    double best = 1e300;
+                    for (const int32_t i :
+                         index.Query(e.x - 20 * px, e.y - 20 * px, e.x + 20 * px, e.y + 20 * px)) {
+                        const GeoPrim& p = index.Prims()[size_t(i)];
+                        const double dd = DistanceTo(p, e.x, e.y);
+                        if (dd < best) best = dd, kind = p.yn * (p.text ? -1 : 1);
+                    }
+                    std::printf("loose end pixel %.2f,%.2f nearest kind %d at %.2f px\n", ex, ey,
+                                kind, best / px);
+                }
+                std::ostringstream o;
+                o << "an end off every entity at " << e.x << "," << e.y << " (pixel " << ex << ","
+                  << ey << ", nearest " << d << ")";
+                fault(o.str());
+            }
+        }
+    }
+    if (!h.lines.empty() && !click) {
+        ++t.clickMissed;
+        fault("no line holds the click");
+    }
+}
+
+}   // namespace exact_checker

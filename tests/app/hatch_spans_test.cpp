@@ -1,0 +1,155 @@
+// The crossing rule of the hatch lines on degenerate outlines: lines through vertices, along
+// edges, 45-degree staircases, islands touching the outer outline, a click on the outline.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "app/hatch_spans.h"
+#include "hatch_test_util.h"
+
+namespace {
+
+TEST(BoundaryCrossings, DegenerateOutlines) {
+    const double r = std::sqrt(0.5), d2 = 2 * std::sqrt(2.0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> chains;
+        double x0, y0, dx, dy;
+        bool mustContain;
+        std::vector<std::pair<double, double>> spans;
+    };
+    const std::string square = "0,0 10,0 10,10 0,10 0,0";
+    const Case cases[] = {
+        {"through the middle", {square}, 0, 5, 1, 0, false, {{0, 10}}},
+        {"along the bottom edge", {square}, 0, 0, 1, 0, false, {{0, 10}}},
+        {"along the top edge", {square}, 0, 10, 1, 0, false, {}},
+        {"along the top edge through a click on it", {square}, 3, 10, 1, 0, true, {{-3, 7}}},
+        {"through two opposite corners", {square}, 0, 0, r, r, false, {{0, 10 / r}}},
+        {"touching a corner only", {square}, 10, 10, r, -r, false, {}},
+        {"diamond tip", {"5,0 10,5 5,10 0,5 5,0"}, 0, 0, 1, 0, false, {}},
+        {"diamond through side vertices", {"5,0 10,5 5,10 0,5 5,0"}, 0, 5, 1, 0, false, {{0, 10}}},
+        {"45-degree staircase through its vertices",
+         {"0,0 4,0 4,1 3,1 3,2 2,2 2,3 1,3 1,4 0,4 0,0"},
+         0,
+         0,
+         r,
+         r,
+         false,
+         {{0, d2}}},
+        {"staircase, click on its inner corner",
+         {"0,0 4,0 4,1 3,1 3,2 2,2 2,3 1,3 1,4 0,4 0,0"},
+         2,
+         2,
+         r,
+         r,
+         true,
+         {{-d2, 0}}},
+        {"island touching the outer outline",
+         {square, "5,2 5,8 10,8 10,2 5,2"},
+         0,
+         5,
+         1,
+         0,
+         false,
+         {{0, 5}}},
+        {"line along the island's edge",
+         {square, "5,2 5,8 10,8 10,2 5,2"},
+         0,
+         2,
+         1,
+         0,
+         false,
+         {{0, 5}}},
+        {"click at a corner, along an edge an island shares",
+         {square, "10,10 6,10 6,6 10,6 10,10"},
+         0,
+         10,
+         1,
+         0,
+         true,
+         {{0, 6}}},
+        {"repeated points and a spike",
+         {"0,0 5,0 5,0 5,-3 5,0 10,0 10,10 0,10 0,0"},
+         0,
+         5,
+         1,
+         0,
+         false,
+         {{0, 10}}},
+        {"two open chains meeting at both ends",
+         {"0,0 10,0 10,10", "10,10 0,10 0,0"},
+         0,
+         5,
+         1,
+         0,
+         false,
+         {{0, 10}}},
+        {"a loose open chain is closed by its chord",
+         {"0,0 10,0 10,10 0,10"},
+         0,
+         5,
+         1,
+         0,
+         false,
+         {{0, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoundaryCrossings bc(ChainsOf(c.chains));
+        std::vector<LineSpan> got;
+        bc.Spans(c.x0, c.y0, c.dx, c.dy, c.mustContain, got);
+        ASSERT_EQ(got.size(), c.spans.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].t1, c.spans[i].first, 1e-9);
+            EXPECT_NEAR(got[i].t2, c.spans[i].second, 1e-9);
+        }
+        // Whatever the line, the crossings pair up.
+        EXPECT_EQ(bc.Crossings().size() % 2, 0u);
+    }
+}
+
+// Every line of a family through every vertex of random pixel outlines (45-degree and
+// axis-parallel lines through pixel centres hit vertices all the time): crossings always pair
+// up, and the middle of each span lies inside by a plain winding count.
+TEST(BoundaryCrossings, RandomOutlinesPairUp) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 200; ++round) {
+        // A random orthogonal-and-diagonal walk closed back to its start.
+        TPolyLineField c;
+        int x = 0, y = 0;
+        c.Append({x, y});
+        for (int k = 0; k < 12; ++k) {
+            x += std::uniform_int_distribution<int>(-3, 3)(rng);
+            y += std::uniform_int_distribution<int>(-3, 3)(rng);
+            c.Append({x, y});
+        }
+        c.Append({0, 0});
+        BoundaryCrossings bc({c});
+        const double dirs[][2] = {
+            {1, 0}, {0, 1}, {std::sqrt(0.5), std::sqrt(0.5)}, {std::sqrt(0.5), -std::sqrt(0.5)}};
+        for (const TPolyField& v : c.p)
+            for (const auto& d : dirs) {
+                std::vector<LineSpan> spans;
+                bc.Spans(v.x, v.y, d[0], d[1], false, spans);
+                EXPECT_EQ(bc.Crossings().size() % 2, 0u);
+                for (const LineSpan& s : spans) {
+                    ASSERT_LE(s.t1, s.t2);
+                    // Points on the line count as positive: the line shifted a hair to the
+                    // negative side.
+                    const double t = (s.t1 + s.t2) / 2, e = 1e-7;
+                    const double mx = v.x + t * d[0] - e * d[1], my = v.y + t * d[1] + e * d[0];
+                    bool in = false;
+                    for (size_t i = 0; i + 1 < c.p.size(); ++i) {
+                        const double ax = c.p[i].x, ay = c.p[i].y;
+                        const double bx = c.p[i + 1].x, by = c.p[i + 1].y;
+                        if ((ay > my) != (by > my) && mx < ax + (my - ay) * (bx - ax) / (by - ay))
+                            in = !in;
+                    }
+                    EXPECT_TRUE(in) << "round " << round << " span " << s.t1 << ".." << s.t2;
+                }
+            }
+    }
+}
+
+}   // namespace
