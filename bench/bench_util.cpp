@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "util/codepage.h"
+#include "codepage/codepage.h"
 #include "util/myfunc.h"
 
 namespace {

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool HalfWidth(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F); }
-
 enum class FaceAction { None, RestoreColor, FixedFace, RestoreFace };
 
 // Effect numbers in the order of their code letters.
@@ -146,7 +144,7 @@ size_t MarkupWriter::GlyphWithEffect(std::u16string_view t, size_t i, std::u16st
             case 8: {
                 std::u16string pair(glyph);
                 const size_t j = i + glyph.size();
-                if (GlyphLenAt(t, j) == 1 && HalfWidth(t[j])) {
+                if (GlyphLenAt(t, j) == 1 && IsHankakuUnit(t[j])) {
                     pair += t[j];
                     extra = 1;
                 }
@@ -283,7 +281,7 @@ void MarkupWriter::Walk(std::u16string_view t) {
             }
             continue;
         }
-        const bool half = len == 1 && HalfWidth(t[i]);
+        const bool half = len == 1 && IsHankakuUnit(t[i]);
         if (effect_ != 0) {
             i += glyph.size() + GlyphWithEffect(t, i, glyph, half);
             continue;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/glyph_engine.h"
+#include "util/text_unit.h"
 
 class RecordingGlyphEngine : public GlyphEngine {
 public:
@@ -35,8 +36,7 @@ public:
         measures.push_back({font, std::u16string(glyph)});
         if (measure) return measure(font, glyph);
         const int32_t em = font.height < 0 ? -font.height : font.height;
-        const bool half = !glyph.empty() && ((glyph[0] >= 0x20 && glyph[0] <= 0x7E) ||
-                                             (glyph[0] >= 0xFF61 && glyph[0] <= 0xFF9F));
+        const bool half = IsHankaku(glyph);
         return {half ? em / 2 : em, em};
     }
 

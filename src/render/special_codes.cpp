@@ -26,8 +26,6 @@ std::u16string Digits(int v, int width) {
     return s;
 }
 
-bool IsHankakuUnit(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F); }
-
 std::tm LocalTm(std::time_t t) {
     std::tm tm{};
 #ifdef _WIN32
@@ -407,7 +405,7 @@ int GetGapCellCount(std::u16string_view s) {
     int n = 0;
     for (size_t i = 0; i + 1 < s.size();) {
         const char16_t c = s[i];
-        const bool pair = c >= 0xD800 && c <= 0xDBFF && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
+        const bool pair = GlyphLenAt(s, i) == 2;
         n += c < 0x20 ? 0 : (!pair && IsHankakuUnit(c)) ? 1 : 2;
         i += pair ? 2 : 1;
     }

@@ -17,11 +17,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-bool HalfWidth(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F); }
-
 // Outside the 6 to 1000 pixel band (or practically zero) a size cannot make readable glyphs.
 bool SizeOutOfRange(double v, double scale) {
     const double a = std::fabs(v);
@@ -29,21 +24,6 @@ bool SizeOutOfRange(double v, double scale) {
 }
 
 }   // namespace
-
-int GlyphLenAt(std::u16string_view s, size_t pos) {
-    if (pos >= s.size()) return 0;
-    return (IsHigh(s[pos]) && pos + 1 < s.size() && IsLow(s[pos + 1])) ? 2 : 1;
-}
-
-int GetHankakuCount(std::u16string_view s) {
-    int n = 0;
-    for (size_t i = 0; i < s.size();) {
-        const int len = GlyphLenAt(s, i);
-        n += (len == 1 && HalfWidth(s[i])) ? 1 : 2;
-        i += size_t(len);
-    }
-    return n;
-}
 
 int CellCountBeforeLast(std::u16string_view s) {
     if (s.empty()) return 0;
@@ -68,7 +48,7 @@ void ApplyTrailingMarkers(std::u16string& text, double& W, double& D) {
         const bool last = i + size_t(len) == text.size();
         const char16_t ch = text[i];
         const bool single = len == 1;
-        if (!last) S += (single && HalfWidth(ch)) ? D / 2 : D;
+        if (!last) S += (single && IsHankakuUnit(ch)) ? D / 2 : D;
         if (single && ch == u'\uFF65' && last) {
             dot = true;
             caret = false;
@@ -148,7 +128,7 @@ void DrawTextRun(UnitGval& g, Canvas& cv, int32_t style, std::u16string_view fac
         const int len = GlyphLenAt(text, i);
         const std::u16string_view glyph = text.substr(i, size_t(len));
         DrawTextChar(g, cv, style, face, X, Y, H, W, ang, glyph);
-        const double a = (len == 1 && HalfWidth(glyph[0])) ? (W + D) / 2 : W + D;
+        const double a = (len == 1 && IsHankakuUnit(glyph[0])) ? (W + D) / 2 : W + D;
         X += ca * a;
         Y += sa * a;
         i += size_t(len);
@@ -209,7 +189,7 @@ void DrawTextChar(UnitGval& g, Canvas& cv, int32_t style, std::u16string_view fa
     f.italic = (style & kStyleItalic) != 0;
     f.underline = (style & kStyleUnderline) != 0;
     f.strikeOut = (style & kStyleStrikeOut) != 0;
-    f.charSet = (glyph.size() == 1 && HalfWidth(glyph[0])) ? 1 : 77;
+    f.charSet = (glyph.size() == 1 && IsHankakuUnit(glyph[0])) ? 1 : 77;
     if (face.starts_with(u"@@")) {
         face.remove_prefix(2);
         f.escapement += 1800;

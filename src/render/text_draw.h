@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/text_unit.h"
+
 class Canvas;
 struct UnitGval;
 
@@ -22,11 +24,6 @@ inline constexpr int32_t kStyleStrikeOut = 8;
 inline constexpr double kPropBandLow = 0.0009999999;
 inline constexpr double kPropBandHigh = 0.0100000001;
 
-// Length in code units of the glyph starting at pos: 2 for a surrogate pair, else 1
-// (0 at or past the end).
-int GlyphLenAt(std::u16string_view s, size_t pos);
-// Half-width cell count: 1 per half-width glyph, 2 per other glyph (a pair counts 2).
-int GetHankakuCount(std::u16string_view s);
 // Cell count of the glyphs that begin before the last code unit.
 int CellCountBeforeLast(std::u16string_view s);
 

@@ -229,137 +229,6 @@ std::u16string StripBlanks(std::u16string_view s) {
     return out;
 }
 
-bool IsHankaku(std::u16string_view ch) {
-    if (ch.empty()) return false;
-    const char16_t c = ch[0];
-    return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F);
-}
-
-namespace {
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-}   // namespace
-
-int SurrogateAt(std::u16string_view s, int pos) {
-    if (pos < 0 || size_t(pos) >= s.size()) return -1;
-    // A high unit followed by a low one always pairs in a scan from the start (a high unit is
-    // never consumed as the second of a pair), so looking at the neighbours is enough.
-    const size_t p = size_t(pos);
-    if (IsHigh(s[p]) && p + 1 < s.size() && IsLow(s[p + 1])) return 1;
-    if (IsLow(s[p]) && p > 0 && IsHigh(s[p - 1])) return 2;
-    return 0;
-}
-
-int SurrogateKind(std::u16string_view s) {
-    if (s.empty()) return 0;
-    if (IsHigh(s[0])) return 1;
-    if (IsLow(s[0])) return 2;
-    return 0;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string Utf16ToUtf8(std::u16string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        char32_t cp = s[i];
-        if (IsHigh(s[i]) && i + 1 < s.size() && IsLow(s[i + 1])) {
-            cp = 0x10000 + ((char32_t(s[i]) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00);
-            ++i;
-        } else if (IsHigh(s[i]) || IsLow(s[i])) {
-            cp = 0xFFFD;
-        }
-        AppendUtf8(out, cp);
-    }
-    return out;
-}
-
-size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& cp, size_t& validPrefix) {
-    const unsigned char b0 = (unsigned char)s[i];
-    validPrefix = 1;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0)
-            lo = 0xA0;   // overlong
-        else if (b0 == 0xED)
-            hi = 0x9F;   // surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0)
-            lo = 0x90;   // overlong
-        else if (b0 == 0xF4)
-            hi = 0x8F;   // above U+10FFFF
-    } else {
-        return 0;
-    }
-    for (size_t k = 1; k < len; ++k) {
-        if (i + k >= s.size()) return 0;
-        const unsigned char b = (unsigned char)s[i + k];
-        if (b < lo || b > hi) return 0;
-        lo = 0x80;
-        hi = 0xBF;
-        cp = (cp << 6) | (b & 0x3F);
-        validPrefix = k + 1;
-    }
-    return len;
-}
-
-void AppendUtf16(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out += char16_t(cp);
-    } else {
-        out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
-        out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    }
-}
-
-std::u16string Utf8ToUtf16(std::string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        char32_t cp;
-        size_t valid;
-        const size_t len = DecodeUtf8At(s, i, cp, valid);
-        if (len == 0) {
-            out += u'\uFFFD';   // one replacement for the broken part
-            i += valid;
-            continue;
-        }
-        AppendUtf16(out, cp);
-        i += len;
-    }
-    return out;
-}
-
 // --- geometry ---------------------------------------------------------------------------
 
 void SwapDbl(double& a, double& b) {
@@ -401,11 +270,11 @@ double GetStrWidth(std::u16string_view s, double mw, double md) {
     double w = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const char16_t c = s[i];
-        if ((c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F)) {
+        if (IsHankakuUnit(c)) {
             w += mw / 2 + md / 2;
         } else {
             w += mw + md;
-            if (IsHigh(c) && i + 1 < s.size() && IsLow(s[i + 1])) ++i;
+            if (GlyphLenAt(s, i) == 2) ++i;
         }
     }
     return w;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/text_unit.h"
+
 // --- text and numbers ---------------------------------------------------------------
 int32_t TextToInt(std::u16string_view s);   // 0 when not a valid 32-bit integer
 std::u16string IntToText(int32_t v);
@@ -27,23 +29,10 @@ int TextPos(std::u16string_view needle, std::u16string_view s);   // -1 when abs
 std::u16string TextFrom(std::u16string_view s, int start);
 std::u16string TextMid(std::u16string_view s, int start, int count);
 std::u16string StripBlanks(std::u16string_view s);
-bool IsHankaku(std::u16string_view ch);
-int SurrogateAt(std::u16string_view s, int pos);   // -1 outside, 0 plain, 1 high, 2 low of a pair
-int SurrogateKind(std::u16string_view s);          // role of the first unit: 0, 1, 2
 
 // Same conversions on narrow ASCII/UTF-8 text (command-line options, settings).
 int32_t TextToInt(std::string_view s);
 double TextToFloat(std::string_view s);
-
-// UTF-8 <-> UTF-16 without any loss for valid input; used for JSON output and tests.
-std::string Utf16ToUtf8(std::u16string_view s);
-void AppendUtf8(std::string& out, char32_t cp);       // one code point, as UTF-8
-void AppendUtf16(std::u16string& out, char32_t cp);   // one code point, as UTF-16
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not a valid,
-// shortest-form encoding of a scalar value. `validPrefix` tells how many bytes formed a valid
-// prefix, so a caller can replace the whole broken part at once.
-size_t DecodeUtf8At(std::string_view s, size_t i, char32_t& cp, size_t& validPrefix);
-std::u16string Utf8ToUtf16(std::string_view s);
 
 // --- geometry -----------------------------------------------------------------------
 inline constexpr double kFullTurn = 6.28318530717958;

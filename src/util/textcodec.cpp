@@ -7,12 +7,10 @@
 #include <random>
 #include <system_error>
 
-#include "util/codepage.h"
+#include "codepage/codepage.h"
 
 namespace {
 
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool IsByteEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
 
 std::u16string DecodeUtf8(std::string_view s) {
@@ -96,18 +94,16 @@ std::string EncodeUtf8(std::u16string_view s) {
             out += char(c);
             continue;
         }
-        char32_t cp = c;
-        if (IsHigh(c) && i + 1 < s.size() && IsLow(s[i + 1])) {
-            cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00);
+        if (GlyphLenAt(s, i) == 2) {
+            AppendUtf8(out, CodePointAt(s, i));
             ++i;
         } else if (IsByteEscape(c)) {
             out += char(c & 0xFF);   // a byte that did not decode goes back as it was
-            continue;
-        } else if (IsHigh(c) || IsLow(c)) {
-            out += '?';
-            continue;
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            out += '?';   // as the code page writes what it cannot hold
+        } else {
+            AppendUtf8(out, c);
         }
-        AppendUtf8(out, cp);
     }
     return out;
 }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -338,51 +340,59 @@ TEST(TextHelpers, StripBlanksAndIsHankaku) {
     for (const auto& c : cases) EXPECT_EQ(IsHankaku(c.ch), c.want) << int(c.ch[0]);
 }
 
-// The scan from the start as the rule states it, kept naive on purpose.
-int SurrogateAtByScan(std::u16string_view s, int pos) {
-    if (pos < 0 || pos >= int(s.size())) return -1;
-    for (int i = 0; i < int(s.size());) {
-        const bool pair = s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < int(s.size()) &&
+// Glyphs by the rule as it is stated, kept naive on purpose: a high unit followed by a low one
+// is one glyph of two units, every other unit a glyph of its own.
+std::vector<std::pair<size_t, char32_t>> GlyphsByRule(std::u16string_view s) {
+    std::vector<std::pair<size_t, char32_t>> out;
+    for (size_t i = 0; i < s.size();) {
+        const bool pair = s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size() &&
                           s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
-        if (pair) {
-            if (pos == i) return 1;
-            if (pos == i + 1) return 2;
-            i += 2;
-        } else {
-            if (pos == i) return 0;
-            ++i;
-        }
+        const char32_t cp =
+            pair ? 0x10000 + (char32_t(s[i] & 0x3FF) << 10) + char32_t(s[i + 1] & 0x3FF) : s[i];
+        out.push_back({i, cp});
+        i += pair ? 2 : 1;
     }
-    return 0;
+    return out;
 }
 
-TEST(TextHelpers, SurrogateAtAgreesWithAScanFromTheStart) {
-    EXPECT_EQ(SurrogateAt(u"a\xD83D", 1), 0);   // lone high at the end
-    EXPECT_EQ(SurrogateAt(u"\U0001F600", 0), 1);
-    EXPECT_EQ(SurrogateAt(u"\U0001F600", 1), 2);
-    EXPECT_EQ(SurrogateAt(u"ab", 2), -1);
-    EXPECT_EQ(SurrogateAt(u"ab", -1), -1);
+TEST(TextUnits, GlyphsAgreeWithTheRule) {
+    EXPECT_EQ(GlyphLenAt(u"a\xD83D", 1), 1);   // lone high at the end
+    EXPECT_EQ(GlyphLenAt(u"\U0001F600", 0), 2);
+    EXPECT_EQ(CodePointAt(u"\U0001F600", 0), char32_t(0x1F600));
+    EXPECT_EQ(GlyphLenAt(u"ab", 2), 0);
+    EXPECT_EQ(CodePointAt(u"ab", 2), char32_t(0));
 
     const uint32_t seed = 777;
     std::mt19937 rng(seed);
-    const char16_t pool[] = {u'a', 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xD83D, 0xDE00};
-    std::uniform_int_distribution<int> pick(0, 6), len(0, 12);
+    const char16_t pool[] = {u'a', 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xD83D, 0xDE00, 0xFF61};
+    std::uniform_int_distribution<int> pick(0, 7), len(0, 12);
     for (int round = 0; round < 3000; ++round) {
         std::u16string s(size_t(len(rng)), u'a');
         for (auto& c : s) c = pool[pick(rng)];
-        for (int pos = -1; pos <= int(s.size()); ++pos)
-            ASSERT_EQ(SurrogateAt(s, pos), SurrogateAtByScan(s, pos))
-                << "seed " << seed << " round " << round << " pos " << pos;
+        std::vector<std::pair<size_t, char32_t>> walked;
+        int cells = 0;
+        for (size_t i = 0; i < s.size(); i += size_t(GlyphLenAt(s, i))) {
+            walked.push_back({i, CodePointAt(s, i)});
+            cells += IsHankakuGlyphAt(s, i) ? 1 : 2;
+        }
+        ASSERT_EQ(walked, GlyphsByRule(s)) << "seed " << seed << " round " << round;
+        ASSERT_EQ(GetHankakuCount(s), cells) << "seed " << seed << " round " << round;
     }
 }
 
-TEST(TextHelpers, SurrogateKind) {
-    EXPECT_EQ(SurrogateKind(u"a"), 0);
-    EXPECT_EQ(SurrogateKind(u"\xD800x"), 1);
-    EXPECT_EQ(SurrogateKind(u"\xDBFF"), 1);
-    EXPECT_EQ(SurrogateKind(u"\xDC00"), 2);
-    EXPECT_EQ(SurrogateKind(u"\xDFFF"), 2);
-    EXPECT_EQ(SurrogateKind(u"\xE000"), 0);
+TEST(TextUnits, SurrogateHalves) {
+    const struct {
+        char16_t c;
+        bool high, low;
+    } cases[] = {
+        {u'a', false, false},   {0xD7FF, false, false}, {0xD800, true, false},
+        {0xDBFF, true, false},  {0xDC00, false, true},  {0xDFFF, false, true},
+        {0xE000, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsHighSurrogate(c.c), c.high) << int(c.c);
+        EXPECT_EQ(IsLowSurrogate(c.c), c.low) << int(c.c);
+    }
 }
 
 TEST(Utf, ConvertsBothWaysAndReplacesBrokenInput) {

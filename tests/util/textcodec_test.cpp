@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "util/codepage.h"
+#include "codepage/codepage.h"
 #include "util/myfunc.h"
 
 namespace fs = std::filesystem;

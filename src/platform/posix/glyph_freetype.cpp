@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "render/canvas.h"
+#include "util/text_unit.h"
 
 namespace {
 
@@ -22,42 +23,6 @@ namespace {
 constexpr double kItalicShear = 0.2;
 // Rendered spans kept before the glyph cache starts afresh.
 constexpr size_t kMaxCachedSpans = 4'000'000;
-
-bool HalfWidth(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F); }
-
-std::string ToUtf8(std::u16string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-            s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-uint32_t CodePoint(std::u16string_view g) {
-    if (g.size() >= 2 && g[0] >= 0xD800 && g[0] <= 0xDBFF && g[1] >= 0xDC00 && g[1] <= 0xDFFF)
-        return 0x10000 + ((uint32_t(g[0]) - 0xD800) << 10) + (uint32_t(g[1]) - 0xDC00);
-    return g.empty() ? 0 : g[0];
-}
 
 // Vertical presentation forms of the punctuation a vertical line turns upright.
 uint32_t VerticalForm(uint32_t c) {
@@ -356,7 +321,7 @@ struct FreeTypeGlyphEngine::Impl {
         if (name.find(u"ゴシック") != std::u16string_view::npos ||
             name.find(u"Gothic") != std::u16string_view::npos)
             return prop ? "IPAPGothic" : "IPAGothic";
-        return ToUtf8(name);
+        return Utf16ToUtf8(name);
     }
 
     FaceInfo* Resolve(std::u16string_view name) {
@@ -572,8 +537,8 @@ void FreeTypeGlyphEngine::DrawGlyph(Canvas& cv, const GlyphFont& font, int32_t x
     const bool vertical = name.starts_with(u"@");
     if (vertical) name.remove_prefix(1);
     FaceInfo* f = impl_->Resolve(name);
-    const uint32_t cp = CodePoint(glyph);
-    const bool half = glyph.size() == 1 && HalfWidth(glyph[0]);
+    const uint32_t cp = CodePointAt(glyph, 0);
+    const bool half = glyph.size() == 1 && IsHankaku(glyph);
     GlyphKey key{f,
                  cp,
                  font.height,
@@ -612,10 +577,10 @@ GlyphExtent FreeTypeGlyphEngine::MeasureGlyph(const GlyphFont& font, std::u16str
     const bool vertical = name.starts_with(u"@");
     if (vertical) name.remove_prefix(1);
     FaceInfo* f = impl_->Resolve(name);
-    auto [fi, gi] = impl_->GlyphFor(f, CodePoint(glyph));
+    auto [fi, gi] = impl_->GlyphFor(f, CodePointAt(glyph, 0));
     if (!fi || !fi->face) return {};
     const FontScale s = ScaleOf(*fi, font.height, font.width);
-    const bool half = glyph.size() == 1 && HalfWidth(glyph[0]);
+    const bool half = glyph.size() == 1 && IsHankaku(glyph);
     double adv;
     if (vertical && !half) {
         adv = fi->upem * s.sx;

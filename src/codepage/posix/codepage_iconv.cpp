@@ -1,6 +1,6 @@
 // Code page 932 through iconv. ASCII is copied directly (glibc's CP932 maps 0x00..0x7F to
 // U+0000..U+007F, 0x5C and 0x7E included), so iconv only sees the non-ASCII runs.
-#include "util/codepage.h"
+#include "codepage/codepage.h"
 
 #include <iconv.h>
 

@@ -6,7 +6,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "util/codepage.h"
+#include "codepage/codepage.h"
 
 namespace {
 
