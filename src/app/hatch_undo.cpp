@@ -10,6 +10,7 @@ TUndoField AddHatchLines(TJGdata& JG, std::span<const HatchSegment> lines, Hatch
     if (undo.UndoL.size() <= size_t(undo.UndoN)) undo.UndoL.resize(size_t(undo.UndoN) + 1);
     undo.UndoL[size_t(undo.UndoN)] = added;
     ++undo.UndoN;
+    undo.RedoN = 0;
     return added;
 }
 
@@ -25,5 +26,21 @@ bool UndoHatch(TJGdata& JG, HatchUndo& undo) {
     JG.EntArcN -= e.arcn;
     undo.AddArcN -= e.arcn;
     --undo.UndoN;
+    ++undo.RedoN;
+    return true;
+}
+
+bool RedoHatch(TJGdata& JG, HatchUndo& undo) {
+    if (undo.RedoN <= 0 || size_t(undo.UndoN) >= undo.UndoL.size()) return false;
+    const TUndoField& e = undo.UndoL[size_t(undo.UndoN)];
+    JG.EntN += e.linen + e.tenn + e.arcn;
+    JG.EntLineN += e.linen;
+    undo.AddLineN += e.linen;
+    JG.EntPntN += e.tenn;
+    undo.AddTenN += e.tenn;
+    JG.EntArcN += e.arcn;
+    undo.AddArcN += e.arcn;
+    ++undo.UndoN;
+    --undo.RedoN;
     return true;
 }

@@ -1,4 +1,4 @@
-// The undo bookkeeping of hatches on the drawing's counters.
+// The undo and redo bookkeeping of hatches on the drawing's counters.
 #include "app/hatch_undo.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,12 @@ void PrintTo(const Counts& c, std::ostream* os) {
         << ", UndoN " << c.UndoN;
 }
 
-// One step: a hatch of `lines` lines (or -1 for an undo), and the counters afterwards.
+constexpr int kUndo = -1, kRedo = -2;
+
+// One step: a hatch of `lines` lines (or kUndo, kRedo), and the counters afterwards.
 struct Step {
     int lines;
-    bool removed;   // for an undo: whether it took an entry back
+    bool removed;   // for an undo or redo: whether it took or put back an entry
     Counts after;
 };
 
@@ -66,6 +68,31 @@ const UndoCase kUndoCases[] = {
       {-1, true, {0, 0, 0, 0}},
       {5, false, {5, 5, 5, 1}},
       {-1, true, {0, 0, 0, 0}}}},
+    {"RedoPutsBackTheNewestUndoneFirst",
+     1,
+     {{3, false, {4, 4, 3, 1}},
+      {2, false, {6, 6, 5, 2}},
+      {kUndo, true, {4, 4, 3, 1}},
+      {kUndo, true, {1, 1, 0, 0}},
+      {kRedo, true, {4, 4, 3, 1}},
+      {kRedo, true, {6, 6, 5, 2}},
+      {kRedo, false, {6, 6, 5, 2}},
+      {kUndo, true, {4, 4, 3, 1}}}},
+    {"NewHatchEndsTheRedo",
+     0,
+     {{3, false, {3, 3, 3, 1}},
+      {kUndo, true, {0, 0, 0, 0}},
+      {2, false, {2, 2, 2, 1}},
+      {kRedo, false, {2, 2, 2, 1}}}},
+    {"RedoOfAnEmptyEntry",
+     0,
+     {{2, false, {2, 2, 2, 1}},
+      {0, false, {2, 2, 2, 2}},
+      {kUndo, true, {2, 2, 2, 1}},
+      {kUndo, true, {0, 0, 0, 0}},
+      {kRedo, true, {2, 2, 2, 1}},
+      {kRedo, true, {2, 2, 2, 2}}}},
+    {"NothingToRedo", 1, {{kRedo, false, {1, 1, 0, 0}}}},
 };
 
 class Undo : public ::testing::TestWithParam<UndoCase> {};
@@ -79,8 +106,10 @@ TEST_P(Undo, Counters) {
         const Step& s = c.steps[i];
         if (s.lines >= 0) {
             EXPECT_EQ(AddHatchLines(JG, Segments(s.lines), u), (TUndoField{s.lines, 0, 0}));
-        } else {
+        } else if (s.lines == kUndo) {
             EXPECT_EQ(UndoHatch(JG, u), s.removed) << "step " << i;
+        } else {
+            EXPECT_EQ(RedoHatch(JG, u), s.removed) << "step " << i;
         }
         EXPECT_EQ(CountsOf(JG, u), s.after) << "step " << i;
     }
@@ -100,6 +129,26 @@ TEST(UndoHatch, RemovesTheNewestEntriesOfTheOrderList) {
     ASSERT_EQ(JG.EntN, 2);
     EXPECT_EQ(JG.EntNo[1].no, 1);
     EXPECT_EQ(JG.EntLine[1].x2, 2);
+}
+
+TEST(RedoHatch, BringsBackTheSameLinesInTheSameOrder) {
+    TJGdata JG;
+    JG.A_Line(0, 0, 5, 5);
+    HatchUndo u;
+    AddHatchLines(JG, Segments(2), u);
+    AddHatchLines(JG, Segments(3), u);
+    const std::vector<TJwwEntLine> lines(JG.EntLine.v.begin(), JG.EntLine.v.begin() + 6);
+    const std::vector<TJwwEntNo> order(JG.EntNo.v.begin(), JG.EntNo.v.begin() + 6);
+    ASSERT_TRUE(UndoHatch(JG, u));
+    ASSERT_TRUE(UndoHatch(JG, u));
+    ASSERT_TRUE(RedoHatch(JG, u));
+    ASSERT_TRUE(RedoHatch(JG, u));
+    ASSERT_EQ(JG.EntN, 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(JG.EntNo[i].no, order[size_t(i)].no);
+        EXPECT_EQ(JG.EntLine[i].y1, lines[size_t(i)].y1);
+        EXPECT_EQ(JG.EntLine[i].x2, lines[size_t(i)].x2);
+    }
 }
 
 TEST(AddHatchLines, CountsOnlyLinesTheDrawingTook) {
