@@ -105,14 +105,24 @@ void AddCrossings(const TPolyLineField& chain, const UnitGval& g, const HatchRay
 
 double HatchToDrawingScale(const TJGdata& JG) { return LGrpDivisor(JG, JG.CurLGrp); }
 
+double ReduceAngle(double degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    double r = std::fmod(degrees, 360.0);
+    if (r < 0) r += 360;
+    if (!(r < 360) || r == 0) r = 0;   // a tiny negative angle rounds up to 360; no -0
+    return r;
+}
+
+double UsableSpacing(double spacing) {
+    return std::isfinite(spacing) && spacing > 0 ? spacing : 1.0;
+}
+
 HatchFamilyParams ReadHatchFamily(std::u16string_view spacingText, std::u16string_view angleText) {
     HatchFamilyParams f;
-    f.d = TextToFloat(spacingText);
-    f.a = TextToFloat(angleText) * kPi / 180;
-    if (!(f.d > 0)) {
-        f.d = 1.0;
-        f.spacingReset = true;
-    }
+    const double d = TextToFloat(spacingText);
+    f.d = UsableSpacing(d);
+    f.spacingReset = f.d != d;
+    f.a = ReduceAngle(TextToFloat(angleText)) * kPi / 180;
     return f;
 }
 

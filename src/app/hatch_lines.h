@@ -32,9 +32,15 @@ struct HatchFrame {
 // LGrpScale of the current layer group, or 1 when the drawing is in paper units.
 double HatchToDrawingScale(const TJGdata& JG);
 
+// An angle in degrees as the window reads it, from a box or the settings file: reduced to
+// [0, 360), and 0 for a value that is not finite.
+double ReduceAngle(double degrees);
+// A spacing as the window reads it: a value that is not a finite positive number becomes 1.0.
+double UsableSpacing(double spacing);
+
 // Spacing (paper millimetres) and angle (radians) of one family as read from the window's
-// texts. A spacing that is not a positive number becomes 1.0; spacingReset then tells the
-// window to show "1.0" in the edit box.
+// texts, through UsableSpacing and ReduceAngle. When the spacing had to become 1.0,
+// spacingReset tells the window to show "1.0" in the edit box.
 struct HatchFamilyParams {
     double d = 1.0;
     double a = 0;

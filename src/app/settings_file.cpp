@@ -46,11 +46,14 @@ void TForm1::OpenDatFile() {
     }
     if (Fmw < 320) Fmw = 320;
     if (Fmh < 320) Fmh = 320;
-    if (!(hat_p1 > 0)) hat_p1 = 1.0;
-    if (!(hat_p3 > 0)) hat_p3 = 1.0;
+    hat_p1 = UsableSpacing(hat_p1);
+    hat_p3 = UsableSpacing(hat_p3);
+    hat_p2 = ReduceAngle(hat_p2);
+    hat_p4 = ReduceAngle(hat_p4);
 }
 
 void TForm1::SaveDatFile() {
+    if (DatFile.empty()) return;
     std::u16string text;
     for (int v : {Fmx, Fmy, Fmw, Fmh, grd}) text += IntToText(v) + u"\r\n";
     text += FloatToText(grdn) + u"\r\n";
