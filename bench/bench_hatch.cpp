@@ -328,7 +328,7 @@ void BM_RunHatch(benchmark::State& state) {
     UnitGval g;
     if (s.glyphs.Ok()) g.Glyphs = &s.glyphs;
     HeadlessHost host(kW, kH);
-    TForm1 form(host, g, dir / "nurihatch.exe");
+    TForm1 form(host, g, FormFiles::BesideProgram(dir / "nurihatch.exe"));
     form.FormCreate();
     form.FormShow();
     form.PaintBox1Paint();

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // The window's controls, by their names in the form.
@@ -67,9 +68,17 @@ public:
     virtual void SetWindowBounds(const WindowBounds& b) = 0;
     virtual void CloseWindow() = 0;   // ends with TForm1::FormClose
 
+    // A message box over the window with an OK button; returns when the user has closed it.
+    virtual void ShowMessage(std::u16string_view text) = 0;
+    // The system's own words for an error.
+    virtual std::u16string ErrorText(const std::error_code& error) = 0;
+
     // Asynchronous state of the Esc key.
     virtual bool EscDown() = 0;
-    // Drops Esc key presses still queued for the window: the press that interrupted a hatch
-    // must not also remove the previous hatch once the hatch has returned.
-    virtual void DiscardQueuedEsc() = 0;
+    // True while the user has asked to close the window (title-bar button, Alt+F4) and the
+    // request waits for the current processing to end.
+    virtual bool CloseRequested() = 0;
+    // Drops the Esc and Delete presses still queued for the window: keys pressed while it was
+    // busy must not undo once it is idle again.
+    virtual void DiscardQueuedUndoKeys() = 0;
 };

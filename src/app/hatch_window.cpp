@@ -4,6 +4,7 @@
 
 #include "app/hatch_run.h"
 #include "drawing/drawing_units.h"
+#include "drawing/interchange.h"
 #include "drawing/preview_redraw.h"
 #include "render/primitives.h"
 #include "render/special_codes.h"
@@ -20,6 +21,21 @@ constexpr char16_t kMsgEdges[] = u"エッジ処理中です";
 constexpr char16_t kMsgHatch[] = u"ハッチ処理中です（[Esc]:中断）";
 constexpr char16_t kMsgInterrupted[] = u"中断しました：ハッチを行う箇所をクリックして下さい。";
 constexpr char16_t kMsgDone[] = u"完了しました：ハッチを行う箇所をクリックして下さい。";
+constexpr char16_t kMsgNoFile[] =
+    u"JWC_TEMP.TXT がありません：Jw_cad の外部変形から起動して下さい。";
+constexpr char16_t kMsgUnreadable[] =
+    u"JWC_TEMP.TXT を読み込めません：Jw_cad の外部変形から起動して下さい。";
+constexpr char16_t kMsgNoEntities[] =
+    u"選択範囲に図形がありません：ハッチを行う箇所をクリックして下さい。";
+constexpr char16_t kMsgNotSaved[] =
+    u"保存できませんでした：[OK]で再試行、[キャンセル]で保存せずに終了します。";
+constexpr char16_t kMsgSaveStopped[] = u"中断しました：ファイルは保存していません。";
+constexpr char16_t kBoxReadOnly[] = u"JWC_TEMP.TXT が読み取り専用のため、保存できませんでした。";
+constexpr char16_t kBoxFailed[] = u"JWC_TEMP.TXT を保存できませんでした。";
+constexpr char16_t kBoxReason[] = u"理由：";
+constexpr char16_t kBoxRetry[] =
+    u"図面とハッチはそのまま残っています。原因を取り除いてからもう一度[OK]を押すか、"
+    u"[キャンセル]で保存せずに終了して下さい。";
 
 // The status text while a stage runs; none for the fill, which is too quick to show.
 const char16_t* StageText(HatchStage s) {
@@ -76,8 +92,18 @@ std::vector<std::u16string> LineTypeItems() {
 
 }   // namespace
 
-TForm1::TForm1(FormHost& host, UnitGval& gval, std::filesystem::path programFile)
-    : host_(host), g_(gval), programFile_(std::move(programFile)) {}
+FormFiles FormFiles::BesideProgram(const std::filesystem::path& programFile) {
+    FormFiles f;
+    f.drawing = programFile.parent_path() / "JWC_TEMP.TXT";
+    f.settings = programFile;
+    f.settings.replace_extension(".dat");
+    return f;
+}
+
+TForm1::TForm1(FormHost& host, UnitGval& gval, FormFiles files)
+    : host_(host), g_(gval), files_(std::move(files)) {
+    DatFile = files_.settings;
+}
 
 TForm1::~TForm1() = default;
 
@@ -112,7 +138,7 @@ void TForm1::FormCreate() {
     WrkBmp.reset();
     WrkBmpFlag = false;
     Undo = HatchUndo{};
-    g_.EscDown = [this] { return host_.EscDown(); };
+    g_.EscDown = [this] { return PollEsc(); };
 
     std::u16string help;
     for (size_t i = 0; i < std::size(kHelp); ++i) {
@@ -123,10 +149,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-    const std::filesystem::path dir = programFile_.parent_path();
-    g_.ProgDir = (dir / "").u16string();
-    DatFile = programFile_;
-    DatFile.replace_extension(".dat");
+    g_.ProgDir = (files_.drawing.parent_path() / "").u16string();
     OpenDatFile();
     host_.SetWindowBounds({Fmx, Fmy, Fmw, Fmh});
     host_.SetText(Ctl::LabelM, u"");
@@ -134,9 +157,8 @@ void TForm1::FormShow() {
     OKflag = false;
 
     JG = std::make_unique<TJGdata>();
-    JG->EscPressed = [this] { return host_.EscDown(); };
-    JG->OpenTempFile(dir / "JWC_TEMP.TXT");
-    JG->S_Init();
+    JG->EscPressed = [this] { return PollEsc(); };
+    DrawingRead = ReadInterchangeFile(*JG, files_.drawing);
 
     host_.SetItems(Ctl::ComboBox1, ColourItems());
     host_.SetItems(Ctl::ComboBox2, LineTypeItems());
@@ -147,7 +169,17 @@ void TForm1::FormShow() {
     host_.SetText(Ctl::ComboBox4, FloatToText(hat_p2));
     host_.SetText(Ctl::Edit2, FloatToText(hat_p3));
     host_.SetText(Ctl::ComboBox5, FloatToText(hat_p4));
-    ShowStatus(kMsgReady);
+    switch (DrawingRead) {
+        case ReadOutcome::Missing:
+            ShowStatus(kMsgNoFile);
+            break;
+        case ReadOutcome::Unreadable:
+            ShowStatus(kMsgUnreadable);
+            break;
+        case ReadOutcome::Read:
+            ShowStatus(JG->EntN == 0 ? kMsgNoEntities : kMsgReady);
+            break;
+    }
     host_.SetText(Ctl::LabelN, CountersText());
 
     SetTextCodeValues(g_, JG->ZumenFile, JG->LGrpScale[JG->CurLGrp & 15]);
@@ -172,8 +204,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormClose() {
-    if (OKflag && JG) {
-        RunGaibuProc();
+    if (OKflag && JG && HasDrawing()) {
         const WindowBounds b = host_.GetWindowBounds();
         Fmx = b.left;
         Fmy = b.top;
@@ -188,24 +219,40 @@ void TForm1::FormClose() {
     g_.EscDown = nullptr;
 }
 
-void TForm1::RunGaibuProc() {
+bool TForm1::RunGaibuProc() {
+    const std::filesystem::path out = files_.output.empty() ? files_.drawing : files_.output;
     ShowStatus(kMsgWriting);
-    JG->SendMem(u"hd");
-    JG->S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-    ShowStatus(kMsgSaving);
-    JG->SaveTempFile(programFile_.parent_path() / "JWC_TEMP.TXT");
+    const WriteResult r = WriteInterchangeFile(
+        *JG, out, {[this] { return PollEsc(); }, [this] { ShowStatus(kMsgSaving); }});
+    EndProcessing();
+    if (r.Ok()) return true;
+    if (r.outcome == WriteOutcome::Interrupted) {
+        ShowStatus(kMsgSaveStopped);
+        return false;
+    }
+    // The window stays as it is, so the user can remove the cause and press OK again.
+    ShowStatus(kMsgNotSaved);
+    std::u16string text = r.outcome == WriteOutcome::ReadOnly ? kBoxReadOnly : kBoxFailed;
+    text += u"\r\n" + out.u16string();
+    if (r.outcome == WriteOutcome::Failed)
+        text += u"\r\n" + (kBoxReason + host_.ErrorText(r.error));
+    text += u"\r\n\r\n";
+    text += kBoxRetry;
+    host_.ShowMessage(text);
+    return false;
 }
 
 void TForm1::Button1Click() {
     col = host_.GetItemIndex(Ctl::ComboBox1);
     ltp = host_.GetItemIndex(Ctl::ComboBox2);
     hat_cr = host_.GetChecked(Ctl::CheckBox2) ? 1 : 0;
-    hat_p1 = TextToFloat(host_.GetText(Ctl::Edit1));
-    if (!(hat_p1 > 0)) hat_p1 = 1.0;
-    hat_p2 = TextToFloat(host_.GetText(Ctl::ComboBox4));
-    hat_p3 = TextToFloat(host_.GetText(Ctl::Edit2));
-    if (!(hat_p3 > 0)) hat_p3 = 1.0;
-    hat_p4 = TextToFloat(host_.GetText(Ctl::ComboBox5));
+    // What is saved is what a hatch would use.
+    hat_p1 = UsableSpacing(TextToFloat(host_.GetText(Ctl::Edit1)));
+    hat_p2 = ReduceAngle(TextToFloat(host_.GetText(Ctl::ComboBox4)));
+    hat_p3 = UsableSpacing(TextToFloat(host_.GetText(Ctl::Edit2)));
+    hat_p4 = ReduceAngle(TextToFloat(host_.GetText(Ctl::ComboBox5)));
+    // Without a drawing there is nothing to give back: OK closes like Cancel.
+    if (HasDrawing() && !RunGaibuProc()) return;
     OKflag = true;
     host_.CloseWindow();
 }
@@ -239,7 +286,7 @@ void TForm1::CheckBox4Click() {
 
 // --- keys ---------------------------------------------------------------------------------
 
-void TForm1::FormKeyDown(int& key, bool shift) {
+void TForm1::FormKeyDown(int& key, bool shift, bool ctrl) {
     if (!JG || !FirstDrawFlag) return;
     if (CursorOver(Ctl::Panel3)) return;   // the settings column keeps its keys
     int w = 0, h = 0;
@@ -273,8 +320,17 @@ void TForm1::FormKeyDown(int& key, bool shift) {
             PanByKey(key, shift);
             break;
         case kKeyDelete:
+            if (shift)
+                RedoHatch();
+            else
+                UndoHatch();
+            break;
         case kKeyEscape:
             UndoHatch();
+            break;
+        case kKeyY:
+            if (!ctrl) return;
+            RedoHatch();
             break;
         default:
             return;
@@ -323,12 +379,29 @@ void TForm1::WaitForEscRelease() {
     while (host_.EscDown()) {}
 }
 
+// Esc, and a request to close the window, stop whatever runs.
+bool TForm1::PollEsc() {
+    if (host_.EscDown()) {
+        escSeen_ = true;
+        return true;
+    }
+    return host_.CloseRequested();
+}
+
+// The Esc press that stopped something is used up by that: wait for its release and drop
+// the Esc and Delete presses queued meanwhile, so none of them undoes a hatch afterwards.
+void TForm1::EndProcessing() {
+    if (escSeen_) WaitForEscRelease();
+    escSeen_ = false;
+    host_.DiscardQueuedUndoKeys();
+}
+
 void TForm1::HatchRegion(int x, int y) {
     HatchRequest req{.view = g_,
                      .x = x,
                      .y = y,
                      .toDrawing = HatchToDrawingScale(*JG),
-                     .esc = [this] { return host_.EscDown(); },
+                     .esc = [this] { return PollEsc(); },
                      .progress =
                          [this](HatchStage s) {
                              if (const char16_t* text = StageText(s)) ShowStatus(text);
@@ -350,11 +423,9 @@ void TForm1::HatchRegion(int x, int y) {
 
     const HatchResult r = HatchAt(hatchRaster_, req);
     if (r.Interrupted()) {
-        // Wait for the key's release and drop the queued press, so that it does not also
-        // remove the previous hatch.
-        WaitForEscRelease();
+        // The press is used up: it must not also remove the previous hatch.
+        EndProcessing();
         ShowStatus(kMsgInterrupted);
-        host_.DiscardQueuedEsc();
         return;
     }
     AddHatchLines(*JG, r.spans, Undo);
@@ -364,6 +435,11 @@ void TForm1::HatchRegion(int x, int y) {
 
 void TForm1::UndoHatch() {
     if (JG && ::UndoHatch(*JG, Undo)) Redraw();
+    host_.SetText(Ctl::LabelN, CountersText());
+}
+
+void TForm1::RedoHatch() {
+    if (JG && ::RedoHatch(*JG, Undo)) Redraw();
     host_.SetText(Ctl::LabelN, CountersText());
 }
 
@@ -382,6 +458,8 @@ void TForm1::RedrawInto(Canvas& target) {
     host_.GetPaintBoxSize(w, h);
     if (target.Width() != w || target.Height() != h) target.Resize(w, h);
     DrawRB1 = false;
+    // An Esc still held from before must not cut the new picture off at once.
+    WaitForEscRelease();
     RedrawPreview(*JG, g_, target, PreviewGrid{grd == 1, grdn, grdx, grdy});
 }
 
@@ -390,6 +468,7 @@ void TForm1::Redraw() {
     RedrawInto(paintBox_);
     RepBmp = std::make_unique<Canvas>(paintBox_);
     host_.PresentPaintBox();
+    EndProcessing();
 }
 
 void TForm1::FitView() {
@@ -570,7 +649,7 @@ void TForm1::PaintBox1MouseUp(int /*state*/, int x, int y) {
         g_.VBottom += y1 - y2;
         g_.VTop += y1 - y2;
         Redraw();
-    } else if (MouseBtnState & kMouseLeft) {
+    } else if ((MouseBtnState & kMouseLeft) && HasDrawing()) {
         // The region of the press is hatched, wherever the button was released.
         host_.SetEnabled(Ctl::Button1, false);
         host_.SetEnabled(Ctl::Button2, false);

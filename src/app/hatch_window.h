@@ -13,6 +13,7 @@
 #include "app/hatch_polyline.h"
 #include "app/hatch_trace.h"
 #include "app/hatch_undo.h"
+#include "drawing/interchange.h"
 #include "drawing/jgdata.h"
 #include "render/canvas.h"
 #include "render/view.h"
@@ -30,6 +31,7 @@ enum : int {
     kKeyDown = 0x28,
     kKeyInsert = 0x2D,
     kKeyDelete = 0x2E,
+    kKeyY = 0x59,
 };
 
 // Mouse buttons and modifiers as the events report them (MouseBtnState bits).
@@ -45,10 +47,19 @@ enum : int {
 
 inline constexpr char16_t kAppTitle[] = u"Zelkor－塗りハッチ２";
 
+// The files the window reads and writes.
+struct FormFiles {
+    std::filesystem::path drawing;    // read at start (JWC_TEMP.TXT)
+    std::filesystem::path output;     // written by OK; empty: the drawing file
+    std::filesystem::path settings;   // empty: the defaults, and nothing is saved
+    // JWC_TEMP.TXT and the settings file in the program's folder, where Jw_cad's external
+    // transformation puts them.
+    static FormFiles BesideProgram(const std::filesystem::path& programFile);
+};
+
 class TForm1 {
 public:
-    // `programFile` is the program's own file: its folder holds JWC_TEMP.TXT and the settings.
-    TForm1(FormHost& host, UnitGval& gval, std::filesystem::path programFile);
+    TForm1(FormHost& host, UnitGval& gval, FormFiles files);
     ~TForm1();
 
     // --- events -----------------------------------------------------------------------
@@ -57,7 +68,7 @@ public:
     void FormClose();
     void FormResize();
     // `key` is set to 0 when the window consumed it.
-    void FormKeyDown(int& key, bool shift);
+    void FormKeyDown(int& key, bool shift, bool ctrl = false);
     // True when handled (the cursor was over the paint box).
     bool FormMouseWheel(bool down, ScreenPoint pos);
     void PaintBox1Paint();
@@ -90,7 +101,9 @@ public:
     // the lines with their undo entry.
     void HatchRegion(int x, int y);
     void UndoHatch();
-    void RunGaibuProc();
+    void RedoHatch();
+    // Writes the drawing as OK does; false when it was not written (the user was told why).
+    bool RunGaibuProc();
 
     // What the paint box shows.
     const Canvas& PaintBox() const { return paintBox_; }
@@ -117,18 +130,25 @@ public:
     HatchUndo Undo;   // AddLineN, AddTenN, AddArcN, UndoL, UndoN
     std::unique_ptr<TJGdata> JG;
 
+    // How start-up found JWC_TEMP.TXT; without a drawing clicks and OK do nothing.
+    ReadOutcome DrawingRead = ReadOutcome::Missing;
+
 private:
+    bool HasDrawing() const { return DrawingRead == ReadOutcome::Read; }
     void SaveView();
     void RedrawInto(Canvas& target);
     void ShowStatus(std::u16string_view text);
     void WaitForEscRelease();
+    bool PollEsc();
+    void EndProcessing();
     void PanByKey(int key, bool shift);
     void KeepCentre();
     bool CursorOver(Ctl c);
 
     FormHost& host_;
     UnitGval& g_;
-    std::filesystem::path programFile_;
+    FormFiles files_;
     Canvas paintBox_;
     Canvas hatchRaster_;
+    bool escSeen_ = false;   // Esc was found down since the processing began
 };

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "drawing/interchange.h"
+
 bool CheckReadable(const std::string& in, std::string& err) {
     std::error_code ec;
     if (!std::filesystem::exists(in, ec)) {
@@ -24,4 +26,29 @@ bool CheckReadable(const std::string& in, std::string& err) {
 int Fail(const std::string& msg) {
     std::fprintf(stderr, "nurihatch-cli: %s\n", msg.c_str());
     return 2;
+}
+
+std::string WriteError(const std::string& out, const WriteResult& w) {
+    switch (w.outcome) {
+        case WriteOutcome::ReadOnly:
+            return "cannot write " + out + ": the file is read-only";
+        case WriteOutcome::Interrupted:
+            return "cannot write " + out + ": interrupted";
+        default:
+            return "cannot write " + out + ": " + w.error.message();
+    }
+}
+
+bool ParsePictureSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    const std::string a = s.substr(0, x), b = s.substr(x + 1);
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 5 &&
+               t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(a) || !digits(b)) return false;
+    w = std::stoi(a);
+    h = std::stoi(b);
+    return w >= 1 && h >= 1 && w <= kMaxPictureSide && h <= kMaxPictureSide;
 }

@@ -8,4 +8,15 @@ bool CheckReadable(const std::string& in, std::string& err);
 // Prints "nurihatch-cli: msg" on stderr and returns the exit code for errors, 2.
 int Fail(const std::string& msg);
 
+struct WriteResult;
+// "cannot write OUT: why" for a failed WriteInterchangeFile.
+std::string WriteError(const std::string& out, const WriteResult& w);
+
+// Pictures (the preview and the hatch raster) are at most this many pixels a side: a
+// 256 MB canvas.
+inline constexpr int kMaxPictureSide = 8192;
+inline constexpr char kPictureSizeRule[] = "expected WxH, 1 to 8192 pixels each";
+// "WxH" with both sides from 1 to kMaxPictureSide.
+bool ParsePictureSize(const std::string& s, int& w, int& h);
+
 int HatchCommand(int argc, char** argv);   // argv[0] is "hatch"

@@ -1,9 +1,5 @@
 // nurihatch-cli hatch: the window's hatch clicks and Delete key without a window. TForm1 runs
-// on a headless host in a scratch folder holding the input as JWC_TEMP.TXT; OK writes it, and
-// that file becomes OUT.
-#include <unistd.h>
-
-#include <atomic>
+// on a headless host, reads IN at start and writes OUT on OK; no settings file is used.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -17,8 +13,6 @@
 #include "platform/posix/glyph_freetype.h"
 #include "util/myfunc.h"
 #include "util/textcodec.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -86,9 +80,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             else if (a == "--angle2")
                 o.angle2 = Utf8ToUtf16(v);
             else if (a == "--size") {
-                if (!ParsePair(v, 'x', o.width, o.height) || o.width < 1 || o.height < 1 ||
-                    o.width > 16384 || o.height > 16384)
-                    return "--size wants WxH, each 1 to 16384";
+                if (!ParsePictureSize(v, o.width, o.height))
+                    return "bad --size " + v + ": " + kPictureSizeRule;
             } else if (a == "--color") {
                 o.color = TextToInt(v);
                 if (o.color < 0 || o.color > 265 || (o.color == 0 && v != "0"))
@@ -116,23 +109,6 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
     return {};
 }
 
-// A scratch folder that plays the program's folder; removed with everything in it.
-struct ScratchDir {
-    fs::path dir;
-    ScratchDir() {
-        static std::atomic<int> n{0};
-        dir = fs::temp_directory_path() /
-              ("nurihatch-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        fs::create_directories(dir, ec);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
 std::string Utf8(const std::u16string& s) { return Utf16ToUtf8(s); }
 
 }   // namespace
@@ -143,18 +119,11 @@ int HatchCommand(int argc, char** argv) {
     std::string err;
     if (!CheckReadable(o.in, err)) return Fail(err);
 
-    ScratchDir scratch;
-    const fs::path temp = scratch.dir / "JWC_TEMP.TXT";
-    std::string bytes;
-    if (!ReadFileBytes(o.in, bytes)) return Fail("cannot read " + o.in);
-    if (!WriteFileAtomic(temp, bytes))
-        return Fail("cannot use the temporary folder " + scratch.dir.string());
-
     UnitGval g;
     FreeTypeGlyphEngine glyphs;
     if (glyphs.Ok()) g.Glyphs = &glyphs;
     HeadlessHost host(o.width, o.height);
-    TForm1 form(host, g, scratch.dir / "nurihatch.exe");
+    TForm1 form(host, g, FormFiles{o.in, o.out, {}});
     form.FormCreate();
     form.FormShow();
 
@@ -191,9 +160,10 @@ int HatchCommand(int argc, char** argv) {
     if (!o.png.empty() && !WritePng(form.PaintBox(), o.png, err)) return Fail(err);
 
     form.Button1Click();
-    if (host.closed) form.FormClose();
-    bytes.clear();
-    if (!ReadFileBytes(temp, bytes)) return Fail("the drawing could not be written");
-    if (!WriteFileAtomic(o.out, bytes)) return Fail("cannot write " + o.out);
+    if (!host.closed) {
+        const std::string why = host.messages.empty() ? "" : ": " + Utf8(host.messages.back());
+        return Fail("cannot write " + o.out + why);
+    }
+    form.FormClose();
     return 0;
 }

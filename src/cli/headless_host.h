@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/form_host.h"
+#include "util/myfunc.h"
 
 class HeadlessHost : public FormHost {
 public:
@@ -44,11 +45,18 @@ public:
     void SetWindowBounds(const WindowBounds& b) override { bounds = b; }
     void CloseWindow() override { closed = true; }
 
+    void ShowMessage(std::u16string_view t) override { messages.emplace_back(t); }
+    std::u16string ErrorText(const std::error_code& e) override { return Utf8ToUtf16(e.message()); }
+
     bool EscDown() override {
         ++escPolls;
         return esc && esc(escPolls);
     }
-    void DiscardQueuedEsc() override { ++escDiscards; }
+    bool CloseRequested() override { return closeRequest && closeRequest(); }
+    void DiscardQueuedUndoKeys() override {
+        ++escDiscards;
+        std::erase_if(keyQueue, [](int k) { return k == 0x1B || k == 0x2E; });
+    }
 
     void Resize(int width, int height) {
         w_ = width;
@@ -60,6 +68,7 @@ public:
     std::map<Ctl, int> index;
     std::map<Ctl, bool> checked, enabled;
     std::vector<std::u16string> statusLog;   // every status text in order
+    std::vector<std::u16string> messages;    // every message box in order
     ScreenPoint cursor{0, 0};
     WindowBounds bounds;
     bool closed = false;
@@ -68,6 +77,9 @@ public:
     std::function<bool(long)> esc;
     long escPolls = 0;
     int escDiscards = 0;
+    std::function<bool()> closeRequest;
+    // Keys pressed while TForm1 was busy, waiting to be delivered.
+    std::vector<int> keyQueue;
 
 private:
     int w_, h_;

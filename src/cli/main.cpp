@@ -9,6 +9,7 @@
 #include "cli/cli_common.h"
 #include "cli/png_writer.h"
 #include "drawing/drawing_units.h"
+#include "drawing/interchange.h"
 #include "drawing/jgdata.h"
 #include "drawing/jgdata_json.h"
 #include "drawing/preview_redraw.h"
@@ -45,8 +46,7 @@ int Usage() {
 // an error here: the user named the file and wants to know.
 bool Load(const std::string& in, TJGdata& jg, std::string& err) {
     if (!CheckReadable(in, err)) return false;
-    jg.OpenTempFile(in);
-    jg.S_Init();
+    ReadInterchangeFile(jg, in);
     return true;
 }
 
@@ -64,9 +64,8 @@ int Passthrough(const std::vector<std::string>& args) {
     TJGdata jg;
     std::string err;
     if (!Load(in, jg, err)) return Fail(err);
-    jg.SendMem(u"hd");
-    jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-    if (!jg.SaveTempFile(out)) return Fail("cannot write " + out);
+    const WriteResult w = WriteInterchangeFile(jg, out);
+    if (!w.Ok()) return Fail(WriteError(out, w));
     return 0;
 }
 
@@ -81,21 +80,6 @@ int Dump(const std::vector<std::string>& args) {
     return 0;
 }
 
-// "WxH" with both sides from 1 to 8192 (a 256 MB raster at most).
-bool ParseSize(const std::string& s, int& w, int& h) {
-    const size_t x = s.find('x');
-    if (x == std::string::npos) return false;
-    const std::string a = s.substr(0, x), b = s.substr(x + 1);
-    auto digits = [](const std::string& t) {
-        return !t.empty() && t.size() <= 5 &&
-               t.find_first_not_of("0123456789") == std::string::npos;
-    };
-    if (!digits(a) || !digits(b)) return false;
-    w = std::stoi(a);
-    h = std::stoi(b);
-    return w >= 1 && h >= 1 && w <= 8192 && h <= 8192;
-}
-
 int Render(const std::vector<std::string>& args) {
     std::string in, out;
     int w = 1024, h = 768;
@@ -106,8 +90,8 @@ int Render(const std::vector<std::string>& args) {
         if (a == "-o" && i + 1 < args.size()) {
             out = args[++i];
         } else if (a == "--size" && i + 1 < args.size()) {
-            if (!ParseSize(args[++i], w, h))
-                return Fail("bad --size " + args[i] + ": expected WxH, 1 to 8192 pixels each");
+            if (!ParsePictureSize(args[++i], w, h))
+                return Fail("bad --size " + args[i] + ": " + kPictureSizeRule);
         } else if (a == "--print") {
             print = true;
         } else if (a == "--grid" && i + 1 < args.size()) {

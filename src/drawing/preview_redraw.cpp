@@ -1,8 +1,6 @@
 #include "drawing/preview_redraw.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
@@ -82,8 +80,6 @@ void DrawGrid(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& gri
 }
 
 void RedrawPreview(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& grid) {
-    // An Esc still held from before must not cut the new picture off at once.
-    while (g.IsEscDown()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ClearCanvas(g, cv, cv.Width(), cv.Height());
     SetPen(cv, kFrameColor, 0, 0);
     PixRect(cv, 0, 0, cv.Width() - 1, cv.Height() - 1);

@@ -17,8 +17,8 @@ struct PreviewGrid {
 // width x height paint box free. Does not redraw.
 void FitViewToExtents(const TJGdata& jg, UnitGval& g, int32_t width, int32_t height);
 
-// Waits until Esc is released, then clears the canvas in the back colour and draws the frame,
-// the grid when on, the origin cross and the scene. The canvas has the paint box's size.
+// Clears the canvas in the back colour and draws the frame, the grid when on, the origin
+// cross and the scene. The canvas has the paint box's size.
 void RedrawPreview(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& grid);
 
 // The grid and the cross of the drawing origin, under the scene; part of RedrawPreview.

@@ -8,6 +8,7 @@
 
 #include "app/hatch_window.h"
 #include "cli/headless_host.h"
+#include "drawing/interchange.h"
 #include "util/myfunc.h"
 #include "util/textcodec.h"
 
@@ -54,7 +55,7 @@ struct FormTest : ::testing::Test {
     // Start-up as the window does it, up to the first paint.
     void Start(const std::string& drawing = kRoom) {
         Spit(Temp(), drawing);
-        form = std::make_unique<TForm1>(host, g, dir / "nurihatch.exe");
+        form = std::make_unique<TForm1>(host, g, FormFiles::BesideProgram(dir / "nurihatch.exe"));
         form->FormCreate();
         form->FormShow();
         form->PaintBox1Paint();
@@ -64,9 +65,15 @@ struct FormTest : ::testing::Test {
         form->PaintBox1MouseDown(kMouseLeft, x, y);
         form->PaintBox1MouseUp(kMouseLeft, x, y);
     }
-    int Key(int key, bool shift = false) {
-        form->FormKeyDown(key, shift);
+    int Key(int key, bool shift = false, bool ctrl = false) {
+        form->FormKeyDown(key, shift, ctrl);
         return key;
+    }
+    // The keys pressed while the form was busy reach it once it is idle again.
+    void DeliverQueuedKeys() {
+        const std::vector<int> keys = std::move(host.keyQueue);
+        host.keyQueue.clear();
+        for (int k : keys) Key(k);
     }
     void Ok() {
         form->Button1Click();
@@ -130,7 +137,7 @@ TEST_F(FormTest, SettingsFileDefaultsAndCorrections) {
         SCOPED_TRACE(c.name);
         fs::remove(Dat());
         if (!c.file.empty()) Spit(Dat(), c.file);
-        TForm1 f(host, g, dir / "nurihatch.exe");
+        TForm1 f(host, g, FormFiles::BesideProgram(dir / "nurihatch.exe"));
         f.DatFile = Dat();
         f.OpenDatFile();
         EXPECT_EQ(std::make_tuple(f.Fmx, f.Fmy, f.Fmw, f.Fmh),
@@ -306,11 +313,8 @@ TEST_F(FormTest, HatchInsideTheRoomAroundTheColumn) {
     Start();
     const std::string passthrough = [&] {
         TJGdata jg;
-        jg.OpenTempFile(Temp());
-        jg.S_Init();
-        jg.SendMem(u"hd");
-        jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-        return jg.EncodeTempFile();
+        ReadInterchangeFile(jg, Temp());
+        return InterchangeText(jg);
     }();
     host.SetItemIndex(Ctl::ComboBox1, 3);
     form->ComboBox1Change();
@@ -400,19 +404,21 @@ TEST_F(FormTest, EscInterruptsWithoutLinesAndKeepsThePreviousHatch) {
         SCOPED_TRACE(Utf16ToUtf8(stage));
         long pressedAt = 0;
         host.esc = [&](long n) {
-            if (!pressedAt && host.text[Ctl::LabelM] == stage) pressedAt = n;
+            if (!pressedAt && host.text[Ctl::LabelM] == stage) {
+                pressedAt = n;
+                host.keyQueue.push_back(kKeyEscape);   // its key press waits in the queue
+            }
             return pressedAt && n < pressedAt + 3;
         };
-        const int discards = host.escDiscards;
         host.text[Ctl::ComboBox4] = u"45";
         Click(512, 384);
         host.esc = nullptr;
+        DeliverQueuedKeys();
         EXPECT_GT(pressedAt, 0);
         EXPECT_EQ(host.text[Ctl::LabelM], u"中断しました：ハッチを行う箇所をクリックして下さい。");
         EXPECT_EQ(form->Undo.AddLineN, first);   // nothing of the interrupted hatch stays
         EXPECT_EQ(form->JG->EntLineN, 4 + first);
-        EXPECT_EQ(form->Undo.UndoN, 1);
-        EXPECT_EQ(host.escDiscards, discards + 1);   // the press that interrupted undoes nothing
+        EXPECT_EQ(form->Undo.UndoN, 1);   // the press that interrupted undid nothing
         EXPECT_TRUE(host.enabled[Ctl::Button1]);
     }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "drawing/interchange.h"
 #include "drawing_test_util.h"
 #include "util/textcodec.h"
 
@@ -98,11 +99,8 @@ std::string Slurp(const fs::path& p) {
 
 // Reads a file as the tool does at start and writes it as OK does; returns the bytes written.
 std::string PassThrough(const fs::path& in, const fs::path& out, TJGdata& jg) {
-    EXPECT_TRUE(jg.OpenTempFile(in)) << in;
-    jg.S_Init();
-    jg.SendMem(u"hd");
-    jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-    EXPECT_TRUE(jg.SaveTempFile(out));
+    EXPECT_EQ(ReadInterchangeFile(jg, in), ReadOutcome::Read);
+    EXPECT_TRUE(WriteInterchangeFile(jg, out).Ok());
     return Slurp(out);
 }
 

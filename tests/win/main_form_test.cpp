@@ -184,14 +184,14 @@ TEST_F(Window, ChecksAndEnabling) {
     EXPECT_TRUE(IsWindowEnabled(win_.Control(Ctl::Panel4)));
 }
 
-TEST_F(Window, DiscardQueuedEscKeepsTheOtherKeysInOrder) {
+TEST_F(Window, DiscardQueuedUndoKeysKeepsTheOtherKeysInOrder) {
     HWND h = win_.Hwnd();
     PostMessageW(h, WM_KEYDOWN, 'A', 0);
     PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageW(h, WM_CHAR, 0x1B, 0);
     PostMessageW(h, WM_KEYUP, VK_ESCAPE, 0);
     PostMessageW(h, WM_KEYDOWN, 'B', 0);
-    win_.DiscardQueuedEsc();
+    win_.DiscardQueuedUndoKeys();
     std::string left;
     MSG m;
     while (PeekMessageW(&m, h, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) left += char(m.wParam);
@@ -211,7 +211,8 @@ protected:
         std::ofstream(dir_ / "JWC_TEMP.TXT", std::ios::binary)
             << "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n 0 0 100 0\r\n 100 0 100 60\r\n 100 60 0 "
                "60\r\n 0 60 0 0\r\n";
-        form_ = std::make_unique<TForm1>(win_, gval_, dir_ / "nurihatch.exe");
+        form_ =
+            std::make_unique<TForm1>(win_, gval_, FormFiles::BesideProgram(dir_ / "nurihatch.exe"));
         win_.Attach(form_.get());
         form_->FormCreate();
         form_->FormShow();

@@ -5,10 +5,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <string>
 
 #include "app/hatch_window.h"
+#include "app/window_placement.h"
 
 namespace {
 
@@ -23,6 +25,11 @@ constexpr COLORREF kBackColor = 0xFFFFFF;   // around a canvas smaller than its 
 // The form as designed, in pixels at 96 DPI.
 constexpr int kClientW = 499, kClientH = 393;
 constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 226;
+// The smallest window: the settings' 320, and room for the hatch settings above the counters
+// and the status line above the buttons.
+constexpr int kMinWindow = 320;
+constexpr int kMinClientW = kPanel3W + 2 + 64,
+              kMinClientH = kPanel2H + 2 + kPanel4H + 2 * kLabelH + 2;
 constexpr int kFontPx = 13;
 
 // Control ids; Button1 answers IDOK, so Enter anywhere presses it.
@@ -115,13 +122,15 @@ bool MainForm::Create() {
     if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     if (!Register(wc)) return false;
 
+    // A panel repaints all of itself when its size changes, or the old bevel lines stay.
     wc.hIcon = nullptr;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = PanelProc;
     wc.lpszClassName = kPanelClass;
     if (!Register(wc)) return false;
 
     // Double clicks reach the paint box as presses with the double-click bit.
-    wc.style = CS_DBLCLKS;
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.hbrBackground = nullptr;
     wc.lpfnWndProc = PaintBoxProc;
     wc.lpszClassName = kPaintBoxClass;
@@ -314,7 +323,9 @@ bool MainForm::PreTranslate(MSG& msg) {
     if (msg.message == WM_KEYDOWN || plainSysKey) {
         // Key preview: the form sees the key first; a key it sets to 0 reaches no control.
         int key = int(msg.wParam);
-        Guard([&] { form_->FormKeyDown(key, GetKeyState(VK_SHIFT) < 0); });
+        Run([&] {
+            form_->FormKeyDown(key, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
+        });
         return key == 0;
     }
     if (msg.message == WM_MOUSEWHEEL) {
@@ -322,7 +333,7 @@ bool MainForm::PreTranslate(MSG& msg) {
         if (delta == 0) return false;
         bool handled = false;
         const ScreenPoint pos{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-        Guard([&] { handled = form_->FormMouseWheel(delta < 0, pos); });
+        Run([&] { handled = form_->FormMouseWheel(delta < 0, pos); });
         return handled;
     }
     return false;
@@ -354,10 +365,24 @@ LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SIZE:
             // A minimised window keeps its layout and its view.
             if (wp == SIZE_MINIMIZED) return 0;
+            if (busy_ > 0) {
+                resizeDeferred_ = true;   // the handler that runs still uses the old size
+                return 0;
+            }
             Layout();
-            if (form_) Guard([&] { form_->FormResize(); });
+            Run([&] { form_->FormResize(); });
             if (HWND pb = Ctrl(Ctl::PaintBox1)) InvalidateRect(pb, nullptr, FALSE);
             return 0;
+        case WM_GETMINMAXINFO: {
+            // Never so small that the counters cover the hatch settings.
+            RECT r{0, 0, Scale(kMinClientW), Scale(kMinClientH)};
+            AdjustForDpi(r, DWORD(GetWindowLongW(hwnd_, GWL_STYLE)),
+                         DWORD(GetWindowLongW(hwnd_, GWL_EXSTYLE)), dpi_);
+            auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+            mmi->ptMinTrackSize.x = std::max<LONG>(Scale(kMinWindow), r.right - r.left);
+            mmi->ptMinTrackSize.y = std::max<LONG>(Scale(kMinWindow), r.bottom - r.top);
+            return 0;
+        }
         case WM_COMMAND:
             OnCommand(LOWORD(wp), HIWORD(wp));
             return 0;
@@ -392,10 +417,16 @@ LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_CLOSE:
+            // A close asked for while a handler runs (a hatch, say) waits for its end; the
+            // handler stops early, as the request counts like Esc.
+            if (busy_ > 0) {
+                closeDeferred_ = true;
+                return 0;
+            }
             // Every way of closing runs the close handler once; only OK has set OKflag before.
             if (!closed_) {
                 closed_ = true;
-                if (form_) Guard([&] { form_->FormClose(); });
+                Run([&] { form_->FormClose(); });
             }
             DestroyWindow(hwnd_);
             return 0;
@@ -413,17 +444,17 @@ void MainForm::OnCommand(int id, int code) {
     if (id == IDOK) {
         // The button itself, or Enter in any control that does not keep it.
         if (IsWindowEnabled(Ctrl(Ctl::Button1)) && (code == BN_CLICKED || code == 0))
-            Guard([&] { form_->Button1Click(); });
+            Run([&] { form_->Button1Click(); });
     } else if (is(Ctl::Button2) && code == BN_CLICKED) {
-        Guard([&] { form_->Button2Click(); });
+        Run([&] { form_->Button2Click(); });
     } else if (is(Ctl::CheckBox3) && code == BN_CLICKED) {
-        Guard([&] { form_->CheckBox3Click(); });
+        Run([&] { form_->CheckBox3Click(); });
     } else if (is(Ctl::CheckBox4) && code == BN_CLICKED) {
-        Guard([&] { form_->CheckBox4Click(); });
+        Run([&] { form_->CheckBox4Click(); });
     } else if (is(Ctl::ComboBox1) && code == CBN_SELCHANGE) {
-        Guard([&] { form_->ComboBox1Change(); });
+        Run([&] { form_->ComboBox1Change(); });
     } else if (is(Ctl::ComboBox2) && code == CBN_SELCHANGE) {
-        Guard([&] { form_->ComboBox2Change(); });
+        Run([&] { form_->ComboBox2Change(); });
     }
     // IDCANCEL (Esc in a control) is left alone: Esc removes a hatch, it does not cancel.
 }
@@ -470,7 +501,7 @@ LRESULT MainForm::OnPaintBoxMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
-            if (form_) Guard([&] { form_->PaintBox1Paint(); });
+            Run([&] { form_->PaintBox1Paint(); });
             Blit(dc);
             EndPaint(hwnd, &ps);
             return 0;
@@ -485,18 +516,18 @@ LRESULT MainForm::OnPaintBoxMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
             // Keep the mouse while a button is held, so a drag may end outside the box.
             if (GetCapture() != hwnd) SetCapture(hwnd);
-            if (form_) Guard([&] { form_->PaintBox1MouseDown(MouseState(wp, dbl), x, y); });
+            Run([&] { form_->PaintBox1MouseDown(MouseState(wp, dbl), x, y); });
             return 0;
         }
         case WM_MOUSEMOVE:
-            if (form_) Guard([&] { form_->PaintBox1MouseMove(MouseState(wp, false), x, y); });
+            Run([&] { form_->PaintBox1MouseMove(MouseState(wp, false), x, y); });
             return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP:
             if (!(wp & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && GetCapture() == hwnd)
                 ReleaseCapture();
-            if (form_) Guard([&] { form_->PaintBox1MouseUp(MouseState(wp, false), x, y); });
+            Run([&] { form_->PaintBox1MouseUp(MouseState(wp, false), x, y); });
             return 0;
         default:
             return DefWindowProcW(hwnd, msg, wp, lp);
@@ -665,19 +696,157 @@ WindowBounds MainForm::GetWindowBounds() {
             MulDiv(r.bottom - r.top, 96, int(dpi_))};
 }
 
+namespace {
+
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (GetMonitorInfoW(monitor, &mi)) {
+        const RECT& w = mi.rcWork;
+        reinterpret_cast<std::vector<PixelRect>*>(data)->push_back(
+            {int(w.left), int(w.top), int(w.right), int(w.bottom)});
+    }
+    return TRUE;
+}
+
+}   // namespace
+
+// The saved place may lie on a monitor that is gone: the title bar is brought back onto the
+// nearest monitor's work area, and the place saved on OK is where the window really was.
 void MainForm::SetWindowBounds(const WindowBounds& b) {
     if (!hwnd_) return;
-    SetWindowPos(hwnd_, nullptr, b.left, b.top, Scale(b.width), Scale(b.height),
+    std::vector<PixelRect> areas;
+    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+    RECT frame{0, 0, 0, 0};
+    AdjustForDpi(frame, DWORD(GetWindowLongW(hwnd_, GWL_STYLE)),
+                 DWORD(GetWindowLongW(hwnd_, GWL_EXSTYLE)), dpi_);
+    MINMAXINFO mmi{};
+    SendMessageW(hwnd_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    const int w = std::max<int>(Scale(b.width), mmi.ptMinTrackSize.x);
+    const int h = std::max<int>(Scale(b.height), mmi.ptMinTrackSize.y);
+    const PixelRect r = PlaceOnWorkArea({b.left, b.top, b.left + w, b.top + h}, -frame.top, areas);
+    SetWindowPos(hwnd_, nullptr, r.left, r.top, r.Width(), r.Height(),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainForm::CloseWindow() {
-    if (hwnd_) SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+    if (!hwnd_) return;
+    if (busy_ > 0)
+        closeDeferred_ = true;   // closes when the handler that asked for it has returned
+    else
+        SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void MainForm::Run(const std::function<void()>& handler) {
+    if (!form_) return;
+    ++busy_;
+    Guard(handler);
+    if (--busy_ > 0) return;
+    closeRequested_ = false;
+    if (resizeDeferred_ && hwnd_) {
+        resizeDeferred_ = false;
+        Layout();
+        Run([&] { form_->FormResize(); });
+        if (HWND pb = Ctrl(Ctl::PaintBox1)) InvalidateRect(pb, nullptr, FALSE);
+    }
+    if (closeDeferred_ && hwnd_) {
+        closeDeferred_ = false;
+        SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+    }
+}
+
+// Looks, at most every 50 ms, for a close request waiting in the queue: Alt+F4 as a system
+// key, the title bar's close button as a click on it, a window manager's close command. The
+// request is taken out and carried out once the running handler has returned.
+bool MainForm::CloseRequested() {
+    if (closeRequested_ || closeDeferred_) return true;
+    const DWORD now = GetTickCount();
+    if (now - lastClosePeek_ < 50) return false;
+    lastClosePeek_ = now;
+    MSG m;
+    std::vector<MSG> keep;
+    while (PeekMessageW(&m, nullptr, WM_SYSKEYDOWN, WM_SYSDEADCHAR, PM_REMOVE)) {
+        if (m.message == WM_SYSKEYDOWN && m.wParam == VK_F4 && Owns(m.hwnd))
+            closeRequested_ = true;
+        else
+            keep.push_back(m);
+    }
+    for (const MSG& k : keep) PostMessageW(k.hwnd, k.message, k.wParam, k.lParam);
+    if (PeekMessageW(&m, hwnd_, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_NOREMOVE) &&
+        m.wParam == HTCLOSE) {
+        PeekMessageW(&m, hwnd_, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE);
+        PeekMessageW(&m, hwnd_, WM_NCLBUTTONUP, WM_NCLBUTTONUP, PM_REMOVE);
+        closeRequested_ = true;
+    }
+    if (PeekMessageW(&m, hwnd_, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_NOREMOVE) &&
+        (m.wParam & 0xFFF0) == SC_CLOSE) {
+        PeekMessageW(&m, hwnd_, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE);
+        closeRequested_ = true;
+    }
+    if (PeekMessageW(&m, hwnd_, WM_CLOSE, WM_CLOSE, PM_REMOVE)) closeRequested_ = true;
+    if (closeRequested_) closeDeferred_ = true;
+    return closeRequested_;
+}
+
+void MainForm::ShowMessage(std::u16string_view text) {
+    const std::u16string s(text);
+    MessageBoxW(hwnd_, W(s.c_str()), W(kAppTitle), MB_OK | MB_ICONWARNING);
+}
+
+namespace {
+
+// The Windows error for the C library's error numbers the file functions report.
+DWORD WindowsError(int errnoValue) {
+    switch (errnoValue) {
+        case EACCES:
+        case EPERM:
+            return ERROR_ACCESS_DENIED;
+        case ENOSPC:
+            return ERROR_DISK_FULL;
+        case EROFS:
+            return ERROR_WRITE_PROTECT;
+        case ENOENT:
+            return ERROR_PATH_NOT_FOUND;
+        case EBUSY:
+            return ERROR_SHARING_VIOLATION;
+        case EEXIST:
+            return ERROR_FILE_EXISTS;
+        default:
+            return 0;
+    }
+}
+
+}   // namespace
+
+// Windows' own message in the user's language; the C library's text when Windows has none.
+std::u16string MainForm::ErrorText(const std::error_code& error) {
+    DWORD code = 0;
+    if (error.category() == std::system_category())
+        code = DWORD(error.value());
+    else if (error.category() == std::generic_category())
+        code = WindowsError(error.value());
+    if (code != 0) {
+        wchar_t* buf = nullptr;
+        const DWORD n =
+            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+        if (n > 0 && buf) {
+            std::u16string s = U16(buf, n);
+            LocalFree(buf);
+            while (!s.empty() && (s.back() == u'\r' || s.back() == u'\n' || s.back() == u' '))
+                s.pop_back();
+            return s;
+        }
+        if (buf) LocalFree(buf);
+    }
+    const std::string m = error.message();
+    return std::u16string(m.begin(), m.end());
 }
 
 bool MainForm::EscDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
-void MainForm::DiscardQueuedEsc() {
+void MainForm::DiscardQueuedUndoKeys() {
     // Take every queued key message out, then put back all but those of Esc, in order.
     std::vector<MSG> keep;
     MSG m;

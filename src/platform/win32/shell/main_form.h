@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "app/form_host.h"
@@ -47,8 +48,11 @@ public:
     WindowBounds GetWindowBounds() override;
     void SetWindowBounds(const WindowBounds& b) override;
     void CloseWindow() override;
+    void ShowMessage(std::u16string_view text) override;
+    std::u16string ErrorText(const std::error_code& error) override;
     bool EscDown() override;
-    void DiscardQueuedEsc() override;
+    bool CloseRequested() override;
+    void DiscardQueuedUndoKeys() override;
 
 private:
     static constexpr size_t kCtlCount = size_t(Ctl::Memo1) + 1;
@@ -58,6 +62,9 @@ private:
     static LRESULT CALLBACK PaintBoxProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK MemoProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
+    // Calls a TForm1 handler. While one runs, messages Windows sends meanwhile must not
+    // start another: a resize waits for the handler's end, and so does a close.
+    void Run(const std::function<void()>& handler);
     LRESULT OnFormMessage(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT OnPaintBoxMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void OnCommand(int id, int code);
@@ -82,4 +89,9 @@ private:
     HWND lastFocus_ = nullptr;
     HWND focusBeforeDisable_ = nullptr;   // the control that lost focus when a hatch disabled it
     bool closed_ = false;
+    int busy_ = 0;                  // nesting depth of TForm1 handlers
+    bool closeRequested_ = false;   // seen while busy; the request itself is still queued
+    bool closeDeferred_ = false;    // a WM_CLOSE that arrived while busy, to be sent again
+    bool resizeDeferred_ = false;
+    DWORD lastClosePeek_ = 0;
 };

@@ -41,7 +41,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int cmdShow) {
     if (!window.Create()) return 1;
     int rc = 0;
     {
-        TForm1 form(window, gval, ProgramFile());
+        TForm1 form(window, gval, FormFiles::BesideProgram(ProgramFile()));
         window.Attach(&form);
         try {
             form.FormCreate();

@@ -1,0 +1,134 @@
+#include "drawing/interchange.h"
+
+#include <cerrno>
+#include <fstream>
+#include <random>
+#include <string>
+#include <tuple>
+
+#include "drawing/jgdata.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The attributes that new entities take and the writer's change cache share these members:
+// the writing changes them, so they are put back afterwards.
+auto WriterState(TJGdata& j) {
+    return std::tie(j.w_FlgLGrp, j.w_FlgLay, j.w_FlgCol, j.w_FlgLtp, j.w_FlgWid, j.w_FlgMjs,
+                    j.w_FlgMbs, j.w_FlgFont, j.w_FlgPCol, j.w_FlgSCol, j.w_IPNo, j.w_LGrp, j.w_Lay,
+                    j.w_Col, j.w_Ltp, j.w_Wid, j.w_Mjs, j.w_MjsW, j.w_MjsH, j.w_MjsD, j.w_MjsC,
+                    j.w_Mbs, j.w_Font, j.w_Attr, j.w_CrvNo, j.w_CrvFl, j.w_DimFl, j.w_PtCol,
+                    j.w_SlCol);
+}
+
+// Makes the lines into the writer's buffer; false when Esc stopped it.
+bool MakeLines(TJGdata& jg, const std::function<bool()>& escDown) {
+    bool stopped = false;
+    std::function<bool()> keep = std::move(jg.EscPressed);
+    if (escDown)
+        jg.EscPressed = [&] { return stopped = stopped || escDown(); };
+    else
+        jg.EscPressed = nullptr;
+    jg.StopJwwGaibu();
+    jg.w_FlgLGrp = jg.w_FlgLay = jg.w_FlgCol = jg.w_FlgLtp = jg.w_FlgWid = true;
+    jg.w_FlgMjs = jg.w_FlgMbs = jg.w_FlgFont = jg.w_FlgPCol = jg.w_FlgSCol = true;
+    jg.SendMem(u"hd");
+    jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    jg.EscPressed = std::move(keep);
+    return !stopped;
+}
+
+fs::path TempNameBeside(const fs::path& file) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    fs::path tmp = file;
+    tmp += ".tmp" + std::to_string(rng() % 1000000000);
+    return tmp;
+}
+
+std::error_code LastErrno() {
+    const int e = errno;
+    return e ? std::error_code(e, std::generic_category()) : make_error_code(std::errc::io_error);
+}
+
+// Writes `bytes` to a new file beside `file` and renames it over `file`.
+std::error_code ReplaceFile(const fs::path& file, const std::string& bytes) {
+    std::error_code ec;
+    fs::path tmp = TempNameBeside(file);
+    for (int attempt = 0; fs::exists(tmp, ec) && attempt < 100; ++attempt)
+        tmp = TempNameBeside(file);
+    {
+        errno = 0;
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f) {
+            ec = LastErrno();
+            std::error_code ignored;
+            fs::remove(tmp, ignored);
+            return ec;
+        }
+        errno = 0;
+        f.write(bytes.data(), std::streamsize(bytes.size()));
+        f.flush();
+        if (f) f.close();
+        if (!f) {
+            ec = LastErrno();
+            f.close();
+            std::error_code ignored;
+            fs::remove(tmp, ignored);
+            return ec;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(tmp, ignored);
+    }
+    return ec;
+}
+
+bool IsReadOnly(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    return !ec && fs::is_regular_file(st) &&
+           (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+}   // namespace
+
+ReadOutcome ReadInterchangeFile(TJGdata& jg, const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (!fs::exists(st)) return ReadOutcome::Missing;
+    const bool read = !fs::is_directory(st) && jg.OpenTempFile(file);
+    jg.S_Init();
+    return read ? ReadOutcome::Read : ReadOutcome::Unreadable;
+}
+
+std::string InterchangeText(TJGdata& jg) {
+    const auto saved =
+        std::apply([](auto&... f) { return std::make_tuple(f...); }, WriterState(jg));
+    MakeLines(jg, {});
+    std::string bytes = jg.EncodeTempFile();
+    jg.StopJwwGaibu();
+    WriterState(jg) = saved;
+    return bytes;
+}
+
+WriteResult WriteInterchangeFile(TJGdata& jg, const fs::path& file, const WriteHooks& hooks) {
+    // A read-only file says "leave me alone"; a rename would replace it all the same.
+    if (IsReadOnly(file))
+        return {WriteOutcome::ReadOnly, make_error_code(std::errc::permission_denied)};
+    const auto saved =
+        std::apply([](auto&... f) { return std::make_tuple(f...); }, WriterState(jg));
+    WriteResult r;
+    if (!MakeLines(jg, hooks.escDown)) {
+        r.outcome = WriteOutcome::Interrupted;
+    } else {
+        if (hooks.linesMade) hooks.linesMade();
+        if (const std::error_code ec = ReplaceFile(file, jg.EncodeTempFile()))
+            r = {WriteOutcome::Failed, ec};
+    }
+    jg.StopJwwGaibu();
+    WriterState(jg) = saved;
+    return r;
+}
