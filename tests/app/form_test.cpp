@@ -2,9 +2,11 @@
 // OK and Cancel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/hatch_window.h"
 #include "cli/headless_host.h"
@@ -440,6 +442,245 @@ TEST_F(FormTest, HiddenHatchLinesDoNotSplitTheRegionAndBoxesAreClearedAfterwards
     for (size_t i = first; i < lines.size(); ++i)
         full += std::fabs(lines[i].y1 - lines[i].y2) > 3900;
     EXPECT_GT(full, 20);
+}
+
+// --- writing on OK: failures keep the window and the work -----------------------------------
+
+// The lines OK writes for the form's drawing as it is now.
+std::string WhatOkWrites(TForm1& f) { return InterchangeText(*f.JG); }
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FormTest, FailedWriteKeepsTheWindowTheDrawingAndTheFile) {
+    const struct {
+        const char* name;
+        std::function<void(FormTest&)> spoil, mend;
+        std::u16string says;   // part of the message box
+    } cases[] = {
+        {"read-only file",
+         [](FormTest& t) {
+             fs::permissions(
+                 t.Temp(),
+                 fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                 fs::perm_options::remove);
+         },
+         [](FormTest& t) {
+             fs::permissions(t.Temp(), fs::perms::owner_write, fs::perm_options::add);
+         },
+         u"読み取り専用"},
+        {"a folder in the file's place",
+         [](FormTest& t) {
+             fs::rename(t.Temp(), t.dir / "kept.txt");
+             fs::create_directory(t.Temp());
+         },
+         [](FormTest& t) {
+             fs::remove(t.Temp());
+             fs::rename(t.dir / "kept.txt", t.Temp());
+         },
+         u"理由："},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = HeadlessHost{1024, 768};
+        fs::remove(Dat());
+        Start();
+        host.SetItemIndex(Ctl::ComboBox1, 3);
+        form->ComboBox1Change();
+        Click(512, 384);
+        const int32_t lines = form->Undo.AddLineN;
+        ASSERT_GT(lines, 0);
+        const std::string want = WhatOkWrites(*form);
+        c.spoil(*this);
+        const std::vector<std::string> before = Listing(dir);
+
+        form->Button1Click();
+        EXPECT_FALSE(host.closed);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_NE(host.messages[0].find(c.says), std::u16string::npos)
+            << Utf16ToUtf8(host.messages[0]);
+        EXPECT_NE(host.messages[0].find(u"[キャンセル]"), std::u16string::npos);
+        EXPECT_EQ(host.text[Ctl::LabelM],
+                  u"保存できませんでした：[OK]で再試行、[キャンセル]で保存せずに終了します。");
+        EXPECT_EQ(form->Undo.AddLineN, lines);
+        EXPECT_EQ(form->JG->EntLineN, 4 + lines);
+        EXPECT_EQ(Listing(dir), before);   // no temporary file left, nothing replaced
+        EXPECT_FALSE(fs::exists(Dat()));
+
+        // The drawing goes on as before: a new hatch takes the chosen colour and layer.
+        host.text[Ctl::ComboBox4] = u"90";
+        Click(512, 392);   // between two of the first hatch's lines
+        const TJwwEntLine& newest = form->JG->EntLine[form->JG->EntLineN - 1];
+        EXPECT_EQ(newest.att.Col, 3);
+        EXPECT_EQ(newest.att.Lay, 1);
+        const std::string wantNow = WhatOkWrites(*form);
+        EXPECT_NE(wantNow, want);
+
+        // Once the cause is gone, OK writes what it would have written at once.
+        c.mend(*this);
+        form->Button1Click();
+        EXPECT_TRUE(host.closed);
+        form->FormClose();
+        EXPECT_EQ(Slurp(Temp()), wantNow);
+        EXPECT_TRUE(fs::exists(Dat()));
+    }
+}
+
+TEST_F(FormTest, ReadOnlyFileKeepsItsModeAndBytes) {
+    Start();
+    Click(512, 384);
+    fs::permissions(Temp(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    form->Button1Click();
+    form->Button2Click();   // the user gives up: Cancel
+    ASSERT_TRUE(host.closed);
+    form->FormClose();
+    EXPECT_EQ(Slurp(Temp()), kRoom);
+    EXPECT_EQ(fs::status(Temp()).permissions() & fs::perms::owner_write, fs::perms::none);
+    fs::permissions(Temp(), fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(FormTest, StartWithoutADrawing) {
+    const struct {
+        const char* name;
+        std::function<void(FormTest&)> make;
+        std::u16string status;
+        bool clicksHatch;
+    } cases[] = {
+        {"no JWC_TEMP.TXT", [](FormTest&) {},
+         u"JWC_TEMP.TXT がありません：Jw_cad の外部変形から起動して下さい。", false},
+        {"a folder named JWC_TEMP.TXT", [](FormTest& t) { fs::create_directory(t.Temp()); },
+         u"JWC_TEMP.TXT を読み込めません：Jw_cad の外部変形から起動して下さい。", false},
+        {"an empty file", [](FormTest& t) { Spit(t.Temp(), ""); },
+         u"選択範囲に図形がありません：ハッチを行う箇所をクリックして下さい。", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = HeadlessHost{1024, 768};
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(*this);
+        const std::vector<std::string> files = Listing(dir);
+        form = std::make_unique<TForm1>(host, g, FormFiles::BesideProgram(dir / "nurihatch.exe"));
+        form->FormCreate();
+        form->FormShow();
+        form->PaintBox1Paint();
+        EXPECT_EQ(host.text[Ctl::LabelM], c.status);
+        Click(512, 384);
+        EXPECT_EQ(form->Undo.UndoN > 0, c.clicksHatch);
+        form->Button1Click();
+        EXPECT_TRUE(host.closed);
+        EXPECT_TRUE(host.messages.empty());
+        form->FormClose();
+        if (c.clicksHatch) {
+            EXPECT_NE(Slurp(Temp()).find("z1\r\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(Listing(dir), files);   // no file is made, none is changed
+        }
+    }
+}
+
+// --- Esc that stops something, undo and redo ------------------------------------------------
+
+TEST_F(FormTest, TheEscThatStopsProcessingNeverUndoes) {
+    Start();
+    Click(512, 384);
+    const int32_t first = form->Undo.AddLineN;
+    ASSERT_GT(first, 0);
+    const struct {
+        const char* name;
+        long firstPoll;   // the poll that finds Esc down: a redraw first waits for its release
+        std::function<void(FormTest&)> run;
+    } cases[] = {
+        {"a wheel zoom's redraw", 2,
+         [](FormTest& t) {
+             t.host.cursor = {300, 300};
+             t.form->FormMouseWheel(true, t.host.cursor);
+         }},
+        {"a Page Up redraw", 2,
+         [](FormTest& t) {
+             t.host.cursor = {300, 300};
+             t.Key(kKeyPageUp);
+         }},
+        {"the writing on OK", 1, [](FormTest& t) { t.form->Button1Click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Esc is down for two polls; its key press waits in the queue.
+        const long from = host.escPolls + c.firstPoll;
+        host.esc = [&](long n) {
+            if (n == from) host.keyQueue.push_back(kKeyEscape);
+            return n >= from && n < from + 2;
+        };
+        c.run(*this);
+        host.esc = nullptr;
+        EXPECT_GE(host.escPolls, from) << "Esc was polled";
+        host.cursor = {512, 384};
+        DeliverQueuedKeys();
+        EXPECT_EQ(form->Undo.AddLineN, first);
+        EXPECT_FALSE(host.closed);
+    }
+    EXPECT_EQ(host.text[Ctl::LabelM], u"中断しました：ファイルは保存していません。");
+    EXPECT_EQ(Slurp(Temp()), kRoom);
+
+    // Idle, Esc undoes; Ctrl+Y and Shift+Delete put the hatch back.
+    EXPECT_EQ(Key(kKeyEscape), 0);
+    EXPECT_EQ(form->Undo.AddLineN, 0);
+    EXPECT_EQ(Key(kKeyY, false, true), 0);
+    EXPECT_EQ(form->Undo.AddLineN, first);
+    EXPECT_EQ(host.text[Ctl::LabelN], u"線:" + IntToText(first) + u"　点:0　円弧:0");
+    EXPECT_EQ(Key(kKeyDelete), 0);
+    EXPECT_EQ(Key(kKeyDelete, true), 0);
+    EXPECT_EQ(form->Undo.AddLineN, first);
+    EXPECT_NE(Key(kKeyY), 0);   // Y alone is no redo
+    Ok();
+    EXPECT_NE(Slurp(Temp()).find("z1\r\n"), std::string::npos);
+}
+
+// --- typed values ---------------------------------------------------------------------------
+
+TEST_F(FormTest, AnglesAndSpacingsAreReducedAsReadAndSavedAsUsed) {
+    const struct {
+        std::u16string spacing, angle;
+        double savedSpacing, savedAngle;
+    } cases[] = {
+        {u"1", u"1e20", 1, std::fmod(1e20, 360.0)},
+        {u"1", u"-30", 1, 330},
+        {u"1", u"720", 1, 0},
+        {u"1", u"-0.0", 1, 0},
+        {u"1", u"1e400", 1, 0},   // not finite
+        {u"1", u"nan", 1, 0},
+        {u"1e400", u"45", 1, 45},
+        {u"2.5", u"359.5", 2.5, 359.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.spacing + u" " + c.angle));
+        host = HeadlessHost{1024, 768};
+        fs::remove(Dat());
+        Start();
+        host.text[Ctl::Edit1] = c.spacing;
+        host.text[Ctl::ComboBox4] = c.angle;
+        Click(512, 384);
+        // The room is 60 x 40 mm: at least 1 mm apart, a few hundred lines at most.
+        EXPECT_GT(form->Undo.AddLineN, 0);
+        EXPECT_LT(form->Undo.AddLineN, 400);
+        Ok();
+        const std::u16string saved = DecodeAnsi(Slurp(Dat()).substr(3));
+        const std::vector<std::u16string_view> lines = SplitLines(saved);
+        ASSERT_EQ(lines.size(), 14u);
+        EXPECT_EQ(TextToFloat(lines[10]), c.savedSpacing);
+        EXPECT_EQ(TextToFloat(lines[11]), c.savedAngle);
+        EXPECT_EQ(lines[11], FloatToText(c.savedAngle));
+
+        // Read back, the saved values are what the window starts with.
+        host = HeadlessHost{1024, 768};
+        Start();
+        EXPECT_EQ(host.text[Ctl::Edit1], FloatToText(c.savedSpacing));
+        EXPECT_EQ(host.text[Ctl::ComboBox4], FloatToText(c.savedAngle));
+    }
 }
 
 }   // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end runs of nurihatch.exe under Wine on a virtual X display, driven like a user with
-# xdotool: a hatch and OK, a hatch and Cancel, a hatch removed by Delete before OK, and a hatch
-# left by closing the window (Alt+F4, the title bar's close). Screenshots go to SHOTS. The
+# xdotool: a hatch and OK, a hatch and Cancel, a hatch removed by Delete before OK, a hatch
+# left by closing the window (Alt+F4, the title bar's close), OK on a JWC_TEMP.TXT that cannot
+# be written, a settings file that puts the window off the screen, and a start without
+# JWC_TEMP.TXT. Screenshots go to SHOTS. The
 # Windows unit tests (test_win.exe beside EXE, when built) run first on the same display.
 #
 # usage: wine_e2e.sh EXE PREFIX SHOTS
@@ -30,6 +32,7 @@ cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
   wineserver -k 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  chattr -R -i "$work" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -275,6 +278,67 @@ key alt+F4
 finish; check "closing ends the program" $?
 [ "$(cd "$d" && md5sum JWC_TEMP.TXT)" = "$sum_before" ] && [ ! -e "$d/nurihatch.dat" ]
 check "closing writes neither file" $?
+
+echo "OK with a JWC_TEMP.TXT that cannot be written"
+d=$(run_dir locked)
+sum_before=$(cd "$d" && md5sum JWC_TEMP.TXT)
+# Immutable where the file system allows it (even root cannot replace the file then); else
+# read-only, which the program must refuse to replace all the same.
+if chattr +i "$d/JWC_TEMP.TXT" 2>/dev/null; then how="immutable"; else chmod a-w "$d/JWC_TEMP.TXT"; how="read-only"; fi
+echo "  (JWC_TEMP.TXT made $how)"
+start "$d"; check "window appears" $?
+hatch; check "a hatch" $?
+hatched=$(box_mean)
+key Return
+box=""
+for _ in $(seq 50); do
+  box=$(xdotool search --onlyvisible --name '^Zelkor' 2>/dev/null | grep -v "^$win$" | head -1)
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+[ -n "$box" ]; check "a message box says the file was not saved" $?
+shot "$shots/7-write-failed.png"
+kill -0 "$app_pid" 2>/dev/null; check "the program is still running" $?
+[ "$(cd "$d" && md5sum JWC_TEMP.TXT)" = "$sum_before" ]; check "JWC_TEMP.TXT is unchanged" $?
+[ "$(ls "$d" | wc -l)" -eq 2 ]; check "no temporary file is left beside it" $? "$(ls "$d")"
+[ -n "$box" ] && { timeout 10 xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key Return; sleep 0.5; }
+[ "$(box_mean)" = "$hatched" ]; check "the window still shows the hatch" $?
+key Return   # OK again: the box comes back, the window stays
+sleep 1
+kill -0 "$app_pid" 2>/dev/null; check "OK again keeps the window" $?
+box=$(xdotool search --onlyvisible --name '^Zelkor' 2>/dev/null | grep -v "^$win$" | head -1)
+[ -n "$box" ] && { timeout 10 xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key Return; sleep 0.5; }
+chattr -i "$d/JWC_TEMP.TXT" 2>/dev/null; chmod u+w "$d/JWC_TEMP.TXT"
+key Return   # writable again: OK writes and ends
+finish; check "once writable, OK ends the program" $?
+n_hatch=$(hatch_lines "$d/JWC_TEMP.TXT" | wc -l)
+[ "$n_hatch" -ge 20 ]; check "and writes the hatch kept all along" $? "found $n_hatch"
+
+echo "a settings file that places the window off the screen"
+d=$(run_dir offscreen)
+printf '\xef\xbb\xbf2500\r\n50\r\n480\r\n480\r\n' >"$d/nurihatch.dat"
+start "$d"; check "window appears with its preview on the screen" $?
+shot "$shots/8-off-screen-settings.png"
+eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)"
+[ "${X:-9999}" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ "${Y:-9999}" -ge 0 ] && [ $((Y + HEIGHT)) -le 768 ]
+check "the whole window lies on the 1024 x 768 screen" $? "at $X,$Y size ${WIDTH}x$HEIGHT"
+key Return
+finish; check "Enter (OK) ends the program" $?
+left=$(head -1 "$d/nurihatch.dat" | tr -d '\r' | sed 's/^\xef\xbb\xbf//')
+[ "$left" -ge 0 ] && [ "$left" -lt 1024 ]; check "the place saved is the one on the screen" $? "left $left"
+
+echo "started without JWC_TEMP.TXT"
+d=$(run_dir missing)
+rm "$d/JWC_TEMP.TXT"
+start "$d"; check "window appears" $?
+empty=$(box_mean)
+xdotool mousemove "$cx" "$cy" click 1
+sleep 2
+[ "$(box_mean)" = "$empty" ]; check "a click hatches nothing" $?
+shot "$shots/9-no-drawing.png"
+key Return
+finish; check "Enter (OK) ends the program" $?
+[ "$(ls "$d")" = "nurihatch.exe" ]; check "no file is created" $? "$(ls "$d")"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
