@@ -20,6 +20,8 @@ enum class Ctl {
     CheckBox2,
     CheckBox3,
     CheckBox4,   // cross hatch; hide hatch lines; hide non-solid lines
+    CheckBox5,
+    CheckBox6,   // ends on the lines ("線に合わせる"); texts as islands ("文字を避ける")
     Edit1,
     Edit2,   // spacings
     ComboBox4,

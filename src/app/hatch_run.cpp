@@ -1,6 +1,9 @@
 #include "app/hatch_run.h"
 
+#include "app/hatch_area.h"
+#include "app/hatch_spans.h"
 #include "app/hatch_trace.h"
+#include "drawing/entity_index.h"
 #include "render/canvas.h"
 
 HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
@@ -13,6 +16,7 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
     auto stopped = [&](bool finished) { return !finished || EscIsDown(req.esc); };
 
     enter(HatchStage::Fill);
+    if (req.entities && req.textIslands) PaintTextIslands(raster, *req.entities, req.view);
     // The later stages look no further than the filled area's box.
     CanvasRect box;
     r.filled = FillRegion(raster, req.x, req.y, box);
@@ -29,19 +33,26 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
     if (const auto chainBox = ChainBox(r.boundary.PLN, req.view)) r.boundary.box = *chainBox;
 
     enter(HatchStage::Lines);
-    const HatchFrame frame{.g = req.view,
-                           .bound = r.boundary,
-                           .HatX = req.x,
-                           .HatY = req.y,
-                           .Width = raster.Width(),
-                           .Height = raster.Height(),
-                           .ToDrawing = req.toDrawing,
-                           .esc = req.esc};
-    for (const HatchFamilySpec& f : req.families)
-        if (stopped(HatchFamily(frame, f.spacing, f.angle, r.spans))) {
+    BoundaryCrossings crossings(r.boundary.PLN);
+    bool first = true;
+    for (const HatchFamilySpec& f : req.families) {
+        bool clickSpan = false;
+        if (stopped(FamilySpans(crossings, req.view, req.x, req.y, raster.Width(), raster.Height(),
+                                f.spacing, f.angle, req.toDrawing, req.esc, r.spans, &clickSpan))) {
             r.spans.clear();
             return r;
         }
+        if (first) r.clickSpan = clickSpan;
+        first = false;
+    }
+    if (req.entities && req.snap && r.filled) {
+        const SnapContext c{*req.entities, req.view, &raster, req.textIslands};
+        SnapSegments(c, r.spans, &r.snapped);
+    }
+    const RegionArea area = ExactRegionArea(r.boundary.PLN, req.entities, req.toDrawing, req.view,
+                                            raster.Width(), raster.Height());
+    r.area = area.area;
+    r.cutAtEdge = area.cutAtEdge;
     r.reached = HatchStage::Done;
     if (req.progress) req.progress(HatchStage::Done);
     return r;

@@ -8,8 +8,10 @@
 #include "app/hatch_lines.h"
 #include "app/hatch_polyline.h"
 #include "app/hatch_region.h"
+#include "app/hatch_snap.h"
 
 class Canvas;
+class EntityIndex;
 struct UnitGval;
 
 // The stages in the order they run; a progress callback hears each one as it starts.
@@ -28,6 +30,11 @@ struct HatchRequest {
     double toDrawing = 1;   // view units to drawing units: see HatchToDrawingScale
     EscPoll esc;            // polled inside every stage and after it
     std::function<void(HatchStage)> progress;
+    // The displayed entities in drawing units (see EntityIndex); without them the ends stay
+    // where the raster puts them and texts bound by their strokes.
+    const EntityIndex* entities = nullptr;
+    bool snap = true;          // ends onto the entities ("線に合わせる")
+    bool textIslands = true;   // texts and dimension figures kept free ("文字を避ける")
 };
 
 struct HatchResult {
@@ -35,10 +42,17 @@ struct HatchResult {
     std::vector<HatchSegment> spans;         // drawing units, in the order the families made them
     HatchStage reached = HatchStage::Fill;   // Done, or the stage Esc stopped
     bool filled = false;                     // false: the click was on black or off the raster
+    double area = 0;          // of the region, square drawing units (see AreaInSquareMetres)
+    bool cutAtEdge = false;   // the region reached the view's edge: it may be open
+    bool clickSpan = false;   // a span of the first family holds the click
+    SnapCounts snapped;       // ends moved onto entities and ends left at the raster's
     bool Interrupted() const { return reached != HatchStage::Done; }
 };
 
 // Runs fill, erosion, tracing, simplification, closing and the families on `raster`, which
-// holds the print-mode preview and is left with the traced outline. Esc ends the hatch inside
+// holds the print-mode preview and is left with the traced outline (and, with texts as
+// islands, their boxes painted black before the fill). Spans are decided by BoundaryCrossings
+// and, with entities and snap, their ends put onto the entities; the area comes from the
+// boundary rebuilt on the entities. Esc ends the hatch inside
 // a stage or right after one; the spans found up to then are dropped.
 HatchResult HatchAt(Canvas& raster, const HatchRequest& request);

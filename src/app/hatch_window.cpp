@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/hatch_area.h"
 #include "app/hatch_run.h"
 #include "drawing/drawing_units.h"
 #include "drawing/interchange.h"
@@ -36,6 +37,26 @@ constexpr char16_t kBoxReason[] = u"理由：";
 constexpr char16_t kBoxRetry[] =
     u"図面とハッチはそのまま残っています。原因を取り除いてからもう一度[OK]を押すか、"
     u"[キャンセル]で保存せずに終了して下さい。";
+constexpr char16_t kMsgOnLine[] = u"線の上です：ハッチを行う箇所をクリックして下さい。";
+constexpr char16_t kMsgTooSmall[] =
+    u"ハッチ線がありません（領域が間隔より狭い）：ハッチを行う箇所をクリックして下さい。";
+
+// "12.34": square metres to the hundredth.
+std::u16string AreaText(double m2) {
+    const long long c = std::llround(m2 * 100);
+    std::string s =
+        std::to_string(c / 100) + "." + std::to_string(c % 100 / 10) + std::to_string(c % 10);
+    return std::u16string(s.begin(), s.end());
+}
+
+// The status after a hatch that made lines: done, the area, and a warning when the view's
+// edge bounded the region.
+std::u16string DoneText(double m2, bool cut) {
+    const std::u16string area = u"（面積 " + AreaText(m2) + u"㎡）";
+    if (cut)
+        return u"完了しました" + area + u"：画面の端で切れています。開いた領域かもしれません。";
+    return u"完了しました" + area + u"：ハッチを行う箇所をクリックして下さい。";
+}
 
 // The status text while a stage runs; none for the fill, which is too quick to show.
 const char16_t* StageText(HatchStage s) {
@@ -165,6 +186,8 @@ void TForm1::FormShow() {
     host_.SetItemIndex(Ctl::ComboBox1, col);
     host_.SetItemIndex(Ctl::ComboBox2, ltp);
     host_.SetChecked(Ctl::CheckBox2, hat_cr != 0);
+    host_.SetChecked(Ctl::CheckBox5, hat_sn != 0);
+    host_.SetChecked(Ctl::CheckBox6, hat_tx != 0);
     host_.SetText(Ctl::Edit1, FloatToText(hat_p1));
     host_.SetText(Ctl::ComboBox4, FloatToText(hat_p2));
     host_.SetText(Ctl::Edit2, FloatToText(hat_p3));
@@ -246,6 +269,8 @@ void TForm1::Button1Click() {
     col = host_.GetItemIndex(Ctl::ComboBox1);
     ltp = host_.GetItemIndex(Ctl::ComboBox2);
     hat_cr = host_.GetChecked(Ctl::CheckBox2) ? 1 : 0;
+    hat_sn = host_.GetChecked(Ctl::CheckBox5) ? 1 : 0;
+    hat_tx = host_.GetChecked(Ctl::CheckBox6) ? 1 : 0;
     // What is saved is what a hatch would use.
     hat_p1 = UsableSpacing(TextToFloat(host_.GetText(Ctl::Edit1)));
     hat_p2 = ReduceAngle(TextToFloat(host_.GetText(Ctl::ComboBox4)));
@@ -397,6 +422,8 @@ void TForm1::EndProcessing() {
 }
 
 void TForm1::HatchRegion(int x, int y) {
+    const bool snap = host_.GetChecked(Ctl::CheckBox5);
+    const bool islands = host_.GetChecked(Ctl::CheckBox6);
     HatchRequest req{.view = g_,
                      .x = x,
                      .y = y,
@@ -420,6 +447,9 @@ void TForm1::HatchRegion(int x, int y) {
         if (p.spacingReset) host_.SetText(fam.spacing, u"1.0");
         req.families.push_back({p.d, p.a});
     }
+    req.entities = &Entities();   // the area needs it whatever the boxes say
+    req.snap = snap;
+    req.textIslands = islands;
 
     const HatchResult r = HatchAt(hatchRaster_, req);
     if (r.Interrupted()) {
@@ -428,18 +458,49 @@ void TForm1::HatchRegion(int x, int y) {
         ShowStatus(kMsgInterrupted);
         return;
     }
+    // A click that makes no line says why and records no undo entry, so that Delete always
+    // takes away something the user sees.
+    LastArea = -1;
+    LastCutAtEdge = false;
+    if (!r.filled) {
+        ShowStatus(kMsgOnLine);
+        return;
+    }
+    if (r.spans.empty()) {
+        ShowStatus(kMsgTooSmall);
+        return;
+    }
     AddHatchLines(*JG, r.spans, Undo);
+    ++drawingVersion_;
     host_.SetText(Ctl::LabelN, CountersText());
-    ShowStatus(kMsgDone);
+    LastArea = AreaInSquareMetres(r.area, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
+    LastCutAtEdge = r.cutAtEdge;
+    ShowStatus(DoneText(LastArea, r.cutAtEdge));
+}
+
+const EntityIndex& TForm1::Entities() {
+    const double toDrawing = HatchToDrawingScale(*JG);
+    const IndexKey key{drawingVersion_, g_.GraAtt.DisplayHatch, g_.GraAtt.DisplayHasen, toDrawing};
+    if (!(key == indexKey_)) {
+        entities_.Build(*JG, g_.GraAtt, toDrawing);
+        indexKey_ = key;
+    }
+    return entities_;
 }
 
 void TForm1::UndoHatch() {
-    if (JG && ::UndoHatch(*JG, Undo)) Redraw();
+    if (JG && ::UndoHatch(*JG, Undo)) {
+        ++drawingVersion_;
+        Redraw();
+    }
     host_.SetText(Ctl::LabelN, CountersText());
 }
 
 void TForm1::RedoHatch() {
-    if (JG && ::RedoHatch(*JG, Undo)) Redraw();
+    if (JG && ::RedoHatch(*JG, Undo)) {
+        ++drawingVersion_;
+        Redraw();
+    }
     host_.SetText(Ctl::LabelN, CountersText());
 }
 

@@ -13,6 +13,7 @@
 #include "app/hatch_polyline.h"
 #include "app/hatch_trace.h"
 #include "app/hatch_undo.h"
+#include "drawing/entity_index.h"
 #include "drawing/interchange.h"
 #include "drawing/jgdata.h"
 #include "render/canvas.h"
@@ -127,6 +128,10 @@ public:
     bool WrkBmpFlag = false;
     int col = 0, ltp = 0, wid = -1, hat_cr = 0;
     double hat_p1 = 1, hat_p2 = 0, hat_p3 = 1, hat_p4 = 0;
+    int hat_sn = 1, hat_tx = 1;   // ends on the lines; texts as islands (settings lines 15, 16)
+    // The last hatch: its area in square metres (-1: none) and whether the view's edge cut it.
+    double LastArea = -1;
+    bool LastCutAtEdge = false;
     HatchUndo Undo;   // AddLineN, AddTenN, AddArcN, UndoL, UndoN
     std::unique_ptr<TJGdata> JG;
 
@@ -144,6 +149,18 @@ private:
     void PanByKey(int key, bool shift);
     void KeepCentre();
     bool CursorOver(Ctl c);
+
+    // The displayed entities for the exact hatch, rebuilt when the drawing or the display
+    // switches changed since it was built.
+    const EntityIndex& Entities();
+    EntityIndex entities_;
+    uint64_t drawingVersion_ = 0;
+    struct IndexKey {
+        uint64_t version = ~uint64_t(0);
+        bool hatch = false, hasen = false;
+        double toDrawing = 0;
+        bool operator==(const IndexKey&) const = default;
+    } indexKey_;
 
     FormHost& host_;
     UnitGval& g_;

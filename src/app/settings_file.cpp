@@ -1,4 +1,5 @@
-// The settings file beside the program: 14 lines, UTF-8 with a byte-order mark, CR LF.
+// The settings file beside the program: 14 lines and the two of the exact hatch, UTF-8 with a
+// byte-order mark, CR LF. A file of 14 lines reads as both boxes checked.
 #include <system_error>
 
 #include "app/hatch_window.h"
@@ -22,6 +23,8 @@ void TForm1::OpenDatFile() {
     hat_p4 = 0;
     grdx = 0;
     grdy = 0;
+    hat_sn = 1;
+    hat_tx = 1;
 
     std::string bytes;
     if (!ReadFileBytes(DatFile, bytes)) return;
@@ -33,11 +36,11 @@ void TForm1::OpenDatFile() {
         int* i;
         double* d;
     };
-    const Field fields[] = {{&Fmx, nullptr},    {&Fmy, nullptr},    {&Fmw, nullptr},
-                            {&Fmh, nullptr},    {&grd, nullptr},    {nullptr, &grdn},
-                            {&col, nullptr},    {&ltp, nullptr},    {&wid, nullptr},
-                            {&hat_cr, nullptr}, {nullptr, &hat_p1}, {nullptr, &hat_p2},
-                            {nullptr, &hat_p3}, {nullptr, &hat_p4}};
+    const Field fields[] = {
+        {&Fmx, nullptr},    {&Fmy, nullptr},    {&Fmw, nullptr},    {&Fmh, nullptr},
+        {&grd, nullptr},    {nullptr, &grdn},   {&col, nullptr},    {&ltp, nullptr},
+        {&wid, nullptr},    {&hat_cr, nullptr}, {nullptr, &hat_p1}, {nullptr, &hat_p2},
+        {nullptr, &hat_p3}, {nullptr, &hat_p4}, {&hat_sn, nullptr}, {&hat_tx, nullptr}};
     for (size_t k = 0; k < lines.size() && k < std::size(fields); ++k) {
         if (fields[k].i)
             *fields[k].i = TextToInt(lines[k]);
@@ -59,6 +62,7 @@ void TForm1::SaveDatFile() {
     text += FloatToText(grdn) + u"\r\n";
     for (int v : {col, ltp, wid, hat_cr}) text += IntToText(v) + u"\r\n";
     for (double v : {hat_p1, hat_p2, hat_p3, hat_p4}) text += FloatToText(v) + u"\r\n";
+    for (int v : {hat_sn, hat_tx}) text += IntToText(v) + u"\r\n";
     if (!WriteFileAtomic(DatFile, "\xEF\xBB\xBF" + EncodeUtf8(text))) {
         std::error_code ec;
         std::filesystem::remove(DatFile, ec);   // a failed write leaves no settings file

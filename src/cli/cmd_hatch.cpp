@@ -19,6 +19,7 @@ namespace {
 const char kHatchUsage[] =
     "usage: nurihatch-cli hatch IN -o OUT [--size WxH] [--spacing D] [--angle A] [--cross]\n"
     "                           [--spacing2 D] [--angle2 A] [--color INDEX] [--ltype INDEX]\n"
+    "                           [--snap on|off] [--text-islands on|off]\n"
     "                           [--png AFTER.png] ACTION...\n"
     "  ACTION: --click X,Y (left press and release at that paint-box pixel) | --undo (Delete)\n";
 
@@ -38,6 +39,7 @@ struct Options {
     // The texts of the window's boxes: they are read there as the user typed them.
     std::u16string spacing = u"1", angle = u"0", spacing2 = u"1", angle2 = u"0";
     bool cross = false;
+    bool snap = true, textIslands = true;   // "線に合わせる", "文字を避ける"
     int color = 0, ltype = 0;
     std::vector<Action> actions;
 };
@@ -79,7 +81,10 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
                 o.spacing2 = Utf8ToUtf16(v);
             else if (a == "--angle2")
                 o.angle2 = Utf8ToUtf16(v);
-            else if (a == "--size") {
+            else if (a == "--snap" || a == "--text-islands") {
+                if (v != "on" && v != "off") return a + " wants on or off";
+                (a == "--snap" ? o.snap : o.textIslands) = v == "on";
+            } else if (a == "--size") {
                 if (!ParsePictureSize(v, o.width, o.height))
                     return "bad --size " + v + ": " + kPictureSizeRule;
             } else if (a == "--color") {
@@ -133,6 +138,8 @@ int HatchCommand(int argc, char** argv) {
     host.SetText(Ctl::Edit2, o.spacing2);
     host.SetText(Ctl::ComboBox5, o.angle2);
     host.SetChecked(Ctl::CheckBox2, o.cross);
+    host.SetChecked(Ctl::CheckBox5, o.snap);
+    host.SetChecked(Ctl::CheckBox6, o.textIslands);
     host.SetItemIndex(Ctl::ComboBox1, o.color);
     form.ComboBox1Change();
     host.SetItemIndex(Ctl::ComboBox2, o.ltype);
@@ -152,8 +159,16 @@ int HatchCommand(int argc, char** argv) {
             form.PaintBox1MouseUp(kMouseLeft, act.x, act.y);
             name = "click " + std::to_string(act.x) + "," + std::to_string(act.y);
         }
-        std::printf("%s\t%s\t%s\n", name.c_str(), Utf8(host.text[Ctl::LabelM]).c_str(),
-                    Utf8(host.text[Ctl::LabelN]).c_str());
+        // A click that made lines also gives the area (square metres) and any warning.
+        std::string extra;
+        if (!act.undo && form.LastArea >= 0) {
+            char area[64];
+            std::snprintf(area, sizeof area, "\tarea %.2f", form.LastArea);
+            extra = area;
+            if (form.LastCutAtEdge) extra += "\tcut at the view's edge";
+        }
+        std::printf("%s\t%s\t%s%s\n", name.c_str(), Utf8(host.text[Ctl::LabelM]).c_str(),
+                    Utf8(host.text[Ctl::LabelN]).c_str(), extra.c_str());
     }
     std::fflush(stdout);
 

@@ -46,7 +46,9 @@ void ArcCrossings(const GeoPrim& p, double px, double py, double ux, double uy,
     if (!(a > 0)) return;
     const double b = lx * lux + ly * luy;   // half the linear coefficient
     const double c = lx * lx + ly * ly - p.r * p.r;
-    const double disc = b * b - a * c;
+    double disc = b * b - a * c;
+    // A line that touches the ellipse is a tangent, not a miss by rounding.
+    if (disc < 0 && disc >= -1e-12 * (b * b + std::fabs(a * c))) disc = 0;
     if (disc < 0) return;
     const double root = std::sqrt(disc);
     // The root without cancellation first, the other from the product of the roots.
@@ -150,6 +152,13 @@ bool FinishPrim(GeoPrim& p) {
 GeoPoint ArcPointAt(const GeoPrim& p, double t) {
     const double ex = p.r * std::cos(t), ey = p.r * p.flat * std::sin(t);
     return {p.x1 + (p.ct * ex - p.st * ey), p.y1 + (p.st * ex + p.ct * ey)};
+}
+
+double ArcParamOf(const GeoPrim& p, double x, double y) {
+    if (std::fabs(p.flat) < kMinFlat) return p.start;
+    double lx, ly;
+    ToLocal(p, x, y, lx, ly);
+    return std::atan2(ly, lx);
 }
 
 void LineCrossings(const GeoPrim& p, double px, double py, double ux, double uy,

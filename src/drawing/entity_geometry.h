@@ -29,6 +29,9 @@ GeoPrim MakeArc(double cx, double cy, double r, double flat, double tilt, double
 // Sets the bounding box from the shape; false when a value is not finite.
 bool FinishPrim(GeoPrim& p);
 
+// The ellipse parameter of the direction from an arc's centre to (x, y).
+double ArcParamOf(const GeoPrim& p, double x, double y);
+
 // Where a line meets a primitive: the line's parameter and the point on the primitive.
 struct GeoCrossing {
     double s = 0;

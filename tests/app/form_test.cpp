@@ -162,7 +162,8 @@ TEST_F(FormTest, OkWritesDrawingAndSettings) {
     EXPECT_EQ(host.text[Ctl::Edit1], u"abc");   // the box is not corrected, the value is
     EXPECT_EQ(Slurp(Dat()),
               "\xEF\xBB\xBF"
-              "10\r\n20\r\n700\r\n500\r\n0\r\n0.5\r\n3\r\n0\r\n-1\r\n1\r\n1\r\n45\r\n1\r\n0\r\n");
+              "10\r\n20\r\n700\r\n500\r\n0\r\n0.5\r\n3\r\n0\r\n-1\r\n1\r\n1\r\n45\r\n1\r\n0\r\n"
+              "1\r\n1\r\n");
     const std::string out = Slurp(Temp());
     EXPECT_EQ(out.substr(0, 4), "hd\r\n");
     EXPECT_NE(out.find("ci 1500 2000 400\r\n"), std::string::npos);
@@ -322,18 +323,19 @@ TEST_F(FormTest, HatchInsideTheRoomAroundTheColumn) {
     form->ComboBox1Change();
     Click(512, 384);   // the middle of the room: (30, 20) mm
 
-    EXPECT_EQ(host.text[Ctl::LabelM], u"完了しました：ハッチを行う箇所をクリックして下さい。");
+    // The area: 6 x 4 m less the column of radius 0.4 m.
+    const std::u16string done =
+        u"完了しました（面積 23.50㎡）：ハッチを行う箇所をクリックして下さい。";
+    EXPECT_EQ(host.text[Ctl::LabelM], done);
     const std::vector<std::u16string> stages(host.statusLog.end() - 5, host.statusLog.end());
     EXPECT_EQ(stages, (std::vector<std::u16string>{
                           u"ハッチを行う箇所をスキャン中です（[Esc]:中断）",
                           u"エッジをスキャン中です（[Esc]:中断）", u"エッジ処理中です",
-                          u"ハッチ処理中です（[Esc]:中断）",
-                          u"完了しました：ハッチを行う箇所をクリックして下さい。"}));
+                          u"ハッチ処理中です（[Esc]:中断）", done}));
     const auto lines = AddedLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(host.text[Ctl::LabelN],
               u"線:" + IntToText(int32_t(lines.size())) + u"　点:0　円弧:0");
-    const double onePixel = 100 / g.VScale;   // drawing units
     bool throughClick = false;
     int throughColumn = 0;
     for (const TJwwEntLine& l : lines) {
@@ -344,9 +346,15 @@ TEST_F(FormTest, HatchInsideTheRoomAroundTheColumn) {
         // Spacing 1 mm = 100 drawing units, counted from the line through the click.
         const double k = (l.y1 - g.ViewY(384) * 100) / 100;
         EXPECT_NEAR(k, std::round(k), 1e-6);
-        if (std::fabs(l.y1 - 2000) < 1e-6 && std::min(l.x1, l.x2) > 1900) throughClick = true;
-        EXPECT_GT(std::min(l.x1, l.x2), -onePixel);
-        EXPECT_LT(std::max(l.x1, l.x2), 6000 + onePixel);
+        // The ends lie on the walls and on the column, exactly.
+        if (std::fabs(l.y1 - 2000) < 1e-6 && std::min(l.x1, l.x2) > 1900 - 1e-9)
+            throughClick = true;
+        for (const double x : {l.x1, l.x2}) {
+            const double onColumn = std::hypot(x - 1500, l.y1 - 2000) - 400;
+            EXPECT_TRUE(std::fabs(x) < 1e-9 || std::fabs(x - 6000) < 1e-9 ||
+                        std::fabs(onColumn) < 1e-9)
+                << x << "," << l.y1;
+        }
         if (std::fabs(l.y1 - 2000) < 350) {
             // Lines at the column's height stop at it: the column stays free.
             EXPECT_FALSE(std::min(l.x1, l.x2) < 1500 && std::max(l.x1, l.x2) > 1500);
@@ -379,15 +387,13 @@ TEST_F(FormTest, CrossHatchIsOneUndoEntryAndBlackPixelsHatchNothing) {
     EXPECT_GT(vertical, 0);
     EXPECT_LT(vertical, both);
 
-    // The room's top wall is black in the print-mode raster: nothing to hatch.
+    // The room's top wall is black in the print-mode raster: nothing to hatch, the status says
+    // so and no undo entry is recorded, so the next Delete removes the cross hatch.
     const int wallRow = g.PixY(40);
     Click(512, wallRow);
-    EXPECT_EQ(host.text[Ctl::LabelM], u"完了しました：ハッチを行う箇所をクリックして下さい。");
-    ASSERT_EQ(form->Undo.UndoN, 2);
-    EXPECT_EQ(form->Undo.UndoL[1].linen, 0);
+    EXPECT_EQ(host.text[Ctl::LabelM], u"線の上です：ハッチを行う箇所をクリックして下さい。");
+    ASSERT_EQ(form->Undo.UndoN, 1);
     host.cursor = {512, 384};
-    Key(kKeyDelete);   // the empty entry goes first, without visible change
-    EXPECT_EQ(form->Undo.AddLineN, both);
     Key(kKeyDelete);
     EXPECT_EQ(form->Undo.AddLineN, 0);
     EXPECT_EQ(form->JG->EntN, 5);

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/hatch_area.h"
 #include "app/hatch_lines.h"
 #include "app/hatch_polyline.h"
 #include "app/hatch_region.h"
+#include "app/hatch_run.h"
 #include "app/hatch_snap.h"
 #include "app/hatch_spans.h"
 #include "app/hatch_trace.h"
@@ -31,32 +33,18 @@ FreeTypeGlyphEngine& Glyphs() {
 }
 
 // The hatch as the window runs it, from the print-mode raster to snapped lines.
-struct OneHatch {
-    std::vector<HatchSegment> lines;
-    SnapCounts counts;
-    bool filled = false, clickSpan = false;
-};
-
-OneHatch HatchOnce(const TJGdata& jg, UnitGval& g, const EntityIndex& index, int w, int h, int x,
-                   int y, double spacing, double angle, bool snap, bool islands) {
-    OneHatch r;
+HatchResult HatchOnce(const TJGdata& jg, UnitGval& g, const EntityIndex& index, int w, int h, int x,
+                      int y, double spacing, double angle, bool snap, bool islands) {
     Canvas raster(w, h);
     g.GraAtt.SetPrintMode(true, 0, 0, 0);
     RedrawPreview(jg, g, raster, PreviewGrid{});
     g.GraAtt.SetPrintMode(false, 0, 0, 0);
-    if (islands) PaintTextIslands(raster, index, g);
-    r.filled = FillRegion(raster, x, y);
-    if (!r.filled) return r;
-    ErodeRegion(raster, {});
-    const TracedEdges traced = TraceEdges(raster, {});
-    const std::vector<TPolyLineField> PLN = CloseChains(SimplifyChains(traced.PLN));
-    BoundaryCrossings bc(PLN);
-    FamilySpans(bc, g, x, y, w, h, spacing, angle, index.ToDrawing(), {}, r.lines, &r.clickSpan);
-    if (snap) {
-        const SnapContext c{index, g, &raster, islands};
-        SnapSegments(c, r.lines, &r.counts);
-    }
-    return r;
+    HatchRequest req{.view = g, .x = x, .y = y, .toDrawing = index.ToDrawing()};
+    req.families.push_back({spacing, angle});
+    req.entities = &index;
+    req.snap = snap;
+    req.textIslands = islands;
+    return HatchAt(raster, req);
 }
 
 // Random clicks into generated plans at several view sizes and zooms: every hatch keeps what
@@ -101,11 +89,11 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
             const int y = std::uniform_int_distribution<int>(5, cs.h - 6)(rng);
             const double angle = std::uniform_real_distribution<double>(-kPi, kPi)(rng);
             const double spacing = std::uniform_real_distribution<double>(0.8, 3)(rng);
-            const OneHatch r =
+            const HatchResult r =
                 HatchOnce(jg, g, index, cs.w, cs.h, x, y, spacing, angle, true, cs.islands);
             if (!r.filled) continue;
             HatchOutcome h;
-            h.lines = r.lines;
+            h.lines = r.spans;
             const double k = index.ToDrawing();
             h.clickX = g.ViewX(x) * k;
             h.clickY = g.ViewY(y) * k;
@@ -134,6 +122,91 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
     EXPECT_EQ(tally.clickMissed, 0);
     EXPECT_EQ(tally.endsLoose, 0);
     EXPECT_EQ(firstFault, "");
+}
+
+// A rectangular room of 4.2 x 3.3 m between its wall faces, holding texts (one touching no
+// wall, one rotated) and a round column: the area is the room's less the column's, whatever
+// the view size; the texts take nothing off.
+TEST(ExactHatch, AreaOfARoomHoldingTextsIsBetweenTheWallFaces) {
+    struct Case {
+        int w, h;
+        bool zusun;
+    };
+    const double W = 4200, H = 3300, R = 250;
+    const double want = (W * H - kPi * R * R) / 1e6;
+    for (const Case cs : {Case{800, 600, false}, Case{1024, 768, false}, Case{1920, 1080, false},
+                          Case{1024, 768, true}}) {
+        // In paper units (Zusun) the same room is stored at 1:100 on paper.
+        const double u = cs.zusun ? 0.01 : 1;
+        std::u16string t = u"hs";
+        for (int i = 0; i < 16; ++i) t += u" 100";
+        t += u"\n";
+        if (cs.zusun) t += u"bz\n";
+        t += u"cn0 3 3 0.3 2\n";
+        auto num = [&](double v) { return FloatToText(v * u); };
+        auto line = [&](double x1, double y1, double x2, double y2) {
+            t += num(x1) + u' ' + num(y1) + u' ' + num(x2) + u' ' + num(y2) + u'\n';
+        };
+        // Walls 150 thick: outer and inner faces.
+        line(-150, -150, W + 150, -150);
+        line(W + 150, -150, W + 150, H + 150);
+        line(W + 150, H + 150, -150, H + 150);
+        line(-150, H + 150, -150, -150);
+        line(0, 0, W, 0);
+        line(W, 0, W, H);
+        line(W, H, 0, H);
+        line(0, H, 0, 0);
+        t += u"ci " + num(3000) + u' ' + num(1000) + u' ' + num(R) + u'\n';
+        t += u"ch " + num(600) + u' ' + num(2400) + u" 1 0 \"居間・食堂\n";
+        t += u"ch " + num(1500) + u' ' + num(800) + u" 1 1 \"収納\n";
+        TJGdata jg;
+        jg.ParseText(t);
+        if (cs.zusun) {
+            ASSERT_TRUE(jg.Zusun);
+        }
+        UnitGval g;
+        if (Glyphs().Ok()) g.Glyphs = &Glyphs();
+        FitViewToExtents(jg, g, cs.w, cs.h);
+        EntityIndex index;
+        index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+        // (2000, 1600) of the room: 20, 16 in view units either way.
+        const int x = g.PixX(20), y = g.PixY(16);
+        for (const bool islands : {true, false}) {
+            const HatchResult r = HatchOnce(jg, g, index, cs.w, cs.h, x, y, 2, 0.3, true, islands);
+            ASSERT_TRUE(r.filled);
+            const double m2 =
+                AreaInSquareMetres(r.area, index.ToDrawing(), jg.LGrpScale[jg.CurLGrp & 15]);
+            EXPECT_NEAR(m2, want, 0.005)
+                << cs.w << "x" << cs.h << " zusun " << cs.zusun << " islands " << islands;
+            EXPECT_FALSE(r.cutAtEdge);
+        }
+    }
+}
+
+// A 100 x 50 rectangle hatched at spacing 10 gives lines from x = 0 to x = 100 exactly, at
+// every view size; with snap off the ends stay inside, on the raster.
+TEST(ExactHatch, RectangleEndsExactlyOnItsSides) {
+    TJGdata jg;
+    jg.ParseText(u"0 0 100 0\n100 0 100 50\n100 50 0 50\n0 50 0 0\n");
+    for (const int w : {300, 640, 1024, 1920}) {
+        UnitGval g;
+        FitViewToExtents(jg, g, w, w * 3 / 4);
+        EntityIndex index;
+        index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+        // The click at a pixel whose centre lies on a line at a multiple of 10 from y = 0.
+        const int x = g.PixX(50), y = g.PixY(25);
+        const double y0 = g.ViewY(y);
+        const HatchResult r = HatchOnce(jg, g, index, w, w * 3 / 4, x, y, 10, 0, true, true);
+        ASSERT_FALSE(r.spans.empty());
+        for (const HatchSegment& s : r.spans) {
+            EXPECT_EQ(std::min(s.x1, s.x2), 0.0) << w;
+            EXPECT_EQ(std::max(s.x1, s.x2), 100.0) << w;
+            EXPECT_NEAR(std::fmod(s.y1 - y0 + 1000, 10), 0, 1e-9);
+        }
+        EXPECT_EQ(r.snapped.kept, 0);
+        const HatchResult raw = HatchOnce(jg, g, index, w, w * 3 / 4, x, y, 10, 0, false, true);
+        for (const HatchSegment& s : raw.spans) EXPECT_GT(std::min(s.x1, s.x2), 0.0);
+    }
 }
 
 }   // namespace

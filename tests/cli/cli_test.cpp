@@ -117,25 +117,44 @@ TEST_F(CliTest, HatchWritesTheExpectedFileAndUndoGivesThePassthrough) {
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(Slurp(out), Slurp(fs::path(NH_FIXTURES_DIR) / "hatch" / "room-click.txt"));
     EXPECT_EQ(r.out.substr(0, r.out.find('\t')), "click 700,250");
-    EXPECT_NE(r.out.find("\t完了しました：ハッチを行う箇所をクリックして下さい。\t線:"),
-              std::string::npos);
+    // The per-action line: the status with the area, the counters, the area alone.
+    EXPECT_NE(
+        r.out.find("\t完了しました（面積 23.50㎡）：ハッチを行う箇所をクリックして下さい。\t線:"),
+        std::string::npos);
+    EXPECT_NE(r.out.find("\tarea 23.50\n"), std::string::npos);
 
     const fs::path undone = dir / "undone.txt", plain = dir / "plain.txt";
     const Result u = Cli("hatch '" + kExample.string() + "' -o '" + undone.string() + "'" + opts +
                          " --click 700,250 --undo");
     ASSERT_EQ(u.code, 0);
-    EXPECT_NE(
-        u.out.find(
-            "undo\t完了しました：ハッチを行う箇所をクリックして下さい。\t線:0　点:0　円弧:0\n"),
-        std::string::npos);
+    EXPECT_NE(u.out.find("undo\t完了しました（面積 "
+                         "23.50㎡）：ハッチを行う箇所をクリックして下さい。\t線:0　点:0　円弧:0\n"),
+              std::string::npos);
     ASSERT_EQ(Cli("passthrough '" + kExample.string() + "' -o '" + plain.string() + "'").code, 0);
     EXPECT_EQ(Slurp(undone), Slurp(plain));
 }
 
+// Without snap the ends stay on the raster, inside the walls; without text islands the label's
+// strokes bound the lines. The area is the same either way.
+TEST_F(CliTest, HatchSnapAndTextIslandsCanBeSwitchedOff) {
+    const std::string opts = " --spacing 2 --angle 30 --click 700,250";
+    const fs::path on = dir / "on.txt", off = dir / "off.txt";
+    const Result a = Cli("hatch '" + kExample.string() + "' -o '" + on.string() + "'" + opts);
+    const Result b = Cli("hatch '" + kExample.string() + "' -o '" + off.string() + "'" + opts +
+                         " --snap off --text-islands off");
+    ASSERT_EQ(a.code, 0);
+    ASSERT_EQ(b.code, 0);
+    EXPECT_NE(Slurp(on), Slurp(off));
+    // A hatch line (after its "z1") from the wall at x = 0, and none without snap.
+    EXPECT_NE(Slurp(on).find("z1\r\n0 "), std::string::npos);
+    EXPECT_EQ(Slurp(off).find("z1\r\n0 "), std::string::npos);
+    EXPECT_NE(b.out.find("\tarea 23.50\n"), std::string::npos);
+}
+
 TEST_F(CliTest, HatchRejectsBadOptions) {
     const fs::path out = dir / "out.txt";
-    for (const std::string bad :
-         {"--size 0x10", "--color 266", "--ltype x", "--click 5", "--frob"}) {
+    for (const std::string bad : {"--size 0x10", "--color 266", "--ltype x", "--click 5", "--frob",
+                                  "--snap yes", "--text-islands 1"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(Cli("hatch '" + kExample.string() + "' -o '" + out.string() + "' " + bad).code,
                   2);

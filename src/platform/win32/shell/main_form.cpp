@@ -24,7 +24,7 @@ constexpr COLORREF kBackColor = 0xFFFFFF;   // around a canvas smaller than its 
 
 // The form as designed, in pixels at 96 DPI.
 constexpr int kClientW = 499, kClientH = 393;
-constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 226;
+constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 270;
 // The smallest window: the settings' 320, and room for the hatch settings above the counters
 // and the status line above the buttons.
 constexpr int kMinWindow = 320;
@@ -210,6 +210,8 @@ void MainForm::CreateControls() {
     caption(u"角度：");
     MakeChild(Ctl::ComboBox5, WC_COMBOBOXW, L"", editList, 0, p4);
     caption(u"°");
+    MakeChild(Ctl::CheckBox5, WC_BUTTONW, W(u"線に合わせる"), check, 0, p4);
+    MakeChild(Ctl::CheckBox6, WC_BUTTONW, W(u"文字を避ける"), check, 0, p4);
 
     HWND memo = MakeChild(
         Ctl::Memo1, WC_EDITW, L"",
@@ -305,6 +307,8 @@ void MainForm::Layout() {
     place(captions_[8], Scale(8), Scale(204), Scale(44), lh);
     place(Ctrl(Ctl::ComboBox5), Scale(52), Scale(199), Scale(101), comboDrop);
     place(captions_[9], Scale(159), Scale(201), Scale(24), lh);
+    place(Ctrl(Ctl::CheckBox5), Scale(8), Scale(228), Scale(161), Scale(17));
+    place(Ctrl(Ctl::CheckBox6), Scale(8), Scale(248), Scale(161), Scale(17));
 }
 
 void MainForm::Show(int cmdShow) {
