@@ -317,7 +317,10 @@ void BM_HatchLines(benchmark::State& state) {
 BENCHMARK(BM_HatchLines)->Unit(benchmark::kMillisecond);
 
 // The whole click as the window runs it: the print-mode redraw, every stage, the lines added
-// to the drawing and the normal redraw that shows them. The undo between runs is not timed.
+// to the drawing and the normal redraw that shows them. The undo between runs is not timed;
+// the index of the displayed entities, which the undo makes stale, is rebuilt in the next run.
+// Argument 1: ends on the lines and texts as islands (the defaults); 0: both off, pixel ends.
+// Goal with both on: <= 15 ms.
 void BM_RunHatch(benchmark::State& state) {
     namespace fs = std::filesystem;
     Scene& s = TheScene();
@@ -331,6 +334,8 @@ void BM_RunHatch(benchmark::State& state) {
     TForm1 form(host, g, FormFiles::BesideProgram(dir / "nurihatch.exe"));
     form.FormCreate();
     form.FormShow();
+    host.SetChecked(Ctl::CheckBox5, state.range(0) != 0);
+    host.SetChecked(Ctl::CheckBox6, state.range(0) != 0);
     form.PaintBox1Paint();
     int lines = 0;
     for (auto _ : state) {
@@ -345,7 +350,7 @@ void BM_RunHatch(benchmark::State& state) {
     state.counters["lines"] = lines;
     fs::remove_all(dir);
 }
-BENCHMARK(BM_RunHatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunHatch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }   // namespace
 
