@@ -676,7 +676,7 @@ TEST_F(FormTest, AnglesAndSpacingsAreReducedAsReadAndSavedAsUsed) {
         Ok();
         const std::u16string saved = DecodeAnsi(Slurp(Dat()).substr(3));
         const std::vector<std::u16string_view> lines = SplitLines(saved);
-        ASSERT_EQ(lines.size(), 14u);
+        ASSERT_EQ(lines.size(), 16u);   // the 14 and the two boxes of the exact hatch
         EXPECT_EQ(TextToFloat(lines[10]), c.savedSpacing);
         EXPECT_EQ(TextToFloat(lines[11]), c.savedAngle);
         EXPECT_EQ(lines[11], FloatToText(c.savedAngle));
