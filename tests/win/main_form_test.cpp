@@ -116,11 +116,18 @@ TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
     win_.GetPaintBoxSize(pw, ph);
     EXPECT_EQ(pw, box.w + 200);
     EXPECT_EQ(ph, box.h + 100);
-    // Narrower than the settings column: no negative sizes.
+    // Asked for less than the minimum, the window keeps a paint box and room for the hatch
+    // settings above the counters.
     SetClientSize(100, 100);
     win_.GetPaintBoxSize(pw, ph);
-    EXPECT_EQ(pw, 0);
-    EXPECT_GE(ph, 0);
+    EXPECT_GT(pw, 0);
+    EXPECT_GT(ph, 0);
+    const Box settings = Place(Ctl::Panel4), counters = Place(Ctl::LabelN);
+    EXPECT_GE(counters.y, settings.y + settings.h);
+    RECT wr{};
+    GetWindowRect(win_.Hwnd(), &wr);
+    EXPECT_GE(wr.right - wr.left, S(320));
+    EXPECT_GE(wr.bottom - wr.top, S(320));
 }
 
 TEST_F(Window, WindowBoundsComeBackAsSet) {
