@@ -20,6 +20,7 @@
 #include "app/hatch_undo.h"
 #include "app/hatch_window.h"
 #include "cli/headless_host.h"
+#include "drawing/entity_index.h"
 #include "drawing/jgdata.h"
 #include "drawing/preview_redraw.h"
 #include "platform/posix/glyph_freetype.h"
@@ -315,6 +316,18 @@ void BM_HatchLines(benchmark::State& state) {
     state.counters["lines"] = double(count);
 }
 BENCHMARK(BM_HatchLines)->Unit(benchmark::kMillisecond);
+
+// The index of the displayed entities that the exact hatch queries, built from the plan.
+void BM_EntityIndexBuild(benchmark::State& state) {
+    Scene& s = TheScene();
+    EntityIndex index;
+    for (auto _ : state) {
+        index.Build(s.jg, s.g.GraAtt, HatchToDrawingScale(s.jg));
+        benchmark::DoNotOptimize(index.Prims().data());
+    }
+    state.counters["primitives"] = double(index.Prims().size());
+}
+BENCHMARK(BM_EntityIndexBuild)->Unit(benchmark::kMillisecond);
 
 // The whole click as the window runs it: the print-mode redraw, every stage, the lines added
 // to the drawing and the normal redraw that shows them. The undo between runs is not timed;
