@@ -26,7 +26,7 @@
 #include "platform/posix/glyph_freetype.h"
 #include "render/canvas.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 #include "util/textcodec.h"
 
 namespace {

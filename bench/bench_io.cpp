@@ -10,7 +10,7 @@
 #include <random>
 
 #include "drawing/jgdata.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 #include "util/textcodec.h"
 
 // Heap accounting for the memory figures: bytes in use now and the peak since the last reset.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codepage/codepage.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 
 #include "drawing/drawing_units.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
+#include "util/text_number.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
 
 namespace {
 

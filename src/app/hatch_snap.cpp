@@ -6,7 +6,7 @@
 #include "app/hatch_region.h"
 #include "render/canvas.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 
 namespace {
 

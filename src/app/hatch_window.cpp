@@ -9,7 +9,7 @@
 #include "drawing/preview_redraw.h"
 #include "render/primitives.h"
 #include "render/special_codes.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 
 namespace {
 
@@ -327,10 +327,7 @@ void TForm1::FormKeyDown(int& key, bool shift, bool ctrl) {
         case kKeyInsert: {
             SaveView();
             const double cx = (g_.ExtMaxX + g_.ExtMinX) / 2, cy = (g_.ExtMaxY + g_.ExtMinY) / 2;
-            g_.VLeft = cx - g_.VWidth / 2.0 / g_.VScale;
-            g_.VBottom = cy - g_.VHeight / 2.0 / g_.VScale;
-            g_.VRight = cx + g_.VWidth / 2.0 / g_.VScale;
-            g_.VTop = cy + g_.VHeight / 2.0 / g_.VScale;
+            g_.SetViewCentre(cx, cy);
             Redraw();
             break;
         }
@@ -564,10 +561,7 @@ void TForm1::ZoomToRect(double x1, double y1, double x2, double y2) {
     const double sx = g_.VWidth / w, sy = g_.VHeight / h;
     g_.VScale = sx < sy ? sx : sy;
     const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-    g_.VLeft = cx - g_.VWidth * 0.5 / g_.VScale;
-    g_.VBottom = cy - g_.VHeight * 0.5 / g_.VScale;
-    g_.VRight = cx + g_.VWidth * 0.5 / g_.VScale;
-    g_.VTop = cy + g_.VHeight * 0.5 / g_.VScale;
+    g_.SetViewCentre(cx, cy);
     Redraw();
 }
 
@@ -578,10 +572,7 @@ void TForm1::ZoomOutRect(double x1, double y1, double x2, double y2) {
     const double sx = g_.VWidth / (2 * oldW), sy = g_.VHeight / (2 * oldH);
     g_.VScale = sx < sy ? sx : sy;   // half the current scale, whatever the rectangle's size
     const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-    g_.VLeft = cx - g_.VWidth * 0.5 / g_.VScale;
-    g_.VBottom = cy - g_.VHeight * 0.5 / g_.VScale;
-    g_.VRight = cx + g_.VWidth * 0.5 / g_.VScale;
-    g_.VTop = cy + g_.VHeight * 0.5 / g_.VScale;
+    g_.SetViewCentre(cx, cy);
     Redraw();
 }
 
@@ -598,10 +589,7 @@ void TForm1::CenterView(double x, double y) {
 
 void TForm1::KeepCentre() {
     const double cx = (g_.VLeft + g_.VRight) / 2, cy = (g_.VBottom + g_.VTop) / 2;
-    g_.VLeft = cx - g_.VWidth / 2.0 / g_.VScale;
-    g_.VBottom = cy - g_.VHeight / 2.0 / g_.VScale;
-    g_.VRight = cx + g_.VWidth / 2.0 / g_.VScale;
-    g_.VTop = cy + g_.VHeight / 2.0 / g_.VScale;
+    g_.SetViewCentre(cx, cy);
 }
 
 void TForm1::FormResize() {

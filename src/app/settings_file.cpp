@@ -1,68 +1,80 @@
-// The settings file beside the program: 14 lines and the two of the exact hatch, UTF-8 with a
-// byte-order mark, CR LF. A file of 14 lines reads as both boxes checked.
+// The settings file beside the program: 14 lines, UTF-8 with a byte-order mark, CR LF.
+#include <array>
 #include <system_error>
 
 #include "app/hatch_window.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 #include "util/textcodec.h"
 
+namespace {
+
+// A field of the settings file: an integer or a real, its default, and how a value read from
+// the file is corrected.
+enum class Fix { None, AtLeast320, Spacing, Angle };
+struct Field {
+    int* i;
+    double* d;
+    double def;
+    Fix fix;
+};
+
+// The 14 lines in the order of the file.
+std::array<Field, 14> Fields(TForm1& f) {
+    return {{
+        {&f.Fmx, nullptr, 50, Fix::None},
+        {&f.Fmy, nullptr, 50, Fix::None},
+        {&f.Fmw, nullptr, 480, Fix::AtLeast320},
+        {&f.Fmh, nullptr, 480, Fix::AtLeast320},
+        {&f.grd, nullptr, 0, Fix::None},
+        {nullptr, &f.grdn, 10, Fix::None},
+        {&f.col, nullptr, 0, Fix::None},
+        {&f.ltp, nullptr, 0, Fix::None},
+        {&f.wid, nullptr, -1, Fix::None},
+        {&f.hat_cr, nullptr, 0, Fix::None},
+        {nullptr, &f.hat_p1, 1, Fix::Spacing},
+        {nullptr, &f.hat_p2, 0, Fix::Angle},
+        {nullptr, &f.hat_p3, 1, Fix::Spacing},
+        {nullptr, &f.hat_p4, 0, Fix::Angle},
+    }};
+}
+
+void Read(const Field& f, std::u16string_view text) {
+    if (f.i) {
+        *f.i = TextToInt(text);
+        if (f.fix == Fix::AtLeast320 && *f.i < 320) *f.i = 320;
+    } else {
+        *f.d = TextToFloat(text);
+        if (f.fix == Fix::Spacing) *f.d = UsableSpacing(*f.d);
+        if (f.fix == Fix::Angle) *f.d = ReduceAngle(*f.d);
+    }
+}
+
+}   // namespace
+
 void TForm1::OpenDatFile() {
-    Fmx = 50;
-    Fmy = 50;
-    Fmw = 480;
-    Fmh = 480;
-    grd = 0;
-    grdn = 10;
-    col = 0;
-    ltp = 0;
-    wid = -1;
-    hat_cr = 0;
-    hat_p1 = 1;
-    hat_p2 = 0;
-    hat_p3 = 1;
-    hat_p4 = 0;
+    const std::array<Field, 14> fields = Fields(*this);
+    for (const Field& f : fields) {
+        if (f.i)
+            *f.i = int(f.def);
+        else
+            *f.d = f.def;
+    }
     grdx = 0;
     grdy = 0;
-    hat_sn = 1;
-    hat_tx = 1;
 
     std::string bytes;
     if (!ReadFileBytes(DatFile, bytes)) return;
     TextEncoding enc;
     const std::u16string text = DecodeText(bytes, enc);
     const std::vector<std::u16string_view> lines = SplitLines(text);
-    // The 14 lines in order; each field is either an integer or a real.
-    struct Field {
-        int* i;
-        double* d;
-    };
-    const Field fields[] = {
-        {&Fmx, nullptr},    {&Fmy, nullptr},    {&Fmw, nullptr},    {&Fmh, nullptr},
-        {&grd, nullptr},    {nullptr, &grdn},   {&col, nullptr},    {&ltp, nullptr},
-        {&wid, nullptr},    {&hat_cr, nullptr}, {nullptr, &hat_p1}, {nullptr, &hat_p2},
-        {nullptr, &hat_p3}, {nullptr, &hat_p4}, {&hat_sn, nullptr}, {&hat_tx, nullptr}};
-    for (size_t k = 0; k < lines.size() && k < std::size(fields); ++k) {
-        if (fields[k].i)
-            *fields[k].i = TextToInt(lines[k]);
-        else
-            *fields[k].d = TextToFloat(lines[k]);
-    }
-    if (Fmw < 320) Fmw = 320;
-    if (Fmh < 320) Fmh = 320;
-    hat_p1 = UsableSpacing(hat_p1);
-    hat_p3 = UsableSpacing(hat_p3);
-    hat_p2 = ReduceAngle(hat_p2);
-    hat_p4 = ReduceAngle(hat_p4);
+    for (size_t k = 0; k < lines.size() && k < fields.size(); ++k) Read(fields[k], lines[k]);
 }
 
 void TForm1::SaveDatFile() {
     if (DatFile.empty()) return;
     std::u16string text;
-    for (int v : {Fmx, Fmy, Fmw, Fmh, grd}) text += IntToText(v) + u"\r\n";
-    text += FloatToText(grdn) + u"\r\n";
-    for (int v : {col, ltp, wid, hat_cr}) text += IntToText(v) + u"\r\n";
-    for (double v : {hat_p1, hat_p2, hat_p3, hat_p4}) text += FloatToText(v) + u"\r\n";
-    for (int v : {hat_sn, hat_tx}) text += IntToText(v) + u"\r\n";
+    for (const Field& f : Fields(*this))
+        text += (f.i ? IntToText(*f.i) : FloatToText(*f.d)) + u"\r\n";
     if (!WriteFileAtomic(DatFile, "\xEF\xBB\xBF" + EncodeUtf8(text))) {
         std::error_code ec;
         std::filesystem::remove(DatFile, ec);   // a failed write leaves no settings file

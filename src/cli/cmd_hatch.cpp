@@ -11,7 +11,8 @@
 #include "cli/headless_host.h"
 #include "cli/png_writer.h"
 #include "platform/posix/glyph_freetype.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
+#include "util/text_unit.h"
 #include "util/textcodec.h"
 
 namespace {

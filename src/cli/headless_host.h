@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/form_host.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 
 class HeadlessHost : public FormHost {
 public:

@@ -17,7 +17,7 @@
 #include "render/canvas.h"
 #include "render/special_codes.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 #include "util/textcodec.h"
 
 namespace {

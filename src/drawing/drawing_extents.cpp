@@ -7,7 +7,7 @@
 #include "drawing/jgdata.h"
 #include "render/image_ref.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
 
 namespace {
 
@@ -84,83 +84,70 @@ private:
     UnitGval& g_;
 };
 
-// Start and end in degrees of an arc solid whose angles are radians; a negative sweep is
-// measured as the same arc run the other way.
-void SolidArcDegrees(const TJwwEntSldC& e, double& s, double& en) {
+// Start and end in degrees of an arc or ring solid whose angles are radians; a negative sweep
+// is measured as the same arc run the other way.
+template <class Solid>
+void SolidArcDegrees(const Solid& e, double& s, double& en) {
     s = e.sa / kDeg;
     en = (e.sa + e.da) / kDeg;
     if (e.da < 0) std::swap(s, en);
 }
-void SolidArcDegrees(const TJwwEntSldD& e, double& s, double& en) {
-    s = e.sa / kDeg;
-    en = (e.sa + e.da) / kDeg;
-    if (e.da < 0) std::swap(s, en);
+
+double Div(const TJGdata& jg, const TJwwEntAttr& a) { return LGrpDivisor(jg, a.LGrp); }
+
+// Seeds the box with the first entity of the first kind that has one.
+void Seed(const TJGdata& jg, ExtBox& box) {
+    auto seed = [&](double x, double y, const TJwwEntAttr& a) { box.Init(x, y, Div(jg, a)); };
+    // clang-format off
+    if (jg.EntLineN > 0) return seed(jg.EntLine[0].x1, jg.EntLine[0].y1, jg.EntLine[0].att);
+    if (jg.EntCircN > 0) return seed(jg.EntCirc[0].cx, jg.EntCirc[0].cy, jg.EntCirc[0].att);
+    if (jg.EntArcN > 0) return seed(jg.EntArc[0].cx, jg.EntArc[0].cy, jg.EntArc[0].att);
+    if (jg.EntPntN > 0) return seed(jg.EntPnt[0].px, jg.EntPnt[0].py, jg.EntPnt[0].att);
+    if (jg.EntMarkN > 0) return seed(jg.EntMark[0].px, jg.EntMark[0].py, jg.EntMark[0].att);
+    if (jg.EntTextN > 0) return seed(jg.EntText[0].x1, jg.EntText[0].y1, jg.EntText[0].att);
+    if (jg.EntDimN > 0) return seed(jg.EntDim[0].lin.x1, jg.EntDim[0].lin.y1, jg.EntDim[0].att);
+    if (jg.EntSld2N > 0) return seed(jg.EntSld2[0].x1, jg.EntSld2[0].y1, jg.EntSld2[0].att);
+    if (jg.EntSld3N > 0) return seed(jg.EntSld3[0].x1, jg.EntSld3[0].y1, jg.EntSld3[0].att);
+    if (jg.EntSld4N > 0) return seed(jg.EntSld4[0].x1, jg.EntSld4[0].y1, jg.EntSld4[0].att);
+    if (jg.EntSldCN > 0) return seed(jg.EntSldC[0].cx, jg.EntSldC[0].cy, jg.EntSldC[0].att);
+    if (jg.EntSldEN > 0) return seed(jg.EntSldE[0].cx, jg.EntSldE[0].cy, jg.EntSldE[0].att);
+    if (jg.EntSldON > 0) return seed(jg.EntSldO[0].cx, jg.EntSldO[0].cy, jg.EntSldO[0].att);
+    if (jg.EntSldGN > 0) return seed(jg.EntSldG[0].cx, jg.EntSldG[0].cy, jg.EntSldG[0].att);
+    // clang-format on
 }
 
-}   // namespace
-
-void TJGdata::GetMinMaxZahyo(UnitGval& g) const {
-    ExtBox box(g);
-    auto div = [this](const TJwwEntAttr& a) { return LGrpDivisor(*this, a.LGrp); };
-
-    // Seed with the first entity of the first kind that has one.
-    if (EntLineN > 0)
-        box.Init(EntLine[0].x1, EntLine[0].y1, div(EntLine[0].att));
-    else if (EntCircN > 0)
-        box.Init(EntCirc[0].cx, EntCirc[0].cy, div(EntCirc[0].att));
-    else if (EntArcN > 0)
-        box.Init(EntArc[0].cx, EntArc[0].cy, div(EntArc[0].att));
-    else if (EntPntN > 0)
-        box.Init(EntPnt[0].px, EntPnt[0].py, div(EntPnt[0].att));
-    else if (EntMarkN > 0)
-        box.Init(EntMark[0].px, EntMark[0].py, div(EntMark[0].att));
-    else if (EntTextN > 0)
-        box.Init(EntText[0].x1, EntText[0].y1, div(EntText[0].att));
-    else if (EntDimN > 0)
-        box.Init(EntDim[0].lin.x1, EntDim[0].lin.y1, div(EntDim[0].att));
-    else if (EntSld2N > 0)
-        box.Init(EntSld2[0].x1, EntSld2[0].y1, div(EntSld2[0].att));
-    else if (EntSld3N > 0)
-        box.Init(EntSld3[0].x1, EntSld3[0].y1, div(EntSld3[0].att));
-    else if (EntSld4N > 0)
-        box.Init(EntSld4[0].x1, EntSld4[0].y1, div(EntSld4[0].att));
-    else if (EntSldCN > 0)
-        box.Init(EntSldC[0].cx, EntSldC[0].cy, div(EntSldC[0].att));
-    else if (EntSldEN > 0)
-        box.Init(EntSldE[0].cx, EntSldE[0].cy, div(EntSldE[0].att));
-    else if (EntSldON > 0)
-        box.Init(EntSldO[0].cx, EntSldO[0].cy, div(EntSldO[0].att));
-    else if (EntSldGN > 0)
-        box.Init(EntSldG[0].cx, EntSldG[0].cy, div(EntSldG[0].att));
-
-    if (EntN == 0) {
-        g.ExtMinX = g.ExtMinY = -100;
-        g.ExtMaxX = g.ExtMaxY = 100;
-    } else if (EntN == 1) {
-        box.Widen(100);
-    }
-
-    for (int32_t i = 0; i < EntLineN; ++i) {
-        const TJwwEntLine& e = EntLine[i];
-        const double d = div(e.att);
+// Lines, circles, arcs, points and marks.
+void AddLinework(const TJGdata& jg, ExtBox& box) {
+    for (int32_t i = 0; i < jg.EntLineN; ++i) {
+        const TJwwEntLine& e = jg.EntLine[i];
+        const double d = Div(jg, e.att);
         box.Add(e.x1, e.y1, d);
         box.Add(e.x2, e.y2, d);
     }
-    for (int32_t i = 0; i < EntCircN; ++i) {
-        const TJwwEntCircle& e = EntCirc[i];
-        box.AddArc(e.cx, e.cy, e.cr, 0, 0, 1, 0, div(e.att));
+    for (int32_t i = 0; i < jg.EntCircN; ++i) {
+        const TJwwEntCircle& e = jg.EntCirc[i];
+        box.AddArc(e.cx, e.cy, e.cr, 0, 0, 1, 0, Div(jg, e.att));
     }
-    for (int32_t i = 0; i < EntArcN; ++i) {
-        const TJwwEntArc& e = EntArc[i];
-        box.AddArc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka, div(e.att));
+    for (int32_t i = 0; i < jg.EntArcN; ++i) {
+        const TJwwEntArc& e = jg.EntArc[i];
+        box.AddArc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka, Div(jg, e.att));
     }
-    for (int32_t i = 0; i < EntPntN; ++i) box.Add(EntPnt[i].px, EntPnt[i].py, div(EntPnt[i].att));
-    for (int32_t i = 0; i < EntMarkN; ++i)
-        box.Add(EntMark[i].px, EntMark[i].py, div(EntMark[i].att));
+    for (int32_t i = 0; i < jg.EntPntN; ++i) {
+        const TJwwEntPnt& e = jg.EntPnt[i];
+        box.Add(e.px, e.py, Div(jg, e.att));
+    }
+    for (int32_t i = 0; i < jg.EntMarkN; ++i) {
+        const TJwwEntMark& e = jg.EntMark[i];
+        box.Add(e.px, e.py, Div(jg, e.att));
+    }
+}
+
+// Texts (with the frames of image references) and dimensions.
+void AddTexts(const TJGdata& jg, ExtBox& box) {
     std::u16string path;
-    for (int32_t i = 0; i < EntTextN; ++i) {
-        const TJwwEntText& e = EntText[i];
-        const double d = div(e.att);
+    for (int32_t i = 0; i < jg.EntTextN; ++i) {
+        const TJwwEntText& e = jg.EntText[i];
+        const double d = Div(jg, e.att);
         box.Add(e.x1, e.y1, d);
         if (IsImageRef(e.st)) {
             // The picture's size is already in paper millimetres: the far corner is where
@@ -170,29 +157,32 @@ void TJGdata::GetMinMaxZahyo(UnitGval& g) const {
             box.Add(e.x1 + w * d, e.y1 + h * d, d);
         }
     }
-    for (int32_t i = 0; i < EntDimN; ++i) {
-        const TJwwEntDim& e = EntDim[i];
-        const double d = div(e.att);
+    for (int32_t i = 0; i < jg.EntDimN; ++i) {
+        const TJwwEntDim& e = jg.EntDim[i];
+        const double d = Div(jg, e.att);
         box.Add(e.lin.x1, e.lin.y1, d);
         box.Add(e.lin.x2, e.lin.y2, d);
         box.Add(e.txt.x1, e.txt.y1, d);
     }
-    for (int32_t i = 0; i < EntSld2N; ++i) {
-        const TJwwEntSld2& e = EntSld2[i];
-        const double d = div(e.att);
+}
+
+void AddSolids(const TJGdata& jg, ExtBox& box) {
+    for (int32_t i = 0; i < jg.EntSld2N; ++i) {
+        const TJwwEntSld2& e = jg.EntSld2[i];
+        const double d = Div(jg, e.att);
         box.Add(e.x1, e.y1, d);
         box.Add(e.x2, e.y2, d);
     }
-    for (int32_t i = 0; i < EntSld3N; ++i) {
-        const TJwwEntSld3& e = EntSld3[i];
-        const double d = div(e.att);
+    for (int32_t i = 0; i < jg.EntSld3N; ++i) {
+        const TJwwEntSld3& e = jg.EntSld3[i];
+        const double d = Div(jg, e.att);
         box.Add(e.x1, e.y1, d);
         box.Add(e.x2, e.y2, d);
         box.Add(e.x3, e.y3, d);
     }
-    for (int32_t i = 0; i < EntSld4N; ++i) {
-        const TJwwEntSld4& e = EntSld4[i];
-        const double d = div(e.att);
+    for (int32_t i = 0; i < jg.EntSld4N; ++i) {
+        const TJwwEntSld4& e = jg.EntSld4[i];
+        const double d = Div(jg, e.att);
         box.Add(e.x1, e.y1, d);
         box.Add(e.x2, e.y2, d);
         box.Add(e.x3, e.y3, d);
@@ -203,11 +193,27 @@ void TJGdata::GetMinMaxZahyo(UnitGval& g) const {
             const auto& e = table[i];
             double s = 0, en = 0;
             SolidArcDegrees(e, s, en);
-            box.AddArc(e.cx, e.cy, e.cr, s, en, e.he, e.ka / kDeg, div(e.att));
+            box.AddArc(e.cx, e.cy, e.cr, s, en, e.he, e.ka / kDeg, Div(jg, e.att));
         }
     };
-    addSolidArcs(EntSldC, EntSldCN);
-    addSolidArcs(EntSldE, EntSldEN);
-    addSolidArcs(EntSldO, EntSldON);
-    addSolidArcs(EntSldG, EntSldGN);
+    addSolidArcs(jg.EntSldC, jg.EntSldCN);
+    addSolidArcs(jg.EntSldE, jg.EntSldEN);
+    addSolidArcs(jg.EntSldO, jg.EntSldON);
+    addSolidArcs(jg.EntSldG, jg.EntSldGN);
+}
+
+}   // namespace
+
+void TJGdata::GetMinMaxZahyo(UnitGval& g) const {
+    ExtBox box(g);
+    Seed(*this, box);
+    if (EntN == 0) {
+        g.ExtMinX = g.ExtMinY = -100;
+        g.ExtMaxX = g.ExtMaxY = 100;
+    } else if (EntN == 1) {
+        box.Widen(100);
+    }
+    AddLinework(*this, box);
+    AddTexts(*this, box);
+    AddSolids(*this, box);
 }

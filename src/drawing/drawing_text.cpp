@@ -6,7 +6,7 @@
 #include "render/primitives.h"
 #include "render/text_draw.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
 
 int32_t TextFaceStyle(std::u16string& face, bool vertical) {
     int32_t style = 0;

@@ -8,7 +8,7 @@
 #include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
 #include "render/image_ref.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
 
 namespace {
 

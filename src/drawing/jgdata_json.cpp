@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
-#include "util/myfunc.h"
+#include "util/text_unit.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ public:
     void Field(const char* k, const V& v) {
         Key(k);
         Put(v);
+    }
+
+    // Several real fields in a row.
+    void Reals(std::initializer_list<std::pair<const char*, double>> kv) {
+        for (const auto& [k, v] : kv) Field(k, v);
     }
 
 private:
@@ -121,10 +127,7 @@ void Attr(Json& j, const TJwwEntAttr& a) {
 void LineFields(Json& j, const TJwwEntLine& e) {
     Attr(j, e.att);
     j.Field("CrvNo", e.CrvNo);
-    j.Field("x1", e.x1);
-    j.Field("y1", e.y1);
-    j.Field("x2", e.x2);
-    j.Field("y2", e.y2);
+    j.Reals({{"x1", e.x1}, {"y1", e.y1}, {"x2", e.x2}, {"y2", e.y2}});
 }
 
 void TextFields(Json& j, const TJwwEntText& e) {
@@ -132,13 +135,13 @@ void TextFields(Json& j, const TJwwEntText& e) {
     j.Field("no", e.no);
     j.Field("cc", e.cc);
     j.Field("cn", e.cn);
-    j.Field("mw", e.mw);
-    j.Field("mh", e.mh);
-    j.Field("md", e.md);
-    j.Field("x1", e.x1);
-    j.Field("y1", e.y1);
-    j.Field("x2", e.x2);
-    j.Field("y2", e.y2);
+    j.Reals({{"mw", e.mw},
+             {"mh", e.mh},
+             {"md", e.md},
+             {"x1", e.x1},
+             {"y1", e.y1},
+             {"x2", e.x2},
+             {"y2", e.y2}});
     j.Field("fo", e.fo);
     j.Field("st", e.st);
 }
@@ -156,56 +159,106 @@ void ArcSolidFields(Json& j, const S& e) {
     j.Field("da", e.da);
 }
 
+// Circles, arcs, points, marks and block inserts; false for the other kinds.
+bool PointLikeFields(Json& j, const TJGdata& jg, const TJwwEntNo& en) {
+    const int i = en.no;
+    switch (en.yn) {
+        case kEntCirc: {
+            const auto& e = jg.EntCirc[i];
+            Attr(j, e.att);
+            j.Reals({{"cx", e.cx}, {"cy", e.cy}, {"cr", e.cr}});
+            break;
+        }
+        case kEntArc: {
+            const auto& e = jg.EntArc[i];
+            Attr(j, e.att);
+            j.Reals({{"cx", e.cx},
+                     {"cy", e.cy},
+                     {"cr", e.cr},
+                     {"sa", e.sa},
+                     {"ea", e.ea},
+                     {"he", e.he},
+                     {"ka", e.ka}});
+            break;
+        }
+        case kEntPnt: {
+            const auto& e = jg.EntPnt[i];
+            Attr(j, e.att);
+            j.Reals({{"px", e.px}, {"py", e.py}});
+            break;
+        }
+        case kEntMark: {
+            const auto& e = jg.EntMark[i];
+            Attr(j, e.att);
+            j.Reals({{"px", e.px}, {"py", e.py}, {"bai", e.bai}, {"ang", e.ang}});
+            j.Field("cod", e.cod);
+            break;
+        }
+        case kEntBlk: {
+            const auto& e = jg.EntBlk[i];
+            Attr(j, e.att);
+            j.Reals({{"px", e.px}, {"py", e.py}});
+            j.Field("nam", e.nam);
+            break;
+        }
+        default:
+            return false;
+    }
+    return true;
+}
+
+// Two-, three- and four-point solids.
+void PlaneSolidFields(Json& j, const TJGdata& jg, const TJwwEntNo& en) {
+    const int i = en.no;
+    double pts[8] = {};
+    int np = 0;
+    int32_t color = 0;
+    const TJwwEntAttr* att = nullptr;
+    if (en.yn == kEntSld2) {
+        const auto& e = jg.EntSld2[i];
+        att = &e.att;
+        color = e.Color;
+        np = 2;
+        double p[] = {e.x1, e.y1, e.x2, e.y2};
+        std::copy(p, p + 4, pts);
+    } else if (en.yn == kEntSld3) {
+        const auto& e = jg.EntSld3[i];
+        att = &e.att;
+        color = e.Color;
+        np = 3;
+        double p[] = {e.x1, e.y1, e.x2, e.y2, e.x3, e.y3};
+        std::copy(p, p + 6, pts);
+    } else {
+        const auto& e = jg.EntSld4[i];
+        att = &e.att;
+        color = e.Color;
+        np = 4;
+        double p[] = {e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4};
+        std::copy(p, p + 8, pts);
+    }
+    Attr(j, *att);
+    j.Field("Color", color);
+    static const char* const names[] = {"x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4"};
+    for (int k = 0; k < np * 2; ++k) j.Field(names[k], pts[k]);
+}
+
 void Entity(Json& j, const TJGdata& jg, const TJwwEntNo& en) {
     j.Open('{');
     j.Field("kind", std::u16string(Utf8ToUtf16(EntKindName(en.yn))));
     j.Field("yn", en.yn);
     j.Field("index", en.no);
     const int i = en.no;
+    if (PointLikeFields(j, jg, en)) {
+        j.Close('}');
+        return;
+    }
     switch (en.yn) {
         case kEntLine:
             LineFields(j, jg.EntLine[i]);
             break;
-        case kEntCirc: {
-            const auto& e = jg.EntCirc[i];
-            Attr(j, e.att);
-            j.Field("cx", e.cx);
-            j.Field("cy", e.cy);
-            j.Field("cr", e.cr);
-            break;
-        }
-        case kEntArc: {
-            const auto& e = jg.EntArc[i];
-            Attr(j, e.att);
-            j.Field("cx", e.cx);
-            j.Field("cy", e.cy);
-            j.Field("cr", e.cr);
-            j.Field("sa", e.sa);
-            j.Field("ea", e.ea);
-            j.Field("he", e.he);
-            j.Field("ka", e.ka);
-            break;
-        }
         case kEntText:
             TextFields(j, jg.EntText[i]);
             break;
-        case kEntPnt: {
-            const auto& e = jg.EntPnt[i];
-            Attr(j, e.att);
-            j.Field("px", e.px);
-            j.Field("py", e.py);
-            break;
-        }
-        case kEntMark: {
-            const auto& e = jg.EntMark[i];
-            Attr(j, e.att);
-            j.Field("px", e.px);
-            j.Field("py", e.py);
-            j.Field("bai", e.bai);
-            j.Field("ang", e.ang);
-            j.Field("cod", e.cod);
-            break;
-        }
         case kEntDim: {
             const auto& e = jg.EntDim[i];
             Attr(j, e.att);
@@ -219,49 +272,11 @@ void Entity(Json& j, const TJGdata& jg, const TJwwEntNo& en) {
             j.Close('}');
             break;
         }
-        case kEntBlk: {
-            const auto& e = jg.EntBlk[i];
-            Attr(j, e.att);
-            j.Field("px", e.px);
-            j.Field("py", e.py);
-            j.Field("nam", e.nam);
-            break;
-        }
         case kEntSld2:
         case kEntSld3:
-        case kEntSld4: {
-            double pts[8] = {};
-            int np = 0;
-            int32_t color = 0;
-            const TJwwEntAttr* att = nullptr;
-            if (en.yn == kEntSld2) {
-                const auto& e = jg.EntSld2[i];
-                att = &e.att;
-                color = e.Color;
-                np = 2;
-                double p[] = {e.x1, e.y1, e.x2, e.y2};
-                std::copy(p, p + 4, pts);
-            } else if (en.yn == kEntSld3) {
-                const auto& e = jg.EntSld3[i];
-                att = &e.att;
-                color = e.Color;
-                np = 3;
-                double p[] = {e.x1, e.y1, e.x2, e.y2, e.x3, e.y3};
-                std::copy(p, p + 6, pts);
-            } else {
-                const auto& e = jg.EntSld4[i];
-                att = &e.att;
-                color = e.Color;
-                np = 4;
-                double p[] = {e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4};
-                std::copy(p, p + 8, pts);
-            }
-            Attr(j, *att);
-            j.Field("Color", color);
-            static const char* const names[] = {"x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4"};
-            for (int k = 0; k < np * 2; ++k) j.Field(names[k], pts[k]);
+        case kEntSld4:
+            PlaneSolidFields(j, jg, en);
             break;
-        }
         case kEntSldC:
         case kEntSldE: {
             const auto& e = en.yn == kEntSldC ? jg.EntSldC[i] : jg.EntSldE[i];
@@ -282,12 +297,7 @@ void Entity(Json& j, const TJGdata& jg, const TJwwEntNo& en) {
     j.Close('}');
 }
 
-}   // namespace
-
-std::string DrawingToJson(const TJGdata& jg) {
-    Json j;
-    j.Open('{');
-
+void Header(Json& j, const TJGdata& jg) {
     j.Key("header");
     j.Open('{');
     j.Field("MojiCode", jg.MojiCode);
@@ -325,7 +335,9 @@ std::string DrawingToJson(const TJGdata& jg) {
     j.Close(']');
     j.Field("WidF", jg.WidF);
     j.Close('}');
+}
 
+void Current(Json& j, const TJGdata& jg) {
     j.Key("current");
     j.Open('{');
     j.Field("CurLGrp", jg.CurLGrp);
@@ -340,7 +352,9 @@ std::string DrawingToJson(const TJGdata& jg) {
     j.Field("CurMjsC", jg.CurMjsC);
     j.Field("CurFont", jg.CurFont);
     j.Close('}');
+}
 
+void Points(Json& j, const TJGdata& jg) {
     j.Key("points");
     j.Open('[');
     for (int i = 1; i < static_cast<int>(jg.IPoints.size()); ++i) {
@@ -355,7 +369,9 @@ std::string DrawingToJson(const TJGdata& jg) {
     }
     j.Close(']');
     j.Field("IPointN", jg.IPointN);
+}
 
+void LayerGroups(Json& j, const TJGdata& jg) {
     j.Key("layerGroups");
     j.Open('[');
     for (int g = 0; g < 16; ++g) {
@@ -374,7 +390,18 @@ std::string DrawingToJson(const TJGdata& jg) {
         j.Close('}');
     }
     j.Close(']');
+}
 
+}   // namespace
+
+std::string DrawingToJson(const TJGdata& jg) {
+    Json j;
+    j.Open('{');
+
+    Header(j, jg);
+    Current(j, jg);
+    Points(j, jg);
+    LayerGroups(j, jg);
     j.Key("entities");
     j.Open('[');
     for (int32_t i = 0; i < jg.EntN; ++i) {

@@ -7,7 +7,7 @@
 #include "render/canvas.h"
 #include "render/primitives.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
 
 namespace {
 
@@ -38,10 +38,7 @@ void FitViewToExtents(const TJGdata& jg, UnitGval& g, int32_t width, int32_t hei
     const double sx = g.VWidth / w * 0.9, sy = g.VHeight / h * 0.9;
     g.VScale = sx >= sy ? sy : sx;
     const double cx = (g.ExtMaxX + g.ExtMinX) / 2, cy = (g.ExtMaxY + g.ExtMinY) / 2;
-    g.VLeft = cx - g.VWidth / 2.0 / g.VScale;
-    g.VBottom = cy - g.VHeight / 2.0 / g.VScale;
-    g.VRight = cx + g.VWidth / 2.0 / g.VScale;
-    g.VTop = cy + g.VHeight / 2.0 / g.VScale;
+    g.SetViewCentre(cx, cy);
 }
 
 void DrawGrid(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& grid) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "drawing/jgdata.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 #include "util/textcodec.h"
 
 namespace {

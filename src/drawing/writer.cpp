@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "drawing/jgdata.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
+#include "util/text_number.h"
 #include "util/textcodec.h"
 
 namespace {

@@ -218,54 +218,26 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
             continue;
         }
         closeBlock();
+        // clang-format off
         switch (en.yn) {
-            case kEntLine:
-                S_EntLine(en.no, a1, a2, a3, a4, a5);
-                break;
-            case kEntCirc:
-                S_EntCircle(en.no, a1, a2, a3, a4, a5);
-                break;
-            case kEntArc:
-                S_EntArc(en.no, a1, a2, a3, a4, a5);
-                break;
-            case kEntText:
-                S_EntText(en.no, a1, a2, a6, a7);
-                break;
-            case kEntPnt:
-                S_EntTen(en.no, a1, a2, a3, a5);
-                break;
-            case kEntMark:
-                S_EntMark(en.no, a1, a2, a3, a5);
-                break;
-            case kEntDim:
-                S_EntDim(en.no, a1, a2, a3, a4, a5, a6, a7);
-                break;
-            case kEntBlk:
-                break;   // block inserts are never written back
-            case kEntSld2:
-                S_EntSolid2(en.no, a1, a2, a3, a5, a8);
-                break;
-            case kEntSld3:
-                S_EntSolid3(en.no, a1, a2, a3, a8);
-                break;
-            case kEntSld4:
-                S_EntSolid4(en.no, a1, a2, a3, a8);
-                break;
-            case kEntSldC:
-                S_EntSolidC(en.no, a1, a2, a3, a8);
-                break;
-            case kEntSldE:
-                S_EntSolidE(en.no, a1, a2, a3, a5, a8);
-                break;
-            case kEntSldO:
-                S_EntSolidO(en.no, a1, a2, a3, a8);
-                break;
-            case kEntSldG:
-                S_EntSolidG(en.no, a1, a2, a3, a8);
-                break;
-            default:
-                break;
+            case kEntLine: S_EntLine(en.no, a1, a2, a3, a4, a5); break;
+            case kEntCirc: S_EntCircle(en.no, a1, a2, a3, a4, a5); break;
+            case kEntArc: S_EntArc(en.no, a1, a2, a3, a4, a5); break;
+            case kEntText: S_EntText(en.no, a1, a2, a6, a7); break;
+            case kEntPnt: S_EntTen(en.no, a1, a2, a3, a5); break;
+            case kEntMark: S_EntMark(en.no, a1, a2, a3, a5); break;
+            case kEntDim: S_EntDim(en.no, a1, a2, a3, a4, a5, a6, a7); break;
+            case kEntBlk: break;   // block inserts are never written back
+            case kEntSld2: S_EntSolid2(en.no, a1, a2, a3, a5, a8); break;
+            case kEntSld3: S_EntSolid3(en.no, a1, a2, a3, a8); break;
+            case kEntSld4: S_EntSolid4(en.no, a1, a2, a3, a8); break;
+            case kEntSldC: S_EntSolidC(en.no, a1, a2, a3, a8); break;
+            case kEntSldE: S_EntSolidE(en.no, a1, a2, a3, a5, a8); break;
+            case kEntSldO: S_EntSolidO(en.no, a1, a2, a3, a8); break;
+            case kEntSldG: S_EntSolidG(en.no, a1, a2, a3, a8); break;
+            default: break;
         }
+        // clang-format on
     }
     closeBlock();
     S_LGrp(CurLGrp);

@@ -1,6 +1,6 @@
 #include "render/image_ref.h"
 
-#include "util/myfunc.h"
+#include "util/text_number.h"
 
 namespace {
 constexpr std::u16string_view kImageMarker = u"^@BM";

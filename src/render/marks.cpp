@@ -8,7 +8,7 @@
 #include "render/canvas.h"
 #include "render/primitives.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
 
 namespace {
 

@@ -36,6 +36,8 @@ public:
           sa_(std::sin(ang)) {}
 
     void Walk(std::u16string_view t);
+    // The markup code c after "^" while markup is on; i is just past c and may move on.
+    void Code(std::u16string_view t, char16_t c, size_t& i);
 
 private:
     void DrawRun() {
@@ -190,6 +192,77 @@ size_t MarkupWriter::GlyphWithEffect(std::u16string_view t, size_t i, std::u16st
     return extra;
 }
 
+void MarkupWriter::Code(std::u16string_view t, char16_t c, size_t& i) {
+    effect_ = 0;
+    switch (c) {
+        case u'!':
+            pend_ |= 1;
+            Flush();
+            break;
+        case u'/':
+            pend_ |= 2;
+            Flush();
+            break;
+        case u'_':
+            pend_ |= 4;
+            Flush();
+            break;
+        case u'-':
+            pend_ |= 8;
+            Flush();
+            break;
+        case u'$':
+            if (i == t.size()) {
+                run_ += u"^$";
+                prev_ = 1;
+                i = t.size();
+            } else if (t[i] >= u'1' && t[i] <= u'9') {
+                pendPen_ = t[i] - u'0';
+                ++i;
+                Flush();
+            } else {
+                Literal(u'$');
+                run_ += t[i];
+                ++i;
+            }
+            break;
+        case u'#':
+            pend_ = base_;
+            Flush();
+            break;
+        case u'\\':
+            if (i < t.size()) {
+                if (t[i] == u'"') action_ = FaceAction::FixedFace;
+                ++i;
+            }
+            Flush();
+            break;
+        case u'&':
+            action_ = FaceAction::RestoreFace;
+            Flush();
+            break;
+        case u'%':
+            pend_ = base_;
+            action_ = FaceAction::RestoreColor;
+            Flush();
+            break;
+        case u'*':
+            on_ = false;
+            Flush();
+            break;
+        default: {
+            const size_t e = kEffectCodes.find(c);
+            if (e != std::u16string_view::npos && i < t.size() && t[i] != u'^') {
+                effect_ = int(e) + 1;
+                Flush();
+            } else {
+                Literal(c);
+            }
+            break;
+        }
+    }
+}
+
 void MarkupWriter::Walk(std::u16string_view t) {
     size_t i = 0;
     while (i < t.size()) {
@@ -211,74 +284,7 @@ void MarkupWriter::Walk(std::u16string_view t) {
                 }
                 continue;
             }
-            effect_ = 0;
-            switch (c) {
-                case u'!':
-                    pend_ |= 1;
-                    Flush();
-                    break;
-                case u'/':
-                    pend_ |= 2;
-                    Flush();
-                    break;
-                case u'_':
-                    pend_ |= 4;
-                    Flush();
-                    break;
-                case u'-':
-                    pend_ |= 8;
-                    Flush();
-                    break;
-                case u'$':
-                    if (i == t.size()) {
-                        run_ += u"^$";
-                        prev_ = 1;
-                        i = t.size();
-                    } else if (t[i] >= u'1' && t[i] <= u'9') {
-                        pendPen_ = t[i] - u'0';
-                        ++i;
-                        Flush();
-                    } else {
-                        Literal(u'$');
-                        run_ += t[i];
-                        ++i;
-                    }
-                    break;
-                case u'#':
-                    pend_ = base_;
-                    Flush();
-                    break;
-                case u'\\':
-                    if (i < t.size()) {
-                        if (t[i] == u'"') action_ = FaceAction::FixedFace;
-                        ++i;
-                    }
-                    Flush();
-                    break;
-                case u'&':
-                    action_ = FaceAction::RestoreFace;
-                    Flush();
-                    break;
-                case u'%':
-                    pend_ = base_;
-                    action_ = FaceAction::RestoreColor;
-                    Flush();
-                    break;
-                case u'*':
-                    on_ = false;
-                    Flush();
-                    break;
-                default: {
-                    const size_t e = kEffectCodes.find(c);
-                    if (e != std::u16string_view::npos && i < t.size() && t[i] != u'^') {
-                        effect_ = int(e) + 1;
-                        Flush();
-                    } else {
-                        Literal(c);
-                    }
-                    break;
-                }
-            }
+            Code(t, c, i);
             continue;
         }
         const bool half = len == 1 && IsHankakuUnit(t[i]);

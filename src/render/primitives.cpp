@@ -7,7 +7,7 @@
 
 #include "render/canvas.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
 
 namespace {
 
@@ -17,41 +17,17 @@ constexpr int kArcSteps = 72;
 constexpr double kMaxFillEdgePix = 10000;   // longer first edges are not handed to the polygon fill
 
 PenStyle PenStyleOf(int32_t code) {
-    switch (code) {
-        case 1:
-            return PenStyle::Dash;
-        case 2:
-            return PenStyle::Dot;
-        case 3:
-            return PenStyle::DashDot;
-        case 4:
-            return PenStyle::DashDotDot;
-        case 5:
-            return PenStyle::Null;
-        default:
-            return PenStyle::Solid;
-    }
+    static constexpr PenStyle kStyles[] = {PenStyle::Solid,   PenStyle::Dash,       PenStyle::Dot,
+                                           PenStyle::DashDot, PenStyle::DashDotDot, PenStyle::Null};
+    return code >= 1 && code <= 5 ? kStyles[code] : PenStyle::Solid;
 }
 
 BrushStyle BrushStyleOf(int32_t code) {
-    switch (code) {
-        case 1:
-            return BrushStyle::Solid;
-        case 2:
-            return BrushStyle::Horizontal;
-        case 3:
-            return BrushStyle::Vertical;
-        case 4:
-            return BrushStyle::FDiagonal;
-        case 5:
-            return BrushStyle::BDiagonal;
-        case 6:
-            return BrushStyle::Cross;
-        case 7:
-            return BrushStyle::DiagCross;
-        default:
-            return BrushStyle::Hollow;
-    }
+    static constexpr BrushStyle kStyles[] = {BrushStyle::Hollow,     BrushStyle::Solid,
+                                             BrushStyle::Horizontal, BrushStyle::Vertical,
+                                             BrushStyle::FDiagonal,  BrushStyle::BDiagonal,
+                                             BrushStyle::Cross,      BrushStyle::DiagCross};
+    return code >= 1 && code <= 7 ? kStyles[code] : BrushStyle::Hollow;
 }
 
 uint32_t ToCanvasColor(int32_t c) { return uint32_t(c) & 0xFFFFFFu; }

@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
+#include "util/text_number.h"
+#include "util/text_unit.h"
 
 using namespace std::chrono;
 
@@ -125,10 +127,8 @@ EraKind EraLetters(std::u16string_view s) {
     return EraKind::None;
 }
 
-// Replacement of a whole-text code; false when text is none of them. date: whether the code
-// is one of the whole-date codes that a J digit widens.
-bool MatchCode(const UnitGval& g, std::u16string_view t, std::u16string& out, bool& date) {
-    date = false;
+// The codes without a prefix: the two comment texts and the scales.
+bool MatchPlainCode(const UnitGval& g, std::u16string_view t, std::u16string& out) {
     if (t == u"%m1") return out = g.CodeText1, true;
     if (t == u"%m2") return out = g.CodeText2, true;
     if (t == u"%mm") return out = g.CodeText1 + u"\u3000" + g.CodeText2, true;
@@ -136,14 +136,14 @@ bool MatchCode(const UnitGval& g, std::u16string_view t, std::u16string& out, bo
     if (t == u"%SP") return out = ScaleText(g.CodeScale, g.CodePrintRatio, true), true;
     if (t == u"%ss") return out = ScaleText(g.CodeScale, 1, false), true;
     if (t == u"%sp") return out = ScaleText(g.CodeScale, g.CodePrintRatio, false), true;
-    if (t.size() < 2 || !IsPrefix(t[0])) return false;
+    return false;
+}
 
+// The file name codes; t has a prefix and at least one more unit.
+bool MatchFileCode(const UnitGval& g, std::u16string_view t, std::u16string& out) {
     const char16_t p = t[0];
     const std::u16string_view rest = t.substr(1);
-    const bool nowPrefix = !FromFile(p);
     const bool westernOnly = p == u'$' || p == u'&' || p == u'%';
-
-    // File name codes.
     if (westernOnly && rest == u"F") return out = g.CodeFileName, true;
     if (westernOnly && rest.size() == 2 && rest[0] == u'F' && rest[1] >= u'1' && rest[1] <= u'9') {
         const TSplitPath sp = SplitPath(g.CodeFileName);
@@ -166,24 +166,12 @@ bool MatchCode(const UnitGval& g, std::u16string_view t, std::u16string& out, bo
         }
     }
 
-    const CodeDateTime d = BreakDateTime(nowPrefix ? CodeNow(g) : g.CodeFileDate);
-    if (!nowPrefix) {
-        if (rest == u"F") {
-            out = (p == u'_') ? SpacedDate(d) + FormatDateTime(u" hh:nn:ss", d)
-                              : FormatDateTime(u"yyyy/mm/dd hh:nn:ss", d);
-            return true;
-        }
-        if (rest == u"f") {
-            out = (p == u'_') ? SpacedDate(d) : FormatDateTime(u"yyyy/mm/dd", d);
-            return true;
-        }
-    }
+    return false;
+}
 
-    // Whole dates.
-    if (rest == u"j") return out = SpacedDate(d), date = true, true;
-    if (rest == u"J") return out = EraDate(d), date = true, true;
-
-    // Single fields.
+// A single field of the date and time, or the English weekday or month.
+bool MatchDateField(const UnitGval& g, char16_t p, std::u16string_view rest, const CodeDateTime& d,
+                    std::u16string& out) {
     const Pad wp = WesternPad(p);
     if (rest.size() == 1) {
         switch (rest[0]) {
@@ -224,6 +212,11 @@ bool MatchCode(const UnitGval& g, std::u16string_view t, std::u16string& out, bo
     }
     if (rest == u"ma") return out = kMonthEn[d.month - 1], true;
 
+    return false;
+}
+
+bool MatchEraCode(char16_t p, std::u16string_view rest, const CodeDateTime& d,
+                  std::u16string& out) {
     switch (EraLetters(rest)) {
         case EraKind::None:
             return false;
@@ -245,6 +238,37 @@ bool MatchCode(const UnitGval& g, std::u16string_view t, std::u16string& out, bo
         }
     }
     return false;
+}
+
+// Replacement of a whole-text code; false when text is none of them. date: whether the code
+// is one of the whole-date codes that a J digit widens.
+bool MatchCode(const UnitGval& g, std::u16string_view t, std::u16string& out, bool& date) {
+    date = false;
+    if (MatchPlainCode(g, t, out)) return true;
+    if (t.size() < 2 || !IsPrefix(t[0])) return false;
+    if (MatchFileCode(g, t, out)) return true;
+
+    const char16_t p = t[0];
+    const std::u16string_view rest = t.substr(1);
+    const bool nowPrefix = !FromFile(p);
+    const CodeDateTime d = BreakDateTime(nowPrefix ? CodeNow(g) : g.CodeFileDate);
+    if (!nowPrefix) {
+        if (rest == u"F") {
+            out = (p == u'_') ? SpacedDate(d) + FormatDateTime(u" hh:nn:ss", d)
+                              : FormatDateTime(u"yyyy/mm/dd hh:nn:ss", d);
+            return true;
+        }
+        if (rest == u"f") {
+            out = (p == u'_') ? SpacedDate(d) : FormatDateTime(u"yyyy/mm/dd", d);
+            return true;
+        }
+    }
+
+    // Whole dates.
+    if (rest == u"j") return out = SpacedDate(d), date = true, true;
+    if (rest == u"J") return out = EraDate(d), date = true, true;
+    if (MatchDateField(g, p, rest, d, out)) return true;
+    return MatchEraCode(p, rest, d, out);
 }
 
 }   // namespace

@@ -11,7 +11,8 @@
 #include "render/primitives.h"
 #include "render/special_codes.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
+#include "util/text_unit.h"
 
 namespace {
 

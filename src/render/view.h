@@ -10,7 +10,7 @@
 
 #include "attributes/display_attributes.h"
 #include "render/canvas.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 
 class GlyphEngine;
 
@@ -56,6 +56,14 @@ struct UnitGval {
     // Asynchronous state of the Esc key; the window supplies it, tests script it.
     std::function<bool()> EscDown;
     bool IsEscDown() const { return EscDown && EscDown(); }
+
+    // The view rectangle of the paint box's size at the current scale, centred on (cx, cy).
+    void SetViewCentre(double cx, double cy) {
+        VLeft = cx - VWidth / 2.0 / VScale;
+        VBottom = cy - VHeight / 2.0 / VScale;
+        VRight = cx + VWidth / 2.0 / VScale;
+        VTop = cy + VHeight / 2.0 / VScale;
+    }
 
     // View to pixel: halves round away from zero.
     int32_t PixX(double x) const { return RoundHalf((x - VLeft) * VScale); }

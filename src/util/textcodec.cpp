@@ -1,6 +1,6 @@
 #include "util/textcodec.h"
 
-#include "util/myfunc.h"
+#include "util/text_unit.h"
 
 #include <atomic>
 #include <fstream>

@@ -16,7 +16,7 @@
 #include "drawing/entity_index.h"
 #include "drawing/jgdata.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 
 namespace exact_checker {
 

@@ -11,7 +11,8 @@
 #include "app/hatch_window.h"
 #include "cli/headless_host.h"
 #include "drawing/interchange.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
+#include "util/text_unit.h"
 #include "util/textcodec.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include "render/canvas.h"
 #include "render/recording_glyph_engine.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/text_unit.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "render/canvas.h"
 #include "render/keep_picture.h"
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing_test_util.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 
 namespace {
 

@@ -73,9 +73,9 @@ TEST(Layers, TheRuleItself) {
     const Case cases[] = {
         {"util/textcodec.cpp", "codepage/codepage.h", true},
         {"codepage/posix/codepage_iconv.cpp", "codepage/codepage.h", true},
-        {"codepage/posix/codepage_iconv.cpp", "util/myfunc.h", false},
-        {"util/myfunc.cpp", "render/canvas.h", false},
-        {"render/text_draw.cpp", "util/myfunc.h", true},
+        {"codepage/posix/codepage_iconv.cpp", "util/text_number.h", false},
+        {"util/geometry.cpp", "render/canvas.h", false},
+        {"render/text_draw.cpp", "util/text_number.h", true},
         {"render/canvas.cpp", "platform/posix/glyph_freetype.h", false},
         {"platform/posix/glyph_freetype.cpp", "render/canvas.h", true},
         {"platform/posix/glyph_freetype.cpp", "app/hatch_window.h", true},

@@ -7,7 +7,7 @@
 #include "render/canvas.h"
 #include "render/text_draw.h"
 #include "text_test_util.h"
-#include "util/myfunc.h"
+#include "util/text_unit.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <fstream>
 
 #include "render/view.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
+#include "util/text_unit.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "codepage/codepage.h"
-#include "util/myfunc.h"
 
 namespace fs = std::filesystem;
 

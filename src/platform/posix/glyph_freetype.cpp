@@ -354,6 +354,105 @@ struct FreeTypeGlyphEngine::Impl {
     std::vector<Span> Render(const GlyphKey& key, FaceInfo* requested, uint32_t cp, bool half);
 };
 
+namespace {
+
+// Frame: x along the baseline from the cell's left edge, y up from the baseline, pixels.
+// Glyph units map into it by fx = a·gx + b·gy + c, fy = d·gx + e·gy + f.
+struct GlyphFrame {
+    double a, b, c, d, e, f, advance;
+};
+
+GlyphFrame FrameOf(const FaceInfo& fi, const FontScale& s, bool upright, bool italic,
+                   double horiAdvancePx) {
+    GlyphFrame g;
+    if (upright) {
+        // Turned a quarter left inside the cell: the em box's top at the start of the advance,
+        // its left side on the cell's descent side.
+        const double emBottom = -fi.winDesc * fi.upem / (fi.winAsc + fi.winDesc);
+        const double emTop = emBottom + fi.upem;
+        g = {0, -s.sx, emTop * s.sx, s.sy, 0, -fi.winDesc * s.sy, fi.upem * s.sx};
+    } else {
+        g = {s.sx, 0, 0, 0, s.sy, 0, horiAdvancePx};
+    }
+    if (italic) {   // shear along the baseline
+        g.a += kItalicShear * g.d;
+        g.b += kItalicShear * g.e;
+        g.c += kItalicShear * g.f;
+    }
+    return g;
+}
+
+// The outline and the bars as runs of set pixels, rows relative to the reference pixel.
+std::vector<Span> Rasterise(FT_Library lib, FT_Outline& outline,
+                            std::vector<std::array<FT_Vector, 4>>& bars) {
+    std::vector<Span> spans;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    if (outline.n_points == 0) box = {0, 0, 0, 0};
+    bool any = outline.n_points > 0;
+    for (const auto& q : bars)
+        for (const auto& v : q) {
+            if (!any) box = {v.x, v.y, v.x, v.y}, any = true;
+            box.xMin = std::min(box.xMin, v.x);
+            box.yMin = std::min(box.yMin, v.y);
+            box.xMax = std::max(box.xMax, v.x);
+            box.yMax = std::max(box.yMax, v.y);
+        }
+    if (!any) return {};
+    const long x0 = long(std::floor(box.xMin / 64.0)) - 1,
+               y0 = long(std::floor(box.yMin / 64.0)) - 1;
+    const long x1 = long(std::ceil(box.xMax / 64.0)) + 1, y1 = long(std::ceil(box.yMax / 64.0)) + 1;
+    const long w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0 || w > 20000 || h > 20000) return {};
+
+    FT_Bitmap bm{};
+    std::vector<unsigned char> buf(size_t((w + 7) / 8) * size_t(h));
+    bm.rows = unsigned(h);
+    bm.width = unsigned(w);
+    bm.pitch = int((w + 7) / 8);
+    bm.buffer = buf.data();
+    bm.num_grays = 2;
+    bm.pixel_mode = FT_PIXEL_MODE_MONO;
+    FT_Outline_Translate(&outline, -x0 * 64, -y0 * 64);
+    if (outline.n_points > 0) FT_Outline_Get_Bitmap(lib, &outline, &bm);
+    for (auto& q : bars) {
+        FT_Vector pts[4];
+        char tags[4];
+        short ends[1] = {3};
+        for (int i = 0; i < 4; ++i) {
+            pts[i] = {q[size_t(i)].x - x0 * 64, q[size_t(i)].y - y0 * 64};
+            tags[i] = FT_CURVE_TAG_ON;
+        }
+        FT_Outline bar{};
+        bar.n_contours = 1;
+        bar.n_points = 4;
+        bar.points = pts;
+        bar.tags = tags;
+        bar.contours = ends;
+        bar.flags = FT_OUTLINE_NONE;
+        // The bar's winding follows the turn of the frame; the even-odd rule fills it either way.
+        bar.flags |= FT_OUTLINE_EVEN_ODD_FILL;
+        FT_Outline_Get_Bitmap(lib, &bar, &bm);
+    }
+
+    // Bitmap row r covers the y-up band [y1-r-1, y1-r]: pixel row (y-down) r - y1 relative to
+    // the reference pixel, whose top-left corner is the cell's corner.
+    for (long r = 0; r < h; ++r) {
+        const unsigned char* row = buf.data() + size_t(r) * size_t(bm.pitch);
+        long c = 0;
+        while (c < w) {
+            while (c < w && !(row[c >> 3] & (0x80 >> (c & 7)))) ++c;
+            if (c >= w) break;
+            const long start = c;
+            while (c < w && (row[c >> 3] & (0x80 >> (c & 7)))) ++c;
+            spans.push_back({int32_t(r - y1), int32_t(x0 + start), int32_t(x0 + c)});
+        }
+    }
+    return spans;
+}
+
+}   // namespace
+
 std::vector<Span> FreeTypeGlyphEngine::Impl::Render(const GlyphKey& key, FaceInfo* requested,
                                                     uint32_t cp, bool half) {
     std::vector<Span> spans;
@@ -381,28 +480,10 @@ std::vector<Span> FreeTypeGlyphEngine::Impl::Render(const GlyphKey& key, FaceInf
     FT_Outline& outline = face->glyph->outline;
 
     const FontScale s = ScaleOf(*fi, key.height, key.width);
-    const double upem = fi->upem;
-    // Frame: x along the baseline from the cell's left edge, y up from the baseline, pixels.
-    // Glyph units map into it by fx = a·gx + b·gy + c, fy = d·gx + e·gy + f.
-    double a, b, c, d, e, f, advance;
-    if (upright) {
-        // Turned a quarter left inside the cell: the em box's top at the start of the advance,
-        // its left side on the cell's descent side.
-        const double emBottom = -fi->winDesc * upem / (fi->winAsc + fi->winDesc);
-        const double emTop = emBottom + upem;
-        a = 0, b = -s.sx, c = emTop * s.sx;
-        d = s.sy, e = 0, f = -fi->winDesc * s.sy;
-        advance = upem * s.sx;
-    } else {
-        a = s.sx, b = 0, c = 0;
-        d = 0, e = s.sy, f = 0;
-        advance = face->glyph->metrics.horiAdvance * s.sx;
-    }
-    if (key.flags & 1) {   // italic: shear along the baseline
-        a += kItalicShear * d;
-        b += kItalicShear * e;
-        c += kItalicShear * f;
-    }
+    const GlyphFrame fr =
+        FrameOf(*fi, s, upright, key.flags & 1, face->glyph->metrics.horiAdvance * s.sx);
+    const double a = fr.a, b = fr.b, c = fr.c, d = fr.d, e = fr.e, f = fr.f;
+    const double advance = fr.advance;
     if (key.weight >= 600) {
         const double strength = std::max(1.0, s.cellPx / 24);   // pixels added to every stroke
         FT_Outline_EmboldenXY(&outline, FT_Pos(std::lround(strength / s.sx)),
@@ -451,69 +532,7 @@ std::vector<Span> FreeTypeGlyphEngine::Impl::Render(const GlyphKey& key, FaceInf
         addBar(top - th, top);
     }
 
-    FT_BBox box;
-    FT_Outline_Get_CBox(&outline, &box);
-    if (outline.n_points == 0) box = {0, 0, 0, 0};
-    bool any = outline.n_points > 0;
-    for (const auto& q : bars)
-        for (const auto& v : q) {
-            if (!any) box = {v.x, v.y, v.x, v.y}, any = true;
-            box.xMin = std::min(box.xMin, v.x);
-            box.yMin = std::min(box.yMin, v.y);
-            box.xMax = std::max(box.xMax, v.x);
-            box.yMax = std::max(box.yMax, v.y);
-        }
-    if (!any) return spans;
-    const long x0 = long(std::floor(box.xMin / 64.0)) - 1,
-               y0 = long(std::floor(box.yMin / 64.0)) - 1;
-    const long x1 = long(std::ceil(box.xMax / 64.0)) + 1, y1 = long(std::ceil(box.yMax / 64.0)) + 1;
-    const long w = x1 - x0, h = y1 - y0;
-    if (w <= 0 || h <= 0 || w > 20000 || h > 20000) return spans;
-
-    FT_Bitmap bm{};
-    std::vector<unsigned char> buf(size_t((w + 7) / 8) * size_t(h));
-    bm.rows = unsigned(h);
-    bm.width = unsigned(w);
-    bm.pitch = int((w + 7) / 8);
-    bm.buffer = buf.data();
-    bm.num_grays = 2;
-    bm.pixel_mode = FT_PIXEL_MODE_MONO;
-    FT_Outline_Translate(&outline, -x0 * 64, -y0 * 64);
-    if (outline.n_points > 0) FT_Outline_Get_Bitmap(lib, &outline, &bm);
-    for (auto& q : bars) {
-        FT_Vector pts[4];
-        char tags[4];
-        short ends[1] = {3};
-        for (int i = 0; i < 4; ++i) {
-            pts[i] = {q[size_t(i)].x - x0 * 64, q[size_t(i)].y - y0 * 64};
-            tags[i] = FT_CURVE_TAG_ON;
-        }
-        FT_Outline bar{};
-        bar.n_contours = 1;
-        bar.n_points = 4;
-        bar.points = pts;
-        bar.tags = tags;
-        bar.contours = ends;
-        bar.flags = FT_OUTLINE_NONE;
-        // The bar's winding follows the turn of the frame; the even-odd rule fills it either way.
-        bar.flags |= FT_OUTLINE_EVEN_ODD_FILL;
-        FT_Outline_Get_Bitmap(lib, &bar, &bm);
-    }
-
-    // Bitmap row r covers the y-up band [y1-r-1, y1-r]: pixel row (y-down) r - y1 relative to
-    // the reference pixel, whose top-left corner is the cell's corner.
-    for (long r = 0; r < h; ++r) {
-        const unsigned char* row = buf.data() + size_t(r) * size_t(bm.pitch);
-        long c = 0;
-        while (c < w) {
-            while (c < w && !(row[c >> 3] & (0x80 >> (c & 7)))) ++c;
-            if (c >= w) break;
-            const long start = c;
-            while (c < w && (row[c >> 3] & (0x80 >> (c & 7)))) ++c;
-            spans.push_back({int32_t(r - y1), int32_t(x0 + start), int32_t(x0 + c)});
-        }
-    }
-    return spans;
+    return Rasterise(lib, outline, bars);
 }
 
 FreeTypeGlyphEngine::FreeTypeGlyphEngine() : impl_(std::make_unique<Impl>()) {

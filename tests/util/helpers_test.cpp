@@ -1,4 +1,6 @@
-#include "util/myfunc.h"
+#include "util/geometry.h"
+#include "util/text_number.h"
+#include "util/text_unit.h"
 
 #include <gtest/gtest.h>
 
@@ -290,39 +292,6 @@ TEST(IntToText, DecimalWithoutPadding) {
 
 // --- text helpers -------------------------------------------------------------------------
 
-TEST(TextHelpers, PositionsAndSlices) {
-    EXPECT_EQ(TextLen(u""), 0);
-    EXPECT_EQ(TextLen(u"a\U0001F600"), 3);   // a pair counts as two units
-    EXPECT_EQ(CharAt(u"a\U0001F600", 1), std::u16string(1, u'\xD83D'));
-
-    EXPECT_EQ(TextPos(u"b", u"abcb"), 1);
-    EXPECT_EQ(TextPos(u"cb", u"abcb"), 2);
-    EXPECT_EQ(TextPos(u"x", u"abc"), -1);
-    EXPECT_EQ(TextPos(u"", u"abc"), -1);
-    EXPECT_EQ(TextPos(u"a", u""), -1);
-    EXPECT_EQ(TextPos(u"file=", u"xfile=y"), 1);
-
-    EXPECT_EQ(TextFrom(u"file=abc", 5), u"abc");
-    EXPECT_EQ(TextFrom(u"file=", 5), u"");
-    EXPECT_EQ(TextFrom(u"ab", 9), u"");
-    EXPECT_EQ(TextFrom(u"ab", 0), u"ab");
-
-    const struct {
-        const char16_t* s;
-        int start, count;
-        const char16_t* want;
-    } mids[] = {
-        {u"ab", 1, 5, u"b"},           {u"", -1, 1, u""},
-        {u"abc", 0, 2, u"ab"},         {u"abc", -1, 2, u"a"},
-        {u"abc", 1, 0, u""},           {u"abc", 1, -3, u""},
-        {u"abc", 3, 1, u""},           {u"abc", -5, 2, u""},
-        {u"abc", 2, 2147483647, u"c"}, {u"abc", -2147483647 - 1, 2147483647, u""},
-    };
-    for (const auto& m : mids)
-        EXPECT_EQ(TextMid(m.s, m.start, m.count), std::u16string(m.want))
-            << m.start << "," << m.count;
-}
-
 TEST(TextHelpers, StripBlanksAndIsHankaku) {
     EXPECT_EQ(StripBlanks(u" a\u3000b\t\r\nc\x1F "), u"abc");
     EXPECT_EQ(StripBlanks(u" \u3000\t"), u"");
@@ -457,7 +426,7 @@ TEST(Geometry, EqualityToleranceIsInclusive) {
     EXPECT_FALSE(IsSamePoint(1, 2, 1 - 2e-10, 2));
 }
 
-TEST(Geometry, RotDistSwap) {
+TEST(Geometry, RotAndDist) {
     const double pi = 3.141592653589793;
     EXPECT_NEAR(RotPointX(2, 1, 1, 1, pi / 2), 1, 1e-15);
     EXPECT_NEAR(RotPointY(2, 1, 1, 1, pi / 2), 2, 1e-15);
@@ -465,10 +434,6 @@ TEST(Geometry, RotDistSwap) {
     EXPECT_NEAR(RotPointY(1, 3, 1, 1, -pi / 2), 1, 1e-15);
     EXPECT_NEAR(RotPointX(1, 3, 1, 1, -pi / 2), 3, 1e-15);
     EXPECT_EQ(GetDist(1, 1, 4, 5), 5.0);
-    double a = 1, b = 2;
-    SwapDbl(a, b);
-    EXPECT_EQ(a, 2.0);
-    EXPECT_EQ(b, 1.0);
 }
 
 TEST(Geometry, GetStrWidth) {
