@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/form_host.h"
-#include "util/text_number.h"
+#include "util/text_unit.h"
 
 class HeadlessHost : public FormHost {
 public:
