@@ -1,4 +1,5 @@
-// The settings file beside the program: 14 lines, UTF-8 with a byte-order mark, CR LF.
+// The settings file beside the program: 14 lines and the two of the exact hatch, UTF-8 with a
+// byte-order mark, CR LF. A file of 14 lines reads as both boxes checked.
 #include <array>
 #include <system_error>
 
@@ -18,8 +19,8 @@ struct Field {
     Fix fix;
 };
 
-// The 14 lines in the order of the file.
-std::array<Field, 14> Fields(TForm1& f) {
+// The 16 lines in the order of the file.
+std::array<Field, 16> Fields(TForm1& f) {
     return {{
         {&f.Fmx, nullptr, 50, Fix::None},
         {&f.Fmy, nullptr, 50, Fix::None},
@@ -35,6 +36,8 @@ std::array<Field, 14> Fields(TForm1& f) {
         {nullptr, &f.hat_p2, 0, Fix::Angle},
         {nullptr, &f.hat_p3, 1, Fix::Spacing},
         {nullptr, &f.hat_p4, 0, Fix::Angle},
+        {&f.hat_sn, nullptr, 1, Fix::None},
+        {&f.hat_tx, nullptr, 1, Fix::None},
     }};
 }
 
@@ -52,7 +55,7 @@ void Read(const Field& f, std::u16string_view text) {
 }   // namespace
 
 void TForm1::OpenDatFile() {
-    const std::array<Field, 14> fields = Fields(*this);
+    const std::array<Field, 16> fields = Fields(*this);
     for (const Field& f : fields) {
         if (f.i)
             *f.i = int(f.def);
