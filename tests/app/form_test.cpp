@@ -1,6 +1,7 @@
 // TForm1 against the in-memory host: start-up, settings file, keys, navigation, hatch, undo,
 // OK and Cancel.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +44,9 @@ struct FormTest : ::testing::Test {
     std::unique_ptr<TForm1> form;
 
     void SetUp() override {
+        // The process id too: test programs of several build trees may run at once.
         dir = fs::path(::testing::TempDir()) /
-              ("nh_form_" +
+              ("nh_form_" + std::to_string(getpid()) + "_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
