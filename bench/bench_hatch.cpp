@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <filesystem>
@@ -364,6 +365,81 @@ void BM_RunHatch(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_RunHatch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The window on the benchmark plan, fitted and painted, for the live preview.
+struct FormScene {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "nurihatch-bench-hover";
+    UnitGval g;
+    HeadlessHost host{kW, kH};
+    std::unique_ptr<TForm1> form;
+    FormScene() {
+        std::filesystem::create_directories(dir);
+        int entities = 0;
+        WriteFileAtomic(dir / "JWC_TEMP.TXT", EncodeAnsi(FloorPlan(entities)));
+        if (TheScene().glyphs.Ok()) g.Glyphs = &TheScene().glyphs;
+        form = std::make_unique<TForm1>(host, g, FormFiles::BesideProgram(dir / "nurihatch.exe"));
+        form->FormCreate();
+        form->FormShow();
+        form->PaintBox1Paint();
+    }
+    ~FormScene() {
+        form.reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+// The mouse moving onto a region, to the tinted frame ready to show; the print raster is
+// cached (rendered once before the runs). Between runs, not timed, the mouse rests in
+// another room, so that every run tints a new region. Arg 0: a room; 1: the whole outside of
+// the plan.
+void BM_Hover(benchmark::State& state) {
+    FormScene f;
+    Scene& s = TheScene();
+    const int x = state.range(0) == 0 ? s.x : 3, y = state.range(0) == 0 ? s.y : 3;
+    const int ox = f.g.PixX(((kClickCol - 1) * kRoomW + 1200) / 100);
+    const int oy = f.g.PixY((kClickRow * kRoomH + 1300) / 100);
+    f.form->PaintBox1MouseMove(0, ox, oy);
+    const int renders = f.form->PrintRenders();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.form->PaintBox1MouseMove(0, ox, oy);
+        state.ResumeTiming();
+        f.form->PaintBox1MouseMove(0, x, y);
+    }
+    if (f.form->PrintRenders() != renders) state.SkipWithError("the print raster was rendered");
+    size_t tinted = 0;
+    for (int yy = 0; yy < kH; ++yy)
+        for (int xx = 0; xx < kW; ++xx)
+            tinted += f.form->PaintBox().GetPixel(xx, yy) != f.form->RepBmp->GetPixel(xx, yy);
+    state.counters["tinted"] = double(tinted);
+}
+BENCHMARK(BM_Hover)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+
+// HatchAt on the cached print raster of the room with the gap tolerance closed in it, and the
+// lines added to the drawing: the click without the print render and the redraw.
+void BM_HatchAtCached(benchmark::State& state) {
+    FormScene f;
+    Scene& s = TheScene();
+    const Canvas print = f.form->PrintRaster();
+    Canvas c = print;
+    size_t spans = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c = print;
+        state.ResumeTiming();
+        HatchRequest req{.view = f.g,
+                         .x = s.x,
+                         .y = s.y,
+                         .toDrawing = HatchToDrawingScale(*f.form->JG),
+                         .gapsClosed = true,
+                         .leakSearch = 5};
+        req.families.push_back({1.0, 3.14159265358979 / 4});
+        const HatchResult r = HatchAt(c, req);
+        spans = r.spans.size();
+    }
+    state.counters["lines"] = double(spans);
+}
+BENCHMARK(BM_HatchAtCached)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
 
 }   // namespace
 

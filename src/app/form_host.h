@@ -27,6 +27,8 @@ enum class Ctl {
     ComboBox4,
     ComboBox5,   // angles (editable lists)
     Memo1,       // help text
+    Edit3,       // gap tolerance "隙間", paper mm
+    CheckBox7,   // live preview "プレビュー"
 };
 
 struct ScreenPoint {

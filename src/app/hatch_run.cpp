@@ -5,6 +5,7 @@
 #include "app/hatch_trace.h"
 #include "drawing/entity_index.h"
 #include "render/canvas.h"
+#include "render/view.h"
 
 HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
     HatchResult r;
@@ -16,10 +17,25 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
     auto stopped = [&](bool finished) { return !finished || EscIsDown(req.esc); };
 
     enter(HatchStage::Fill);
+    const double scale = req.view.VScale;
+    if (req.gap > 0 && !req.gapsClosed) {
+        const double gap = GapPixels(req.gap, scale);
+        DrawGapLines(raster, FindGapLines(raster, gap), gap);
+    }
     if (req.entities && req.textIslands) PaintTextIslands(raster, *req.entities, req.view);
     // The later stages look no further than the filled area's box.
     CanvasRect box;
     r.filled = FillRegion(raster, req.x, req.y, box);
+    r.leaks = r.filled && BoxTouchesEdge(box, raster);
+    if (r.leaks && req.leakSearch > 0 && scale > 0) {
+        // The fill only turned pixels blue, which the search fills over like white.
+        const LeakReport leak = FindLeak(raster, req.x, req.y, GapPixels(req.gap, scale),
+                                         GapPixels(req.leakSearch, scale));
+        if (leak.found) {
+            r.leakGaps = leak.gaps;
+            r.leakWidth = leak.width / scale;
+        }
+    }
 
     enter(HatchStage::Erode);
     if (stopped(ErodeRegion(raster, req.esc, box))) return r;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/hatch_gap.h"
 #include "app/hatch_lines.h"
 #include "app/hatch_polyline.h"
 #include "app/hatch_region.h"
@@ -28,7 +29,15 @@ struct HatchRequest {
     int x = 0, y = 0;       // the clicked pixel
     std::vector<HatchFamilySpec> families;
     double toDrawing = 1;   // view units to drawing units: see HatchToDrawingScale
-    EscPoll esc;            // polled inside every stage and after it
+    // Gaps in the raster up to this width in paper millimetres are closed before the fill,
+    // by straight lines the region's edge then follows; gapsClosed: the raster already has
+    // them (a cached raster).
+    double gap = 0;
+    bool gapsClosed = false;
+    // When the fill reaches the raster's edge, the gaps up to this width (paper mm) are
+    // searched for the narrowest ones it escapes by; 0: no search.
+    double leakSearch = 0;
+    EscPoll esc;   // polled inside every stage and after it
     std::function<void(HatchStage)> progress;
     // The displayed entities in drawing units (see EntityIndex); without them the ends stay
     // where the raster puts them and texts bound by their strokes.
@@ -42,10 +51,13 @@ struct HatchResult {
     std::vector<HatchSegment> spans;         // drawing units, in the order the families made them
     HatchStage reached = HatchStage::Fill;   // Done, or the stage Esc stopped
     bool filled = false;                     // false: the click was on black or off the raster
-    double area = 0;          // of the region, square drawing units (see AreaInSquareMetres)
-    bool cutAtEdge = false;   // the region reached the view's edge: it may be open
-    bool clickSpan = false;   // a span of the first family holds the click
-    SnapCounts snapped;       // ends moved onto entities and ends left at the raster's
+    double area = 0;                 // of the region, square drawing units (see AreaInSquareMetres)
+    bool cutAtEdge = false;          // the region reached the view's edge: it may be open
+    bool clickSpan = false;          // a span of the first family holds the click
+    SnapCounts snapped;              // ends moved onto entities and ends left at the raster's
+    bool leaks = false;              // the filled area reaches the raster's edge
+    std::vector<GapLine> leakGaps;   // the gaps it escapes by (pixels of the raster)
+    double leakWidth = -1;           // paper mm of the widest of them; -1: none found
     bool Interrupted() const { return reached != HatchStage::Done; }
 };
 

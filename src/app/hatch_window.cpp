@@ -74,6 +74,10 @@ const char16_t* StageText(HatchStage s) {
     }
 }
 
+// Gaps up to this width are looked for when a region leaks; a wider one means the click was
+// outside.
+constexpr double kMaxLeakMm = 5;
+
 const char16_t* const kHelp[] = {
     u"・外部変形ですので",
     u"　ブロック図形は",
@@ -133,7 +137,11 @@ std::u16string TForm1::CountersText() const {
            IntToText(Undo.AddArcN);
 }
 
-void TForm1::ShowStatus(std::u16string_view text) { host_.SetText(Ctl::LabelM, text); }
+void TForm1::ShowStatus(std::u16string_view text) {
+    status_ = text;
+    hoverStatus_ = false;
+    host_.SetText(Ctl::LabelM, text);
+}
 
 bool TForm1::CursorOver(Ctl c) { return host_.ControlScreenRect(c).Contains(host_.CursorPos()); }
 
@@ -192,6 +200,8 @@ void TForm1::FormShow() {
     host_.SetText(Ctl::ComboBox4, FloatToText(hat_p2));
     host_.SetText(Ctl::Edit2, FloatToText(hat_p3));
     host_.SetText(Ctl::ComboBox5, FloatToText(hat_p4));
+    host_.SetText(Ctl::Edit3, FloatToText(hat_gap));
+    host_.SetChecked(Ctl::CheckBox7, hat_preview != 0);
     switch (DrawingRead) {
         case ReadOutcome::Missing:
             ShowStatus(kMsgNoFile);
@@ -276,6 +286,8 @@ void TForm1::Button1Click() {
     hat_p2 = ReduceAngle(TextToFloat(host_.GetText(Ctl::ComboBox4)));
     hat_p3 = UsableSpacing(TextToFloat(host_.GetText(Ctl::Edit2)));
     hat_p4 = ReduceAngle(TextToFloat(host_.GetText(Ctl::ComboBox5)));
+    ReadGap();
+    hat_preview = host_.GetChecked(Ctl::CheckBox7) ? 1 : 0;
     // Without a drawing there is nothing to give back: OK closes like Cancel.
     if (HasDrawing() && !RunGaibuProc()) return;
     OKflag = true;
@@ -307,6 +319,77 @@ void TForm1::CheckBox3Click() {
 void TForm1::CheckBox4Click() {
     g_.GraAtt.DisplayHasen = !host_.GetChecked(Ctl::CheckBox4);
     Redraw();
+}
+
+void TForm1::CheckBox7Click() {
+    hat_preview = host_.GetChecked(Ctl::CheckBox7) ? 1 : 0;
+    if (!hat_preview && !hover_.Empty()) {
+        ClearHover();
+        host_.PresentPaintBox();
+    }
+}
+
+void TForm1::Edit3Change() { ReadGap(); }
+
+// "隙間" as typed: anything that is not a width from 0 to 10 paper mm counts as 0.
+void TForm1::ReadGap() {
+    double v = TextToFloat(host_.GetText(Ctl::Edit3));
+    if (!(v >= 0 && v <= 10)) v = 0;
+    if (v != hat_gap) {
+        ClearHover();   // it showed the region of the old tolerance
+        InvalidatePrintRaster();
+    }
+    hat_gap = v;
+}
+
+void TForm1::InvalidatePrintRaster() { printValid_ = false; }
+
+const Canvas& TForm1::PrintRaster() {
+    int w = 0, h = 0;
+    host_.GetPaintBoxSize(w, h);
+    if (printValid_ && printRaster_.Width() == w && printRaster_.Height() == h) return printRaster_;
+    const bool rb = DrawRB1;
+    g_.GraAtt.SetPrintMode(true, 0, 0, 0);
+    RedrawInto(printRaster_);   // off screen: the user never sees the print-mode picture
+    g_.GraAtt.SetPrintMode(false, 0, 0, 0);
+    DrawRB1 = rb;
+    const double gap = GapPixels(hat_gap, g_.VScale);
+    if (gap > 0) DrawGapLines(printRaster_, FindGapLines(printRaster_, gap), gap);
+    printValid_ = true;
+    ++printRenders_;
+    return printRaster_;
+}
+
+void TForm1::ClearHover() {
+    if (RepBmp) RestoreSpans(paintBox_, *RepBmp, hover_.spans);
+    hover_ = HoverRegion{};
+    if (!leakMarks_.empty()) DrawLeakMarks(paintBox_, leakMarks_);
+    if (hoverStatus_) ShowStatus(status_);
+}
+
+void TForm1::ShowHover(int x, int y) {
+    if (!JG || !FirstDrawFlag || !RepBmp || !hat_preview) return;
+    if (!host_.GetChecked(Ctl::CheckBox7)) return;
+    const Canvas& print = PrintRaster();
+    if (paintBox_.Width() != print.Width() || paintBox_.Height() != print.Height()) return;
+    // Still inside the tinted region: nothing changes.
+    for (const PixelSpan& sp : hover_.spans)
+        if (sp.y == y && x >= sp.x0 && x < sp.x1) return;
+    HoverRegion r = FindHoverRegion(print, x, y);
+    if (r.Empty() && hover_.Empty()) return;
+    RestoreSpans(paintBox_, *RepBmp, hover_.spans);
+    TintSpans(paintBox_, r.spans, r.leaks ? kLeakTint : kHoverTint);
+    if (!leakMarks_.empty()) DrawLeakMarks(paintBox_, leakMarks_);
+    hover_ = std::move(r);
+    if (hover_.leaks) {
+        const std::u16string keep = status_;
+        host_.SetText(Ctl::LabelM, LeakStatus(-1));
+        hoverStatus_ = true;
+        status_ = keep;
+    } else if (hoverStatus_) {
+        ShowStatus(status_);
+    }
+    host_.PresentPaintBox();
 }
 
 // --- keys ---------------------------------------------------------------------------------
@@ -381,9 +464,12 @@ void TForm1::PanByKey(int key, bool shift) {
 // --- hatch --------------------------------------------------------------------------------
 
 void TForm1::RunHatch(int x, int y) {
+    ClearHover();
+    leakMarks_.clear();
+    ReadGap();
+    hatchRaster_ = PrintRaster();
     g_.GraAtt.SetPrintMode(true, 0, 0, 0);
-    RedrawInto(hatchRaster_);   // off screen: the user never sees the print-mode picture
-    HatchRegion(x, y);
+    const HatchResult r = HatchRegion(x, y);
     g_.GraAtt.SetPrintMode(false, 0, 0, 0);
     g_.GraAtt.DisplayHatch = true;
     Redraw();
@@ -394,6 +480,14 @@ void TForm1::RunHatch(int x, int y) {
     if (host_.GetChecked(Ctl::CheckBox4)) {
         host_.SetChecked(Ctl::CheckBox4, false);
         CheckBox4Click();
+    }
+    if (r.leaks && !r.Interrupted() && !r.spans.empty()) {
+        ShowStatus(LeakStatus(r.leakWidth));
+        leakMarks_ = r.leakGaps;
+        if (!leakMarks_.empty()) {
+            DrawLeakMarks(paintBox_, leakMarks_);
+            host_.PresentPaintBox();
+        }
     }
 }
 
@@ -418,13 +512,16 @@ void TForm1::EndProcessing() {
     host_.DiscardQueuedUndoKeys();
 }
 
-void TForm1::HatchRegion(int x, int y) {
+HatchResult TForm1::HatchRegion(int x, int y) {
     const bool snap = host_.GetChecked(Ctl::CheckBox5);
     const bool islands = host_.GetChecked(Ctl::CheckBox6);
     HatchRequest req{.view = g_,
                      .x = x,
                      .y = y,
                      .toDrawing = HatchToDrawingScale(*JG),
+                     .gap = hat_gap,
+                     .gapsClosed = true,   // the cached print raster has them closed
+                     .leakSearch = kMaxLeakMm,
                      .esc = [this] { return PollEsc(); },
                      .progress =
                          [this](HatchStage s) {
@@ -448,12 +545,12 @@ void TForm1::HatchRegion(int x, int y) {
     req.snap = snap;
     req.textIslands = islands;
 
-    const HatchResult r = HatchAt(hatchRaster_, req);
+    HatchResult r = HatchAt(hatchRaster_, req);
     if (r.Interrupted()) {
         // The press is used up: it must not also remove the previous hatch.
         EndProcessing();
         ShowStatus(kMsgInterrupted);
-        return;
+        return r;
     }
     // A click that makes no line says why and records no undo entry, so that Delete always
     // takes away something the user sees.
@@ -461,11 +558,11 @@ void TForm1::HatchRegion(int x, int y) {
     LastCutAtEdge = false;
     if (!r.filled) {
         ShowStatus(kMsgOnLine);
-        return;
+        return r;
     }
     if (r.spans.empty()) {
         ShowStatus(kMsgTooSmall);
-        return;
+        return r;
     }
     AddHatchLines(*JG, r.spans, Undo);
     ++drawingVersion_;
@@ -473,6 +570,7 @@ void TForm1::HatchRegion(int x, int y) {
     LastArea = AreaInSquareMetres(r.area, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
     LastCutAtEdge = r.cutAtEdge;
     ShowStatus(DoneText(LastArea, r.cutAtEdge));
+    return r;
 }
 
 const EntityIndex& TForm1::Entities() {
@@ -523,6 +621,10 @@ void TForm1::RedrawInto(Canvas& target) {
 
 void TForm1::Redraw() {
     if (!FirstDrawFlag || !JG) return;
+    InvalidatePrintRaster();
+    hover_ = HoverRegion{};
+    leakMarks_.clear();
+    if (hoverStatus_) ShowStatus(status_);
     RedrawInto(paintBox_);
     RepBmp = std::make_unique<Canvas>(paintBox_);
     host_.PresentPaintBox();
@@ -599,7 +701,8 @@ void TForm1::FormResize() {
     Fmh = b.height;
     if (!FirstDrawFlag) return;
     host_.GetPaintBoxSize(g_.VWidth, g_.VHeight);
-    KeepCentre();   // no redraw: the paint box shows RepBmp until the next view change
+    KeepCentre();
+    Redraw();   // the preview at the new size, not the old picture in a corner
 }
 
 bool TForm1::FormMouseWheel(bool down, ScreenPoint pos) {
@@ -631,10 +734,22 @@ void TForm1::PaintBox1Paint() {
     SetPen(paintBox_, 0xFF0000, 0, 0);
     PixRect(paintBox_, 0, 0, w - 1, h - 1);
     paintBox_.Draw(0, 0, *RepBmp);
+    if (!hover_.Empty()) TintSpans(paintBox_, hover_.spans, hover_.leaks ? kLeakTint : kHoverTint);
+    if (!leakMarks_.empty()) DrawLeakMarks(paintBox_, leakMarks_);
+}
+
+void TForm1::PaintBox1MouseLeave() {
+    lastMoveX_ = lastMoveY_ = -1;
+    if (hover_.Empty()) return;
+    ClearHover();
+    host_.PresentPaintBox();
 }
 
 void TForm1::PaintBox1MouseDown(int state, int x, int y) {
     if (!JG || !FirstDrawFlag) return;
+    if (!hover_.Empty()) ClearHover();   // the tint never shows in a dragged picture
+    lastMoveX_ = x;
+    lastMoveY_ = y;
     if (!(MouseBtnState & (kMouseLeft | kMouseRight))) {
         MouseBtnX = x;
         MouseBtnY = y;
@@ -662,7 +777,13 @@ void TForm1::PaintBox1MouseMove(int /*state*/, int x, int y) {
         ClearCanvas(g_, paintBox_, paintBox_.Width(), paintBox_.Height());
         paintBox_.Draw(x - MouseBtnX, y - MouseBtnY, *WrkBmp);   // the picture follows the mouse
         host_.PresentPaintBox();
+    } else if (MouseBtnState == 0 && (x != lastMoveX_ || y != lastMoveY_)) {
+        // Windows repeats the last position after a click or a redraw: only a real move
+        // brings the tint back.
+        ShowHover(x, y);
     }
+    lastMoveX_ = x;
+    lastMoveY_ = y;
 }
 
 void TForm1::PaintBox1MouseUp(int /*state*/, int x, int y) {

@@ -2,6 +2,7 @@
 // pipeline and undo, and the output on OK — behind FormHost, so it runs with or without a
 // real window.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "app/form_host.h"
 #include "app/hatch_lines.h"
 #include "app/hatch_polyline.h"
+#include "app/hatch_preview.h"
+#include "app/hatch_run.h"
 #include "app/hatch_trace.h"
 #include "app/hatch_undo.h"
 #include "drawing/entity_index.h"
@@ -76,12 +79,15 @@ public:
     void PaintBox1MouseDown(int state, int x, int y);
     void PaintBox1MouseMove(int state, int x, int y);
     void PaintBox1MouseUp(int state, int x, int y);
+    void PaintBox1MouseLeave();
     void Button1Click();
     void Button2Click();
     void ComboBox1Change();
     void ComboBox2Change();
     void CheckBox3Click();
     void CheckBox4Click();
+    void CheckBox7Click();
+    void Edit3Change();
 
     // --- settings file ------------------------------------------------------------------
     void OpenDatFile();
@@ -100,11 +106,20 @@ public:
     void RunHatch(int x, int y);
     // Reads the hatch boxes, hatches the region of (x, y) on the print-mode raster and adds
     // the lines with their undo entry.
-    void HatchRegion(int x, int y);
+    HatchResult HatchRegion(int x, int y);
     void UndoHatch();
     void RedoHatch();
     // Writes the drawing as OK does; false when it was not written (the user was told why).
     bool RunGaibuProc();
+
+    // Tints the region a click at (x, y) would hatch over the preview, from the cached print
+    // raster; the mouse resting there with no button down.
+    void ShowHover(int x, int y);
+    // The print raster of the current view with the gaps up to "隙間" closed, rendered when the
+    // view, the drawing, the display switches or the tolerance changed since the last time.
+    const Canvas& PrintRaster();
+    // How often PrintRaster rendered (tests count renders).
+    int PrintRenders() const { return printRenders_; }
 
     // What the paint box shows.
     const Canvas& PaintBox() const { return paintBox_; }
@@ -132,7 +147,9 @@ public:
     // The last hatch: its area in square metres (-1: none) and whether the view's edge cut it.
     double LastArea = -1;
     bool LastCutAtEdge = false;
-    HatchUndo Undo;   // AddLineN, AddTenN, AddArcN, UndoL, UndoN
+    double hat_gap = 0;    // gap tolerance, paper mm (settings line 17)
+    int hat_preview = 1;   // live preview on (settings line 18)
+    HatchUndo Undo;        // AddLineN, AddTenN, AddArcN, UndoL, UndoN
     std::unique_ptr<TJGdata> JG;
 
     // How start-up found JWC_TEMP.TXT; without a drawing clicks and OK do nothing.
@@ -149,6 +166,9 @@ private:
     void PanByKey(int key, bool shift);
     void KeepCentre();
     bool CursorOver(Ctl c);
+    void ClearHover();
+    void ReadGap();
+    void InvalidatePrintRaster();
 
     // The displayed entities for the exact hatch, rebuilt when the drawing or the display
     // switches changed since it was built.
@@ -168,4 +188,12 @@ private:
     Canvas paintBox_;
     Canvas hatchRaster_;
     bool escSeen_ = false;   // Esc was found down since the processing began
+    Canvas printRaster_;
+    bool printValid_ = false;
+    int printRenders_ = 0;
+    HoverRegion hover_;                     // tinted on paintBox_ now
+    bool hoverStatus_ = false;              // the status shows the hovered region's leak
+    std::u16string status_;                 // the last status shown by anything but the hover
+    std::vector<GapLine> leakMarks_;        // red on the preview until the next action
+    int lastMoveX_ = -1, lastMoveY_ = -1;   // where the mouse was last seen over the preview
 };

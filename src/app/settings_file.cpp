@@ -1,5 +1,6 @@
-// The settings file beside the program: 14 lines and the two of the exact hatch, UTF-8 with a
-// byte-order mark, CR LF. A file of 14 lines reads as both boxes checked.
+// The settings file beside the program: 14 lines, the two of the exact hatch, then "隙間" and
+// "プレビュー"; UTF-8 with a byte-order mark, CR LF. A shorter file leaves the later settings
+// at their defaults (a file of 14 lines reads as both exact-hatch boxes checked).
 #include <array>
 #include <system_error>
 
@@ -11,7 +12,7 @@ namespace {
 
 // A field of the settings file: an integer or a real, its default, and how a value read from
 // the file is corrected.
-enum class Fix { None, AtLeast320, Spacing, Angle };
+enum class Fix { None, AtLeast320, Spacing, Angle, Gap, OnOff };
 struct Field {
     int* i;
     double* d;
@@ -19,8 +20,8 @@ struct Field {
     Fix fix;
 };
 
-// The 16 lines in the order of the file.
-std::array<Field, 16> Fields(TForm1& f) {
+// The 18 lines in the order of the file.
+std::array<Field, 18> Fields(TForm1& f) {
     return {{
         {&f.Fmx, nullptr, 50, Fix::None},
         {&f.Fmy, nullptr, 50, Fix::None},
@@ -38,6 +39,8 @@ std::array<Field, 16> Fields(TForm1& f) {
         {nullptr, &f.hat_p4, 0, Fix::Angle},
         {&f.hat_sn, nullptr, 1, Fix::None},
         {&f.hat_tx, nullptr, 1, Fix::None},
+        {nullptr, &f.hat_gap, 0, Fix::Gap},
+        {&f.hat_preview, nullptr, 1, Fix::OnOff},
     }};
 }
 
@@ -45,17 +48,19 @@ void Read(const Field& f, std::u16string_view text) {
     if (f.i) {
         *f.i = TextToInt(text);
         if (f.fix == Fix::AtLeast320 && *f.i < 320) *f.i = 320;
+        if (f.fix == Fix::OnOff) *f.i = *f.i != 0 ? 1 : 0;
     } else {
         *f.d = TextToFloat(text);
         if (f.fix == Fix::Spacing) *f.d = UsableSpacing(*f.d);
         if (f.fix == Fix::Angle) *f.d = ReduceAngle(*f.d);
+        if (f.fix == Fix::Gap && !(*f.d >= 0 && *f.d <= 10)) *f.d = 0;
     }
 }
 
 }   // namespace
 
 void TForm1::OpenDatFile() {
-    const std::array<Field, 16> fields = Fields(*this);
+    const std::array<Field, 18> fields = Fields(*this);
     for (const Field& f : fields) {
         if (f.i)
             *f.i = int(f.def);

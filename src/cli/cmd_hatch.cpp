@@ -21,7 +21,7 @@ const char kHatchUsage[] =
     "usage: nurihatch-cli hatch IN -o OUT [--size WxH] [--spacing D] [--angle A] [--cross]\n"
     "                           [--spacing2 D] [--angle2 A] [--color INDEX] [--ltype INDEX]\n"
     "                           [--snap on|off] [--text-islands on|off]\n"
-    "                           [--png AFTER.png] ACTION...\n"
+    "                           [--gap MM] [--png AFTER.png] ACTION...\n"
     "  ACTION: --click X,Y (left press and release at that paint-box pixel) | --undo (Delete)\n";
 
 int HatchUsage(const std::string& why) {
@@ -38,7 +38,7 @@ struct Options {
     std::string in, out, png;
     int width = 1024, height = 768;
     // The texts of the window's boxes: they are read there as the user typed them.
-    std::u16string spacing = u"1", angle = u"0", spacing2 = u"1", angle2 = u"0";
+    std::u16string spacing = u"1", angle = u"0", spacing2 = u"1", angle2 = u"0", gap = u"0";
     bool cross = false;
     bool snap = true, textIslands = true;   // "線に合わせる", "文字を避ける"
     int color = 0, ltype = 0;
@@ -85,6 +85,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             else if (a == "--snap" || a == "--text-islands") {
                 if (v != "on" && v != "off") return a + " wants on or off";
                 (a == "--snap" ? o.snap : o.textIslands) = v == "on";
+            } else if (a == "--gap") {
+                o.gap = Utf8ToUtf16(v);
             } else if (a == "--size") {
                 if (!ParsePictureSize(v, o.width, o.height))
                     return "bad --size " + v + ": " + kPictureSizeRule;
@@ -141,6 +143,8 @@ int HatchCommand(int argc, char** argv) {
     host.SetChecked(Ctl::CheckBox2, o.cross);
     host.SetChecked(Ctl::CheckBox5, o.snap);
     host.SetChecked(Ctl::CheckBox6, o.textIslands);
+    host.SetText(Ctl::Edit3, o.gap);
+    form.Edit3Change();
     host.SetItemIndex(Ctl::ComboBox1, o.color);
     form.ComboBox1Change();
     host.SetItemIndex(Ctl::ComboBox2, o.ltype);

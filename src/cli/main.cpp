@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/hatch_preview.h"
 #include "cli/cli_common.h"
 #include "cli/png_writer.h"
 #include "drawing/drawing_units.h"
@@ -28,12 +29,15 @@ const char kUsage[] =
     "does\n"
     "  nurihatch-cli dump IN                 print the drawing read from IN as JSON\n"
     "  nurihatch-cli render IN -o OUT.png [--size WxH] [--print] [--grid SPACING]\n"
+    "                                        [--hover X,Y] [--gap MM]\n"
     "                                        fit IN into a WxH preview (default 1024x768) and\n"
     "                                        draw it as the window does; --print in print mode,\n"
-    "                                        --grid with a grid of SPACING paper millimetres\n"
+    "                                        --grid with a grid of SPACING paper millimetres,\n"
+    "                                        --hover with the tint of the mouse resting at X,Y,\n"
+    "                                        gaps up to MM paper millimetres closed\n"
     "  nurihatch-cli hatch IN -o OUT [--size WxH] [--spacing D] [--angle A] [--cross]\n"
     "                      [--spacing2 D] [--angle2 A] [--color INDEX] [--ltype INDEX]\n"
-    "                      [--png AFTER.png] ACTION...\n"
+    "                      [--gap MM] [--png AFTER.png] ACTION...\n"
     "                                        run the window's hatch on IN and write OUT as OK\n"
     "                                        does; ACTION is --click X,Y or --undo (Delete)\n";
 
@@ -83,8 +87,9 @@ int Dump(const std::vector<std::string>& args) {
 int Render(const std::vector<std::string>& args) {
     std::string in, out;
     int w = 1024, h = 768;
-    bool print = false, grid = false;
-    double spacing = 0;
+    bool print = false, grid = false, hover = false;
+    double spacing = 0, gap = 0;
+    int hx = 0, hy = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-o" && i + 1 < args.size()) {
@@ -99,6 +104,19 @@ int Render(const std::vector<std::string>& args) {
             if (!(spacing > 0))
                 return Fail("bad --grid " + args[i] + ": expected a positive spacing");
             grid = true;
+        } else if (a == "--hover" && i + 1 < args.size()) {
+            const std::string v = args[++i];
+            const size_t c = v.find(',');
+            const std::string l = v.substr(0, c), r = c == std::string::npos ? "" : v.substr(c + 1);
+            hx = TextToInt(std::string_view(l));
+            hy = TextToInt(std::string_view(r));
+            if (c == std::string::npos || (hx == 0 && l != "0") || (hy == 0 && r != "0"))
+                return Fail("bad --hover " + v + ": expected X,Y");
+            hover = true;
+        } else if (a == "--gap" && i + 1 < args.size()) {
+            gap = TextToFloat(std::string_view(args[++i]));
+            if (!(gap >= 0 && gap <= 10))
+                return Fail("bad --gap " + args[i] + ": expected 0 to 10 paper millimetres");
         } else if (in.empty() && !a.starts_with("-")) {
             in = a;
         } else {
@@ -128,6 +146,20 @@ int Render(const std::vector<std::string>& args) {
         Canvas cv(w, h);
         FitViewToExtents(jg, g, w, h);
         RedrawPreview(jg, g, cv, pg);
+        if (hover) {
+            // As the window does with the mouse at rest: the region on the print raster with
+            // its gaps closed, tinted over the picture.
+            UnitGval gp = g;
+            gp.GraAtt.SetPrintMode(true, 0, 0, 0);
+            Canvas printRaster(w, h);
+            RedrawPreview(jg, gp, printRaster, pg);
+            const double px = GapPixels(gap, g.VScale);
+            if (px > 0) DrawGapLines(printRaster, FindGapLines(printRaster, px), px);
+            const HoverRegion r = FindHoverRegion(printRaster, hx, hy);
+            TintSpans(cv, r.spans, r.leaks ? kLeakTint : kHoverTint);
+            std::printf("hover %d,%d\t%s\n", hx, hy,
+                        r.leaks ? Utf16ToUtf8(LeakStatus(-1)).c_str() : "");
+        }
         if (!WritePng(cv, out, err)) return Fail(err);
     } catch (const std::bad_alloc&) {
         return Fail("not enough memory for a " + std::to_string(w) + "x" + std::to_string(h) +

@@ -127,6 +127,8 @@ TEST_F(FormTest, SettingsFileDefaultsAndCorrections) {
         std::string file;   // empty: no file
         int fmx, fmy, fmw, fmh;
         double p1, p3, grdn;
+        double gap = 0;
+        int preview = 1;
     } cases[] = {
         {"none", "", 50, 50, 480, 480, 1, 1, 10},
         {"three lines", "100\r\n120\r\n200\r\n", 100, 120, 320, 480, 1, 1, 10},
@@ -135,8 +137,10 @@ TEST_F(FormTest, SettingsFileDefaultsAndCorrections) {
          400, 400, 1, 1, 0.5},
         {"utf-8 mark, LF, extra lines",
          "\xEF\xBB\xBF"
-         "5\n6\n700\n600\n1\n2.5\n3\n4\n-1\n1\n2\n3\n4\n5\n99\n",
-         5, 6, 700, 600, 2, 4, 2.5},
+         "5\n6\n700\n600\n1\n2.5\n3\n4\n-1\n1\n2\n3\n4\n5\n0\n1\n0.6\n0\n99\n",
+         5, 6, 700, 600, 2, 4, 2.5, 0.6, 0},
+        {"gap out of range", "1\n2\n400\n400\n0\n1\n0\n0\n0\n0\n1\n0\n1\n0\n1\n1\n-3\n", 1, 2, 400,
+         400, 1, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +154,8 @@ TEST_F(FormTest, SettingsFileDefaultsAndCorrections) {
         EXPECT_EQ(f.hat_p1, c.p1);
         EXPECT_EQ(f.hat_p3, c.p3);
         EXPECT_EQ(f.grdn, c.grdn);
+        EXPECT_EQ(f.hat_gap, c.gap);
+        EXPECT_EQ(f.hat_preview, c.preview);
     }
 }
 
@@ -160,13 +166,15 @@ TEST_F(FormTest, OkWritesDrawingAndSettings) {
     host.text[Ctl::ComboBox4] = u"45";
     host.checked[Ctl::CheckBox2] = true;
     host.SetItemIndex(Ctl::ComboBox1, 3);
+    host.text[Ctl::Edit3] = u"0.25";
+    host.checked[Ctl::CheckBox7] = false;
     form->grdn = 0.5 * 100;   // the spacing in drawing units, as start-up leaves it
     Ok();
     EXPECT_EQ(host.text[Ctl::Edit1], u"abc");   // the box is not corrected, the value is
     EXPECT_EQ(Slurp(Dat()),
               "\xEF\xBB\xBF"
               "10\r\n20\r\n700\r\n500\r\n0\r\n0.5\r\n3\r\n0\r\n-1\r\n1\r\n1\r\n45\r\n1\r\n0\r\n"
-              "1\r\n1\r\n");
+              "1\r\n1\r\n0.25\r\n0\r\n");
     const std::string out = Slurp(Temp());
     EXPECT_EQ(out.substr(0, 4), "hd\r\n");
     EXPECT_NE(out.find("ci 1500 2000 400\r\n"), std::string::npos);
@@ -295,12 +303,16 @@ TEST_F(FormTest, NavigationArithmetic) {
     EXPECT_NEAR(m0.l - g.VLeft, 20 / m0.s, 1e-9);
     EXPECT_NEAR(m0.b - g.VBottom, 20 / m0.s, 1e-9);
 
-    // A resize keeps centre and scale and does not render.
+    // A resize keeps centre and scale and shows the preview at the new size at once.
     const View r0 = Now();
     const int presented = host.presented;
     host.Resize(800, 600);
     form->FormResize();
-    EXPECT_EQ(host.presented, presented);
+    EXPECT_EQ(host.presented, presented + 1);
+    EXPECT_EQ(form->PaintBox().Width(), 800);
+    EXPECT_EQ(form->PaintBox().Height(), 600);
+    EXPECT_EQ(form->PaintBox().GetPixel(400, 300), 0xFFFFFFu);   // the room's middle, drawn
+    EXPECT_NE(form->PaintBox().GetPixel(400, int(300 + 20 * r0.s)), 0xFFFFFFu);   // its wall
     EXPECT_DOUBLE_EQ(g.VScale, r0.s);
     EXPECT_NEAR((g.VLeft + g.VRight) / 2, (r0.l + r0.r) / 2, 1e-9);
     EXPECT_NEAR(g.VRight - g.VLeft, 800 / r0.s, 1e-9);
@@ -679,7 +691,8 @@ TEST_F(FormTest, AnglesAndSpacingsAreReducedAsReadAndSavedAsUsed) {
         Ok();
         const std::u16string saved = DecodeAnsi(Slurp(Dat()).substr(3));
         const std::vector<std::u16string_view> lines = SplitLines(saved);
-        ASSERT_EQ(lines.size(), 16u);   // the 14 and the two boxes of the exact hatch
+        ASSERT_EQ(lines.size(),
+                  18u);   // the 14, the two boxes of the exact hatch, 隙間, プレビュー
         EXPECT_EQ(TextToFloat(lines[10]), c.savedSpacing);
         EXPECT_EQ(TextToFloat(lines[11]), c.savedAngle);
         EXPECT_EQ(lines[11], FloatToText(c.savedAngle));
@@ -690,6 +703,117 @@ TEST_F(FormTest, AnglesAndSpacingsAreReducedAsReadAndSavedAsUsed) {
         EXPECT_EQ(host.text[Ctl::Edit1], FloatToText(c.savedSpacing));
         EXPECT_EQ(host.text[Ctl::ComboBox4], FloatToText(c.savedAngle));
     }
+}
+
+// --- gaps, leaks and the live preview ---------------------------------------------------------
+
+// The room with an opening of 100 (one paper millimetre) in its bottom wall, 2000 from the left.
+const std::string kGapRoom =
+    "hq\r\nhs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
+    "lg0\r\nly1\r\nlc2\r\nlt1\r\n"
+    "0 0 2000 0\r\n2100 0 6000 0\r\n6000 0 6000 4000\r\n6000 4000 0 4000\r\n0 4000 0 0\r\n";
+
+// The pixels where the paint box differs from the preview it was drawn from.
+std::vector<std::pair<int, int>> Changed(const Canvas& shown, const Canvas& base) {
+    std::vector<std::pair<int, int>> v;
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x)
+            if (shown.GetPixel(x, y) != base.GetPixel(x, y)) v.push_back({x, y});
+    return v;
+}
+
+// The pixels a click at (x, y) fills on the print raster.
+std::vector<std::pair<int, int>> Filled(const Canvas& print, int x, int y) {
+    Canvas c = print;
+    FillRegion(c, x, y);
+    std::vector<std::pair<int, int>> v;
+    for (int yy = 0; yy < c.Height(); ++yy)
+        for (int xx = 0; xx < c.Width(); ++xx)
+            if (c.GetPixel(xx, yy) == kHatchFill && print.GetPixel(xx, yy) != kHatchFill)
+                v.push_back({xx, yy});
+    return v;
+}
+
+uint32_t Blend(uint32_t colour, uint32_t tint) {
+    return ((colour & 0xFEFEFEu) >> 1) + ((tint & 0xFEFEFEu) >> 1);
+}
+
+TEST_F(FormTest, HoverTintsWhatAClickFillsAndRendersThePrintRasterOnce) {
+    Start(kGapRoom);
+    ASSERT_TRUE(host.checked[Ctl::CheckBox7]);   // on by default
+    const int renders = form->PrintRenders();
+    for (int k = 0; k < 20; ++k) form->PaintBox1MouseMove(0, 400 + k, 300 + k);
+    EXPECT_EQ(form->PrintRenders(), renders + 1);
+    // The opening lets the room's region reach the view's edge: the leak tint and status.
+    EXPECT_EQ(host.text[Ctl::LabelM], u"領域が閉じていません");
+    std::vector<std::pair<int, int>> tinted = Changed(form->PaintBox(), *form->RepBmp);
+    EXPECT_EQ(tinted, Filled(form->PrintRaster(), 419, 319));
+    EXPECT_EQ(form->PaintBox().GetPixel(5, 5), Blend(0xFFFFFF, kLeakTint));
+
+    // A tolerance wider than the opening closes it: a new print raster, the room alone tinted.
+    host.text[Ctl::Edit3] = u"1.2";
+    form->Edit3Change();
+    form->PaintBox1MouseMove(0, 410, 310);
+    EXPECT_EQ(form->PrintRenders(), renders + 2);
+    EXPECT_EQ(host.text[Ctl::LabelM], u"ハッチを行う箇所をクリックして下さい。");
+    tinted = Changed(form->PaintBox(), *form->RepBmp);
+    EXPECT_EQ(tinted, Filled(form->PrintRaster(), 410, 310));
+    EXPECT_EQ(form->PaintBox().GetPixel(410, 310), Blend(0xFFFFFF, kHoverTint));
+    EXPECT_EQ(form->PaintBox().GetPixel(5, 5), 0xFFFFFFu);
+    const int wallY = g.PixY(0);
+    for (const auto& [x, y] : tinted) ASSERT_LT(y, wallY);
+    // Leaving the paint box takes the tint away; coming back brings it again.
+    form->PaintBox1MouseLeave();
+    EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
+    form->PaintBox1MouseMove(0, 410, 310);
+    EXPECT_EQ(Changed(form->PaintBox(), *form->RepBmp), tinted);
+
+    // The click hatches that region: every line ends inside the room, on the closing line at
+    // the opening; the tint is gone.
+    Click(410, 310);
+    EXPECT_EQ(host.text[Ctl::LabelM], u"完了しました：ハッチを行う箇所をクリックして下さい。");
+    ASSERT_GT(form->Undo.AddLineN, 0);
+    const TJGdata& jg = *form->JG;
+    for (int i = 5; i < jg.EntLineN; ++i) {   // after the room's five walls
+        const TJwwEntLine& l = jg.EntLine.v[size_t(i)];
+        EXPECT_GT(std::min(l.y1, l.y2), -2 * 100 / g.VScale);
+        EXPECT_LT(std::max(l.y1, l.y2), 4000.0);
+    }
+    EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
+
+    // Off: the mouse tints nothing.
+    host.checked[Ctl::CheckBox7] = false;
+    form->CheckBox7Click();
+    form->PaintBox1MouseMove(0, 420, 320);
+    EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
+}
+
+TEST_F(FormTest, LeakIsMarkedUntilTheNextActionAndAClickOutsideMarksNothing) {
+    Start(kGapRoom);
+    Click(410, 310);
+    EXPECT_EQ(host.text[Ctl::LabelM], u"領域が閉じていません：約 1 mm");
+    // The marks are red and lie on the opening in the bottom wall, 20 to 21 paper mm from the
+    // left; nothing else differs from the preview.
+    const std::vector<std::pair<int, int>> marks = Changed(form->PaintBox(), *form->RepBmp);
+    ASSERT_FALSE(marks.empty());
+    const int wallY = g.PixY(0);
+    for (const auto& [x, y] : marks) {
+        ASSERT_EQ(form->PaintBox().GetPixel(x, y), kLeakMark);
+        ASSERT_LE(std::abs(y - wallY), 1);
+        ASSERT_GE(x, g.PixX(20) - 1);
+        ASSERT_LE(x, g.PixX(21) + 1);
+    }
+    // A repaint keeps them; the next action (Delete) takes them away.
+    form->PaintBox1Paint();
+    EXPECT_EQ(Changed(form->PaintBox(), *form->RepBmp), marks);
+    host.cursor = {500, 300};
+    Key(kKeyDelete);
+    EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
+
+    // Outside everything no tolerance up to 5 mm closes the region: no mark, no width.
+    Click(5, 5);
+    EXPECT_EQ(host.text[Ctl::LabelM], u"領域が閉じていません");
+    EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
 }
 
 }   // namespace

@@ -142,6 +142,9 @@ start() {
   timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool mousemove "$cx" "$cy"
   sleep 0.3
+  # Rest on the status line, not the preview: the mouse resting there would tint it.
+  xdotool mousemove "$cx" $((by + bh + 8))
+  sleep 0.5
 }
 
 # Waits at most 30 s for the program to end.
@@ -235,7 +238,7 @@ n_hatch=$(hatch_lines "$out" | wc -l)
 outside=$(hatch_lines "$out" | awk '{for (i = 1; i <= 4; i++) { lim = (i % 2) ? 100 : 60; if ($i < -0.5 || $i > lim + 0.5) {print; next} }}' | head -3)
 [ -z "$outside" ]; check "every hatch line lies inside the rectangle" $? "$outside"
 dat="$d/nurihatch.dat"
-[ -f "$dat" ] && [ "$(tr -d '\r' <"$dat" | wc -l)" -eq 16 ]; check "the settings file holds its 16 lines" $?
+[ -f "$dat" ] && [ "$(tr -d '\r' <"$dat" | wc -l)" -eq 18 ]; check "the settings file holds its 18 lines" $?
 [ "$(head -c 3 "$dat" | od -An -tx1 | tr -d ' \n')" = "efbbbf" ]; check "the settings file is UTF-8 with a mark" $?
 
 echo "hatch and Cancel"
@@ -339,6 +342,33 @@ shot "$shots/9-no-drawing.png"
 key Return
 finish; check "Enter (OK) ends the program" $?
 [ "$(ls "$d")" = "nurihatch.exe" ]; check "no file is created" $? "$(ls "$d")"
+
+echo "live preview"
+d=$(run_dir hover)
+start "$d"; check "window appears" $?
+before=$(box_mean)
+xdotool mousemove $((cx + 7)) $((cy + 5))
+wait_change "$before"; check "the mouse resting over the rectangle tints the preview" $?
+sleep 0.3
+shot "$shots/7-hover.png"
+# The tint (white blended half-way with the preview colour) covers the rectangle and nothing
+# else: its box keeps off the paint box's edges, has the rectangle's proportions (100 x 60),
+# and most of it is tinted (the text is not).
+convert "$shots/7-hover.png" -crop "${bw}x${bh}+${bx}+${by}" +repage "$work/hover.png"
+tint='#AFDFFE'
+read -r tw th tx ty <<<"$(convert "$work/hover.png" -fill black +opaque "$tint" -trim -format '%w %h %X %Y' info: 2>/dev/null)"
+tx=${tx#+}; ty=${ty#+}
+n_tint=$(convert "$work/hover.png" -fill black +opaque "$tint" -fill white -opaque "$tint" -format '%[fx:round(mean*w*h)]' info:)
+ok=1
+[ "${tw:-0}" -gt $((bw / 2)) ] && [ "${th:-0}" -gt $((bh / 3)) ] || ok=0
+[ "${tx:-0}" -gt 3 ] && [ "${ty:-0}" -gt 3 ] && [ $((tx + tw)) -lt $((bw - 3)) ] && [ $((ty + th)) -lt $((bh - 3)) ] || ok=0
+[ $((tw * 60 * 10)) -gt $((th * 100 * 9)) ] && [ $((tw * 60 * 10)) -lt $((th * 100 * 11)) ] || ok=0
+[ "${n_tint:-0}" -gt $((tw * th * 8 / 10)) ] || ok=0
+[ "$ok" -eq 1 ]; check "the rectangle is tinted and nothing else" $? "box ${tw}x${th}+${tx}+${ty} of ${bw}x${bh}, $n_tint tinted"
+xdotool mousemove "$cx" $((by + bh + 8))
+wait_equal "$before"; check "leaving the preview takes the tint away" $?
+key alt+F4
+finish; check "closing ends the program" $?
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -24,7 +24,7 @@ constexpr COLORREF kBackColor = 0xFFFFFF;   // around a canvas smaller than its 
 
 // The form as designed, in pixels at 96 DPI.
 constexpr int kClientW = 499, kClientH = 393;
-constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 270;
+constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 316;
 // The smallest window: the settings' 320, and room for the hatch settings above the counters
 // and the status line above the buttons.
 constexpr int kMinWindow = 320;
@@ -212,6 +212,10 @@ void MainForm::CreateControls() {
     caption(u"°");
     MakeChild(Ctl::CheckBox5, WC_BUTTONW, W(u"線に合わせる"), check, 0, p4);
     MakeChild(Ctl::CheckBox6, WC_BUTTONW, W(u"文字を避ける"), check, 0, p4);
+    caption(u"隙間：");
+    MakeChild(Ctl::Edit3, WC_EDITW, L"", edit, WS_EX_CLIENTEDGE, p4);
+    caption(u"図寸mm");
+    MakeChild(Ctl::CheckBox7, WC_BUTTONW, W(u"プレビュー"), check, 0, p4);
 
     HWND memo = MakeChild(
         Ctl::Memo1, WC_EDITW, L"",
@@ -221,6 +225,7 @@ void MainForm::CreateControls() {
 
     SendMessageW(Ctrl(Ctl::Edit1), EM_LIMITTEXT, 12, 0);
     SendMessageW(Ctrl(Ctl::Edit2), EM_LIMITTEXT, 12, 0);
+    SendMessageW(Ctrl(Ctl::Edit3), EM_LIMITTEXT, 12, 0);
     for (Ctl c : {Ctl::ComboBox4, Ctl::ComboBox5}) {
         for (const char16_t* a : {u"0", u"30", u"45", u"60", u"90", u"120", u"135", u"150", u"180",
                                   u"-30", u"-45", u"-60", u"-90", u"-120", u"-135", u"-150"})
@@ -230,8 +235,8 @@ void MainForm::CreateControls() {
         SendMessageW(Ctrl(c), CB_SETMINVISIBLE, 8, 0);
 
     // Numbers only: the input method stays off in the lists and the boxes.
-    for (Ctl c :
-         {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5, Ctl::Edit1, Ctl::Edit2}) {
+    for (Ctl c : {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5, Ctl::Edit1,
+                  Ctl::Edit2, Ctl::Edit3}) {
         ImmAssociateContext(Ctrl(c), nullptr);
         COMBOBOXINFO ci{};
         ci.cbSize = sizeof ci;
@@ -309,6 +314,10 @@ void MainForm::Layout() {
     place(captions_[9], Scale(159), Scale(201), Scale(24), lh);
     place(Ctrl(Ctl::CheckBox5), Scale(8), Scale(228), Scale(161), Scale(17));
     place(Ctrl(Ctl::CheckBox6), Scale(8), Scale(248), Scale(161), Scale(17));
+    place(captions_[10], Scale(8), Scale(272), Scale(44), lh);
+    place(Ctrl(Ctl::Edit3), Scale(52), Scale(268), Scale(77), editH);
+    place(captions_[11], Scale(133), Scale(272), Scale(56), lh);
+    place(Ctrl(Ctl::CheckBox7), Scale(8), Scale(294), Scale(161), Scale(17));
 }
 
 void MainForm::Show(int cmdShow) {
@@ -376,6 +385,9 @@ LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
             Layout();
             Run([&] { form_->FormResize(); });
             if (HWND pb = Ctrl(Ctl::PaintBox1)) InvalidateRect(pb, nullptr, FALSE);
+            // A centred static repaints only what the resize uncovered, leaving the old text
+            // beside the new one: repaint all of it.
+            if (HWND st = Ctrl(Ctl::LabelM)) InvalidateRect(st, nullptr, TRUE);
             return 0;
         case WM_GETMINMAXINFO: {
             // Never so small that the counters cover the hatch settings.
@@ -455,6 +467,10 @@ void MainForm::OnCommand(int id, int code) {
         Run([&] { form_->CheckBox3Click(); });
     } else if (is(Ctl::CheckBox4) && code == BN_CLICKED) {
         Run([&] { form_->CheckBox4Click(); });
+    } else if (is(Ctl::CheckBox7) && code == BN_CLICKED) {
+        Run([&] { form_->CheckBox7Click(); });
+    } else if (is(Ctl::Edit3) && code == EN_CHANGE) {
+        Run([&] { form_->Edit3Change(); });
     } else if (is(Ctl::ComboBox1) && code == CBN_SELCHANGE) {
         Run([&] { form_->ComboBox1Change(); });
     } else if (is(Ctl::ComboBox2) && code == CBN_SELCHANGE) {
@@ -524,7 +540,16 @@ LRESULT MainForm::OnPaintBoxMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_MOUSEMOVE:
+            // Hear when the mouse leaves, to take the preview's tint away.
+            if (!trackingLeave_) {
+                TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd, 0};
+                trackingLeave_ = TrackMouseEvent(&t) != FALSE;
+            }
             Run([&] { form_->PaintBox1MouseMove(MouseState(wp, false), x, y); });
+            return 0;
+        case WM_MOUSELEAVE:
+            trackingLeave_ = false;
+            Run([&] { form_->PaintBox1MouseLeave(); });
             return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:

@@ -55,7 +55,7 @@ public:
     void DiscardQueuedUndoKeys() override;
 
 private:
-    static constexpr size_t kCtlCount = size_t(Ctl::Memo1) + 1;
+    static constexpr size_t kCtlCount = size_t(Ctl::CheckBox7) + 1;
 
     static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
@@ -94,4 +94,5 @@ private:
     bool closeDeferred_ = false;    // a WM_CLOSE that arrived while busy, to be sent again
     bool resizeDeferred_ = false;
     DWORD lastClosePeek_ = 0;
+    bool trackingLeave_ = false;   // TrackMouseEvent asked for WM_MOUSELEAVE
 };
