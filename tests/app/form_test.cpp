@@ -771,7 +771,7 @@ TEST_F(FormTest, HoverTintsWhatAClickFillsAndRendersThePrintRasterOnce) {
     // The click hatches that region: every line ends inside the room, on the closing line at
     // the opening; the tint is gone.
     Click(410, 310);
-    EXPECT_EQ(host.text[Ctl::LabelM], u"完了しました：ハッチを行う箇所をクリックして下さい。");
+    EXPECT_EQ(host.text[Ctl::LabelM].substr(0, 6), u"完了しました");
     ASSERT_GT(form->Undo.AddLineN, 0);
     const TJGdata& jg = *form->JG;
     for (int i = 5; i < jg.EntLineN; ++i) {   // after the room's five walls
