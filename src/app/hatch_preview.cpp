@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "render/flood_fill.h"
-#include "util/myfunc.h"
+#include "util/text_number.h"
 
 HoverRegion FindHoverRegion(const Canvas& print, int x, int y) {
     HoverRegion r;

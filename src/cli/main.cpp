@@ -19,6 +19,7 @@
 #include "render/special_codes.h"
 #include "render/view.h"
 #include "util/text_number.h"
+#include "util/text_unit.h"
 #include "util/textcodec.h"
 
 namespace {
