@@ -47,13 +47,13 @@ struct Plan {
 
 inline std::u16string Num(double v) { return FloatToText(v); }
 
-inline Plan MakePlan(const PlanSpec& spec) {
-    std::mt19937 rng(spec.seed);
+inline Plan MakePlan(const PlanSpec& shape) {
+    std::mt19937 rng(shape.seed);
     auto uni = [&](double a, double b) {
         return std::uniform_real_distribution<double>(a, b)(rng);
     };
     Plan plan;
-    plan.turn = spec.turn;
+    plan.turn = shape.turn;
     std::u16string& s = plan.text;
     s = u"hs";
     for (int i = 0; i < 16; ++i) s += u" 100";
@@ -66,14 +66,14 @@ inline Plan MakePlan(const PlanSpec& spec) {
     auto line = [&](double x1, double y1, double x2, double y2) {
         s += P(x1, y1) + u' ' + P(x2, y2) + u'\n';
     };
-    const double deg = spec.turn * 180 / 3.14159265358979323846;
+    const double deg = shape.turn * 180 / 3.14159265358979323846;
     const double wall = uni(120, 200);
     // Column widths and row heights; walls of thickness `wall` between them.
     std::vector<double> xs{0}, ys{0};
-    for (int c = 0; c < spec.cols; ++c) xs.push_back(xs.back() + uni(2800, 5200));
-    for (int r = 0; r < spec.rows; ++r) ys.push_back(ys.back() + uni(2600, 4400));
-    for (int r = 0; r < spec.rows; ++r)
-        for (int c = 0; c < spec.cols; ++c) {
+    for (int c = 0; c < shape.cols; ++c) xs.push_back(xs.back() + uni(2800, 5200));
+    for (int r = 0; r < shape.rows; ++r) ys.push_back(ys.back() + uni(2600, 4400));
+    for (int r = 0; r < shape.rows; ++r)
+        for (int c = 0; c < shape.cols; ++c) {
             Plan::Room room{xs[size_t(c)] + wall / 2,
                             ys[size_t(r)] + wall / 2,
                             xs[size_t(c) + 1] - wall / 2,
@@ -84,7 +84,7 @@ inline Plan MakePlan(const PlanSpec& spec) {
                             0};
             const double w = room.x1 - room.x0, h = room.y1 - room.y0;
             // Inner faces; the bottom one has a door opening unless it is the building's edge.
-            const bool door = spec.doors && r > 0;
+            const bool door = shape.doors && r > 0;
             const double d0 = room.x0 + uni(300, w - 1300), d1 = d0 + 800;
             if (door) {
                 line(room.x0, room.y0, d0, room.y0);
@@ -102,11 +102,11 @@ inline Plan MakePlan(const PlanSpec& spec) {
             }
             line(room.x1, room.y0, room.x1, room.y1);
             // The top face: the room above cuts its door into it.
-            const bool doorAbove = spec.doors && r + 1 < spec.rows;
+            const bool doorAbove = shape.doors && r + 1 < shape.rows;
             (void)doorAbove;
             line(room.x1, room.y1, room.x0, room.y1);
             line(room.x0, room.y1, room.x0, room.y0);
-            if (spec.columns && (r + c) % 2 == 1) {
+            if (shape.columns && (r + c) % 2 == 1) {
                 room.column = true;
                 room.colX = room.x0 + w * uni(0.55, 0.75);
                 room.colY = room.y0 + h * uni(0.3, 0.45);
@@ -123,12 +123,12 @@ inline Plan MakePlan(const PlanSpec& spec) {
                     line(room.colX - a, room.colY + a, room.colX - a, room.colY - a);
                 }
             }
-            if (spec.texts) {
+            if (shape.texts) {
                 double tx, ty, vx, vy;
                 plan.Turn(room.x0 + w * 0.2, room.y0 + h * 0.7, tx, ty);
                 plan.Turn(1, 0, vx, vy);
                 s += u"ch " + Num(tx) + u' ' + Num(ty) + u' ' + Num(vx) + u' ' + Num(vy) +
-                     u" \"室" + IntToText(r * spec.cols + c) + u"号\n";
+                     u" \"室" + IntToText(r * shape.cols + c) + u"号\n";
             }
             plan.rooms.push_back(room);
         }
@@ -139,8 +139,8 @@ inline Plan MakePlan(const PlanSpec& spec) {
     line(X + wall / 2, -wall / 2, X + wall / 2, Y + wall / 2);
     line(X + wall / 2, Y + wall / 2, -wall / 2, Y + wall / 2);
     line(-wall / 2, Y + wall / 2, -wall / 2, -wall / 2);
-    if (spec.dims) {
-        for (int c = 0; c < spec.cols; ++c) {
+    if (shape.dims) {
+        for (int c = 0; c < shape.cols; ++c) {
             s += u"msg\n";
             const double a = xs[size_t(c)], b = xs[size_t(c) + 1], y = Y + wall / 2 + 800;
             line(a, y, b, y);

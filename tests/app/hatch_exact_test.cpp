@@ -64,10 +64,10 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
     std::string firstFault;
     unsigned seed = 7;
     for (const Case& cs : cases) {
-        PlanSpec spec;
-        spec.turn = cs.turn * kPi / 180;
-        spec.seed = seed++;
-        const Plan plan = MakePlan(spec);
+        PlanSpec shape;
+        shape.turn = cs.turn * kPi / 180;
+        shape.seed = seed++;
+        const Plan plan = MakePlan(shape);
         TJGdata jg;
         jg.ParseText(plan.text);
         UnitGval g;
