@@ -368,7 +368,8 @@ void TForm1::ClearHover() {
 }
 
 void TForm1::ShowHover(int x, int y) {
-    if (!JG || !FirstDrawFlag || !RepBmp || !hat_preview) return;
+    // Without a drawing a click hatches nothing, so nothing is tinted either.
+    if (!JG || !FirstDrawFlag || !RepBmp || !hat_preview || !HasDrawing()) return;
     if (!host_.GetChecked(Ctl::CheckBox7)) return;
     const Canvas& print = PrintRaster();
     if (paintBox_.Width() != print.Width() || paintBox_.Height() != print.Height()) return;
