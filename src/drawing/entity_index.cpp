@@ -235,6 +235,18 @@ void EntityIndex::Build(const TJGdata& jg, const TgraAttribute& att, double toDr
                 break;
         }
     }
+    // A text's box, grown by the margin, bounds like a closed outline.
+    auto addTextBox = [&](const TJwwEntText& t, int32_t yn, int32_t no) {
+        GeoPoint c[4];
+        if (!TextBoxCorners(jg, t.att.LGrp, t, kTextBoxMargin, c)) return;
+        std::array<GeoPoint, 4> box;
+        for (int j = 0; j < 4; ++j) box[size_t(j)] = {c[j].x * k, c[j].y * k};
+        boxes_.push_back(box);
+        for (int j = 0; j < 4; ++j)
+            Add(MakeSegment(box[size_t(j)].x, box[size_t(j)].y, box[size_t(j + 1) % 4].x,
+                            box[size_t(j + 1) % 4].y),
+                yn, no, true);
+    };
     // Texts: image frames, and the boxes of the others.
     for (int32_t i = 0; i < jg.EntTextN; ++i) {
         const TJwwEntText& e = jg.EntText[size_t(i)];
@@ -252,15 +264,7 @@ void EntityIndex::Build(const TJGdata& jg, const TgraAttribute& att, double toDr
                  kEntText, i);
             continue;
         }
-        GeoPoint c[4];
-        if (!TextBoxCorners(jg, e.att.LGrp, e, kTextBoxMargin, c)) continue;
-        std::array<GeoPoint, 4> box;
-        for (int j = 0; j < 4; ++j) box[size_t(j)] = {c[j].x * k, c[j].y * k};
-        boxes_.push_back(box);
-        for (int j = 0; j < 4; ++j)
-            Add(MakeSegment(box[size_t(j)].x, box[size_t(j)].y, box[size_t(j + 1) % 4].x,
-                            box[size_t(j + 1) % 4].y),
-                kEntText, i, true);
+        addTextBox(e, kEntText, i);
     }
     // Dimensions: the line like a line, the figure like a text.
     for (int32_t i = 0; i < jg.EntDimN; ++i) {
@@ -270,15 +274,7 @@ void EntityIndex::Build(const TJGdata& jg, const TgraAttribute& att, double toDr
             seg(factor(e.lin.att.LGrp), e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, kEntDim, i);
         const TJwwEntText& t = e.txt;
         if ((!hojo && t.att.Col == 9) || !PrintsBlack(print, t.att) || hidden(t.att)) continue;
-        GeoPoint c[4];
-        if (!TextBoxCorners(jg, t.att.LGrp, t, kTextBoxMargin, c)) continue;
-        std::array<GeoPoint, 4> box;
-        for (int j = 0; j < 4; ++j) box[size_t(j)] = {c[j].x * k, c[j].y * k};
-        boxes_.push_back(box);
-        for (int j = 0; j < 4; ++j)
-            Add(MakeSegment(box[size_t(j)].x, box[size_t(j)].y, box[size_t(j + 1) % 4].x,
-                            box[size_t(j + 1) % 4].y),
-                kEntDim, i, true);
+        addTextBox(t, kEntDim, i);
     }
     // Solids: their outlines.
     for (int32_t i = 0; i < jg.EntSld2N; ++i) {
