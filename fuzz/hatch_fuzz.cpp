@@ -1,0 +1,70 @@
+// The hatch harness: the input is the drawing in a headless window; its last four bytes
+// choose the clicks, a Delete, cross hatching, the spacing and the angle. OK writes it back.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/hatch_window.h"
+#include "cli/headless_host.h"
+#include "fuzz/fuzz_harness.h"
+#include "render/recording_glyph_engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path& Folder() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("nh-fuzz-hatch-" + std::to_string(getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+}   // namespace
+
+int FuzzHatch(const uint8_t* data, size_t size) {
+    constexpr int kW = 80, kH = 60;
+    uint8_t p[4] = {40, 30, 0, 0};
+    for (size_t k = 0; k < 4 && k < size; ++k) p[k] = data[size - 1 - k];
+    static const char16_t* const spacings[] = {u"1",     u"0.5", u"10", u"0.01",
+                                               u"1e-06", u"0",   u"-1", u"1E+300"};
+    static const char16_t* const angles[] = {u"0", u"45", u"90", u"-30", u"1E+300", u"abc"};
+
+    const fs::path dir = Folder();
+    fs::remove(dir / "nurihatch.dat");   // no settings carried from one input to the next
+    std::ofstream(dir / "JWC_TEMP.TXT", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+    RecordingGlyphEngine glyphs;
+    UnitGval g;
+    g.Glyphs = &glyphs;
+    HeadlessHost host(kW, kH);
+    TForm1 form(host, g, dir / "nurihatch.exe");
+    form.FormCreate();
+    form.FormShow();
+    host.SetText(Ctl::Edit1, spacings[(p[2] >> 3) & 7]);
+    host.SetText(Ctl::ComboBox4, angles[p[3] % 6]);
+    host.SetText(Ctl::Edit2, spacings[(p[3] >> 3) & 7]);
+    host.SetText(Ctl::ComboBox5, angles[(p[3] >> 6) % 6]);
+    host.SetChecked(Ctl::CheckBox2, p[2] & 4);
+    form.PaintBox1Paint();
+
+    auto click = [&](int x, int y) {
+        host.cursor = {x, y};
+        form.PaintBox1MouseDown(kMouseLeft, x, y);
+        form.PaintBox1MouseUp(kMouseLeft, x, y);
+    };
+    click(p[0] % kW, p[1] % kH);
+    if (p[2] & 1) click((p[0] * 7 + 13) % kW, (p[1] * 5 + 11) % kH);
+    if (p[2] & 2) {
+        int key = kKeyDelete;
+        form.FormKeyDown(key, false);
+    }
+    form.Button1Click();
+    if (host.closed) form.FormClose();
+    return 0;
+}

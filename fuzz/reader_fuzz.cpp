@@ -1,0 +1,297 @@
+// The reader's harness: load, write, load again, and compare what the file format carries.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "drawing/jgdata.h"
+#include "fuzz/fuzz_harness.h"
+#include "util/myfunc.h"
+#include "util/textcodec.h"
+
+void FuzzFail(const std::string& what) {
+    std::fprintf(stderr, "fuzz finding: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+void LoadDrawingBytes(std::string_view bytes, TJGdata& jg) {
+    TextEncoding enc;
+    const std::u16string text = DecodeText(bytes, enc);
+    jg.MojiCode = enc == TextEncoding::Utf8Bom;
+    jg.ParseText(text);
+    jg.S_Init();
+}
+
+namespace {
+
+std::string WriteAsOk(TJGdata& jg) {
+    jg.SendMem(u"hd");
+    jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    return jg.EncodeTempFile();
+}
+
+// The output without the closing layer group and layer lines: they restore the host's current
+// layer, which the reader takes from the first such lines of a file the host wrote, so they
+// need not survive a file this tool wrote itself.
+std::string Entities(std::string s) {
+    for (int k = 0; k < 2; ++k) {
+        const size_t end = s.size() >= 2 ? s.size() - 2 : 0;
+        const size_t start = s.rfind('\n', end > 0 ? end - 1 : 0);
+        const size_t from = start == std::string::npos ? 0 : start + 1;
+        const std::string_view last(s.data() + from, s.size() - from);
+        if (!(last.starts_with("lg") || last.starts_with("ly"))) break;
+        s.resize(from);
+    }
+    return s;
+}
+
+// A value as the file holds it once written.
+double Written(double x) { return TextToFloat(FloatToText(x)); }
+bool Near(double a, double b) { return std::fabs(Written(a) - Written(b)) < 1e-10; }
+bool Same(double x1, double y1, double x2, double y2) { return Near(x1, x2) && Near(y1, y2); }
+bool Tiny(double x) { return std::fabs(Written(x)) <= 1e-10; }
+
+// One entity as the file carries it: the fields the writer emits, normalised as it does.
+// Empty when the writer leaves the entity out.
+class Canon {
+public:
+    explicit Canon(const TJGdata& jg) : jg_(jg) {}
+
+    std::string Of(const TJwwEntNo& en) {
+        s_.clear();
+        const size_t i = static_cast<size_t>(en.no);
+        switch (en.yn) {
+            case kEntLine: {
+                const TJwwEntLine& e = jg_.EntLine[i];
+                if (Same(e.x1, e.y1, e.x2, e.y2)) return {};
+                Put("line");
+                LineAtt(e.att);
+                Nums({e.x1, e.y1, e.x2, e.y2});
+                break;
+            }
+            case kEntCirc: {
+                const TJwwEntCircle& e = jg_.EntCirc[i];
+                if (Written(e.cr) <= 1e-10) return {};
+                Put("circle");
+                LineAtt(e.att);
+                Nums({e.cx, e.cy, e.cr});
+                break;
+            }
+            case kEntArc: {
+                const TJwwEntArc& e = jg_.EntArc[i];
+                if (Written(e.cr) <= 1e-10 || Tiny(e.he)) return {};
+                Put("arc");
+                LineAtt(e.att);
+                Nums({e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka});
+                break;
+            }
+            case kEntPnt: {
+                const TJwwEntPnt& e = jg_.EntPnt[i];
+                Put("point");
+                PointAtt(e.att);
+                Nums({e.px, e.py});
+                break;
+            }
+            case kEntMark: {
+                const TJwwEntMark& e = jg_.EntMark[i];
+                Put("mark");
+                PointAtt(e.att);
+                Nums({e.px, e.py, Tiny(e.bai) ? 1.0 : e.bai, e.ang});
+                Int(e.cod < -7 || e.cod > 11 ? -3 : e.cod);
+                break;
+            }
+            case kEntText: {
+                const TJwwEntText& e = jg_.EntText[i];
+                if ((Tiny(e.x2) && Tiny(e.y2)) || StripBlanks(e.st).empty()) return {};
+                Put("text");
+                Layer(e.att);
+                Int(Attr(e.att.Attr));
+                Text(e, e.st);
+                break;
+            }
+            case kEntDim: {
+                const TJwwEntDim& e = jg_.EntDim[i];
+                const TJwwEntLine& l = e.lin;
+                if (Same(l.x1, l.y1, l.x2, l.y2) || (Tiny(e.txt.x2) && Tiny(e.txt.y2))) return {};
+                Put("dim");
+                Layer(e.att);
+                Int(Attr(e.att.Attr));
+                // The dimension line's pen and attribute; its layer is the dimension's.
+                Int(l.att.Col);
+                Int(l.att.Ltp);
+                Wid(l.att.Wid);
+                Int(Attr(l.att.Attr));
+                Nums({l.x1, l.y1, l.x2, l.y2});
+                std::u16string st = e.txt.st;
+                if (StripBlanks(st).empty()) {
+                    const double d = GetDist(l.x1, l.y1, l.x2, l.y2);
+                    st = FloatToText(std::trunc(d / 1e-10 + 0.5) * 1e-10);
+                }
+                Text(e.txt, st);
+                break;
+            }
+            case kEntSld2: {
+                const TJwwEntSld2& e = jg_.EntSld2[i];
+                if (Same(e.x1, e.y1, e.x2, e.y2)) return {};
+                SolidAtt("solid2", e.att, e.Color, true);
+                Nums({e.x1, e.y1, e.x2, e.y2});
+                break;
+            }
+            case kEntSld3: {
+                const TJwwEntSld3& e = jg_.EntSld3[i];
+                return Solid3(e.att, e.Color, e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+            }
+            case kEntSld4: {
+                const TJwwEntSld4& e = jg_.EntSld4[i];
+                const bool p12 = Same(e.x1, e.y1, e.x2, e.y2), p13 = Same(e.x1, e.y1, e.x3, e.y3);
+                const bool p14 = Same(e.x1, e.y1, e.x4, e.y4), p23 = Same(e.x2, e.y2, e.x3, e.y3);
+                const bool p24 = Same(e.x2, e.y2, e.x4, e.y4), p34 = Same(e.x3, e.y3, e.x4, e.y4);
+                if (p12) return Solid3(e.att, e.Color, e.x1, e.y1, e.x3, e.y3, e.x4, e.y4);
+                if (p13) return {};
+                if (p14) return Solid3(e.att, e.Color, e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+                if (p23) return Solid3(e.att, e.Color, e.x1, e.y1, e.x2, e.y2, e.x4, e.y4);
+                if (p24) return {};
+                if (p34) return Solid3(e.att, e.Color, e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+                SolidAtt("solid4", e.att, e.Color, false);
+                Nums({e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4});
+                break;
+            }
+            case kEntSldC:
+            case kEntSldE: {
+                const bool c = en.yn == kEntSldC;
+                const TJwwEntSldC& e = c ? jg_.EntSldC[i] : jg_.EntSldE[i];
+                const bool code = c ? (e.fl == -1 || e.fl == 0 || e.fl == 5 || e.fl == 100)
+                                    : (e.fl == 0 || e.fl == 100);
+                if (Written(e.cr) <= 1e-10 || Tiny(e.he) || !code) return {};
+                SolidAtt(c ? "solidC" : "solidE", e.att, e.Color, !c);
+                Nums({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da});
+                Int(e.fl);
+                break;
+            }
+            case kEntSldO:
+            case kEntSldG: {
+                const bool o = en.yn == kEntSldO;
+                const TJwwEntSldD& e = o ? jg_.EntSldO[i] : jg_.EntSldG[i];
+                const double r = Written(e.cr), ri = Written(e.ri);
+                if (r <= 1e-10 || ri <= 1e-10 || ri >= r - 1e-10 || Tiny(e.he)) return {};
+                SolidAtt(o ? "solidO" : "solidG", e.att, e.Color, false);
+                Nums({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri});
+                break;
+            }
+            default:   // block inserts are never written back
+                return {};
+        }
+        return s_;
+    }
+
+private:
+    void Put(const char* t) {
+        s_ += t;
+        s_ += ' ';
+    }
+    void Int(int64_t v) { Put(std::to_string(v).c_str()); }
+    void Str(const std::u16string& t) {
+        for (char16_t c : t) Int(c);
+        Put("|");
+    }
+    void Nums(std::initializer_list<double> v) {
+        for (double x : v) Put(Utf16ToUtf8(FloatToText(x)).c_str());
+    }
+    static int32_t Attr(int32_t a) { return (a & 16) ? (a & ~8) : a; }
+    void Wid(int32_t w) {
+        if (!jg_.WidF) return;   // no width lines are written then
+        if (w == -1) w = jg_.CurWid;
+        Int(w < 0 || w > 30000 ? 0 : w);
+    }
+    void Layer(const TJwwEntAttr& a) {
+        Int(a.LGrp);
+        Int(a.Lay);
+    }
+    void LineAtt(const TJwwEntAttr& a) {
+        Layer(a);
+        Int(a.Col);
+        Int(a.Ltp);
+        Wid(a.Wid);
+        Int(Attr(a.Attr));
+    }
+    void PointAtt(const TJwwEntAttr& a) {
+        Layer(a);
+        Int(a.Col);
+        Wid(a.Wid);
+        Int(Attr(a.Attr));
+    }
+    void SolidAtt(const char* kind, const TJwwEntAttr& a, int32_t color, bool width) {
+        Put(kind);
+        Layer(a);
+        Int(a.Col);
+        if (a.Col == 10) Int(color < 0 || color > 16777215 ? 0 : color);
+        if (width) Wid(a.Wid);
+        Int(Attr(a.Attr));
+    }
+    std::string Solid3(const TJwwEntAttr& a, int32_t color, double x1, double y1, double x2,
+                       double y2, double x3, double y3) {
+        if (Same(x1, y1, x2, y2) || Same(x1, y1, x3, y3) || Same(x2, y2, x3, y3)) return {};
+        SolidAtt("solid3", a, color, false);
+        Nums({x1, y1, x2, y2, x3, y3});
+        return s_;
+    }
+    void Text(const TJwwEntText& e, const std::u16string& st) {
+        Int(e.no);
+        Int(e.cn);
+        // A text kind's sizes live in the header, which is not written back; free-size texts
+        // carry their own.
+        if (e.cn == 0) {
+            Nums({e.mw, e.mh, e.md});
+            Int(e.att.Col);
+        }
+        Int(e.cc);
+        Str(e.fo.empty() || e.fo == u"<>" ? jg_.CurFont : e.fo);
+        Nums({e.x1, e.y1, e.x2, e.y2});
+        Str(st);
+    }
+
+    const TJGdata& jg_;
+    std::string s_;
+};
+
+std::vector<std::string> Carried(const TJGdata& jg) {
+    std::vector<std::string> v;
+    Canon c(jg);
+    for (int32_t i = 0; i < jg.EntN; ++i) {
+        std::string s = c.Of(jg.EntNo[static_cast<size_t>(i)]);
+        if (!s.empty()) v.push_back(std::move(s));
+    }
+    return v;
+}
+
+}   // namespace
+
+int FuzzReader(const uint8_t* data, size_t size) {
+    const std::string_view in(reinterpret_cast<const char*>(data), size);
+    TJGdata first;
+    LoadDrawingBytes(in, first);
+    std::string written = WriteAsOk(first);
+    TJGdata second;
+    LoadDrawingBytes(written, second);
+    if (second.MojiCode != first.MojiCode) FuzzFail("the encoding changed");
+    const std::vector<std::string> a = Carried(first), b = Carried(second);
+    for (size_t k = 0; k < a.size() || k < b.size(); ++k) {
+        if (k < a.size() && k < b.size() && a[k] == b[k]) continue;
+        FuzzFail("entity " + std::to_string(k) +
+                 " changed on a round trip:\n  read:    " + (k < a.size() ? a[k] : "(none)") +
+                 "\n  re-read: " + (k < b.size() ? b[k] : "(none)"));
+    }
+    const std::string again = Entities(WriteAsOk(second));
+    written = Entities(written);
+    if (again != written) {
+        size_t k = 0;
+        while (k < again.size() && k < written.size() && again[k] == written[k]) ++k;
+        const size_t from =
+            written.rfind('\n', k) == std::string::npos ? 0 : written.rfind('\n', k) + 1;
+        FuzzFail("writing the re-read drawing gives other bytes from byte " + std::to_string(k) +
+                 ":\n  first:  " + written.substr(from, k - from + 40) +
+                 "\n  second: " + again.substr(from, k - from + 40));
+    }
+    return 0;
+}
