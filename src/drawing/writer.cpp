@@ -1,6 +1,7 @@
 // Writing JWC_TEMP.TXT line by line: the output buffer, the attribute emitters with their
 // change cache (a line only when the value changes), and one emitter per entity command.
 // Writing a whole drawing (S_EntAll) and saving the buffer are in writer_entities.cpp.
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/jgdata.h"
@@ -12,9 +13,27 @@ namespace {
 
 std::u16string Hex(int32_t v) { return std::u16string(1, u"0123456789ABCDEF"[v & 15]); }
 
-bool Near(double x1, double y1, double x2, double y2) {
-    return std::fabs(x1 - x2) < 1e-10 && std::fabs(y1 - y2) < 1e-10;
+// The checks below decide on the values as the file holds them (15 significant digits), so
+// that what is written once is written again: a line shorter than the digits kept at its
+// place would otherwise come back with no length and vanish on the next write.
+double Written(double x) { return TextToFloat(FloatToText(x)); }
+
+// x <= 1e-10 as written; only values near the bound need their text.
+bool Tiny(double x) {
+    if (x < 0.9e-10 || x > 1.1e-10) return x <= 1e-10;
+    return Written(x) <= 1e-10;
 }
+
+// Less than 1e-10 apart as written. Rounding to 15 digits moves a value by at most 5e-15 of
+// its size, so values clearly farther apart need no text.
+bool Close(double a, double b) {
+    if (a == b) return true;
+    const double d = std::fabs(a - b), m = std::max(std::fabs(a), std::fabs(b));
+    if (d >= 1e-10 + 2e-14 * m) return false;
+    return std::fabs(Written(a) - Written(b)) < 1e-10;
+}
+
+bool Near(double x1, double y1, double x2, double y2) { return Close(x1, x2) && Close(y1, y2); }
 
 // Appends " " + FloatToText(v) for each value.
 void Nums(std::u16string& s, std::initializer_list<double> vals) {
@@ -188,7 +207,7 @@ void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
 void TJGdata::S_Ten(double x, double y) { SendMem(Line(u"pt", {x, y})); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-    if (std::fabs(bai) <= 1e-10) bai = 1;
+    if (Tiny(std::fabs(bai))) bai = 1;
     if (cod < -7 || cod > 11) cod = -3;
     std::u16string s = Line(u"pt", {x, y, bai, ang});
     s += u' ' + IntToText(cod);
@@ -196,18 +215,18 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-    if (r <= 1e-10) return;
+    if (Tiny(r)) return;
     SendMem(Line(u"ci", {x, y, r}));
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-    if (r <= 1e-10 || std::fabs(h) <= 1e-10) return;
+    if (Tiny(r) || Tiny(std::fabs(h))) return;
     SendMem(Line(u"ci", {x, y, r, sa, ea, h, ka}));
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      std::u16string_view m) {
-    if (std::fabs(x2) <= 1e-10 && std::fabs(y2) <= 1e-10) return;
+    if (Tiny(std::fabs(x2)) && Tiny(std::fabs(y2))) return;
     if (StripBlanks(m).empty()) return;
     std::u16string s =
         Line((no >= 1 && no <= 9) ? kTextCommands[no] : kTextCommands[0], {x1, y1, x2, y2});
@@ -219,7 +238,7 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, std::u16string_view m) {
     if (Near(lx1, ly1, lx2, ly2)) return;
-    if (std::fabs(tx2) <= 1e-10 && std::fabs(ty2) <= 1e-10) return;
+    if (Tiny(std::fabs(tx2)) && Tiny(std::fabs(ty2))) return;
     std::u16string text(m);
     if (StripBlanks(m).empty()) {
         const double d = GetDist(lx1, ly1, lx2, ly2);
@@ -258,7 +277,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-    if (r <= 1e-10 || std::fabs(h) <= 1e-10) return;
+    if (Tiny(r) || Tiny(std::fabs(h))) return;
     if (cod != -1 && cod != 0 && cod != 5 && cod != 100) return;
     std::u16string s = Line(u"sc", {x, y, r, h, ka, sa, da});
     s += u' ' + IntToText(cod);
@@ -267,7 +286,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-    if (r <= 1e-10 || std::fabs(h) <= 1e-10) return;
+    if (Tiny(r) || Tiny(std::fabs(h))) return;
     if (cod != 0 && cod != 100) return;
     std::u16string s = Line(u"se", {x, y, r, h, ka, sa, da});
     s += u' ' + IntToText(cod);
@@ -276,12 +295,12 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-    if (r <= 1e-10 || ri <= 1e-10 || ri >= r - 1e-10 || std::fabs(h) <= 1e-10) return;
+    if (Tiny(r) || Tiny(ri) || Written(ri) >= Written(r) - 1e-10 || Tiny(std::fabs(h))) return;
     SendMem(Line(u"so", {x, y, r, h, ka, sa, da, ri}));
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-    if (r <= 1e-10 || ri <= 1e-10 || ri >= r - 1e-10 || std::fabs(h) <= 1e-10) return;
+    if (Tiny(r) || Tiny(ri) || Written(ri) >= Written(r) - 1e-10 || Tiny(std::fabs(h))) return;
     SendMem(Line(u"sg", {x, y, r, h, ka, sa, da, ri}));
 }

@@ -97,8 +97,21 @@ void TJGdata::S_EntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, in
         S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col);
     S_Mbs(Or(a7, t.cc));
     S_Font(t.fo);
-    NH_EMIT_WITH_ATTR(e.att.Attr,
-                      S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, t.x1, t.y1, t.x2, t.y2, t.st));
+    // Attribute lines before "msg" go to the dimension line when read, those between the line
+    // and "cs" to the dimension: each keeps its own bits.
+    const int32_t mark = t_MemN;
+    S_Attr(e.lin.att.Attr);
+    const int32_t before = t_MemN;
+    S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, t.x1, t.y1, t.x2, t.y2, t.st);
+    if (t_MemN == before) {
+        t_MemN = mark;
+        return;
+    }
+    if (e.att.Attr == 0) return;
+    std::u16string cs = std::move(t_Mem[t_MemN - 1]);
+    --t_MemN;
+    S_Attr(e.att.Attr);
+    SendMem(std::move(cs));
 }
 
 void TJGdata::S_SolidColour(const TJwwEntAttr& att, int32_t color, int a3, int a8) {

@@ -89,6 +89,26 @@ const WriteCase kWriteCases[] = {
     {"block_of_only_zero_length_lines_vanishes",
      u"lg0\nly0\nlc2\nlt1\npl\n3 3 3 3\n#\nci 0 0 1\n",
      {u"hd", u"lg0", u"ly0", u"lc2", u"lt1", u"ci 0 0 1"}},
+    // The attribute lines before "msg" belong to the dimension line, those after it to the
+    // dimension: each set of bits is written where the reader gives it back.
+    {"dimension_and_its_line_keep_their_attribute_bits",
+     u"lg0\nly0\nlc1\nlt1\ncn1\nz1\nmsg\nz2\n0 0 100 0\nz3\ncs 50 5 1 0 \"100\n",
+     {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"cn1", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"z1", u"z2",
+      u"msg", u"0 0 100 0", u"z3", u"cs 50 5 1 0 \"100"}},
+    {"dimension_left_out_with_all_its_attribute_lines",
+     u"lg0\nly0\nlc1\nlt1\nz1\nmsg\n5 5 5 5\nz3\ncs 50 5 1 0 \"x\n0 0 1 0\n",
+     {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"cn1", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"0 0 1 0"}},
+    // Lengths below what 15 digits keep at the place: the written ends would coincide, so
+    // the entity is left out at once rather than written with no length and lost later.
+    {"line_shorter_than_the_digits_kept_left_out",
+     u"lg0\nly0\nlc1\nlt1\n100000 0 100000.00000000012 0\n100000 0 100000.0000000012 0\n"
+     u"sl 100000 0 100000.00000000012 0\n",
+     {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"100000 0 100000.000000001 0"}},
+    {"sizes_at_the_bound_decided_as_written",
+     u"lg0\nly0\nlc1\nlt1\nci 0 0 1.000000000000001e-10\nci 0 0 1.0000000000001e-10\n"
+     u"pn1\npt 0 0 1.000000000000001e-10 0 1\n",
+     {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"ci 0 0 1.0000000000001E-10", u"pn1",
+      u"pt 0 0 1 0 1"}},
     {"numbers_in_the_general_format",
      u"lg0\nly0\nlc1\nlt1\n0.00001 1.5e-005 1189 -2.5\n",
      {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"1E-5 1.5E-5 1189 -2.5"}},
