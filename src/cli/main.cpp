@@ -169,9 +169,7 @@ int Render(const std::vector<std::string>& args) {
     return 0;
 }
 
-}   // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string cmd = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
@@ -184,4 +182,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     return Usage();
+}
+
+}   // namespace
+
+// Whatever a drawing holds, the answer is a result or a one-line error, never an abort.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Fail("not enough memory");
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
 }

@@ -9,6 +9,7 @@
 #include "util/geometry.h"
 #include "util/text_number.h"
 #include "util/text_unit.h"
+#include "util/textcodec.h"
 
 using namespace std::chrono;
 
@@ -479,7 +480,7 @@ void SetTextCodeValues(UnitGval& g, std::u16string_view zumenFile, double curSca
     g.CodeFileDate = CodeNow(g);
     if (zumenFile.empty()) return;
     std::error_code ec;
-    const std::filesystem::path p{std::u16string(zumenFile)};
+    const std::filesystem::path p = TextToPath(zumenFile);
     if (!std::filesystem::is_regular_file(p, ec)) return;
     const auto ft = std::filesystem::last_write_time(p, ec);
     if (ec) return;

@@ -125,6 +125,14 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
     return lines;
 }
 
+std::filesystem::path TextToPath(std::u16string_view s) {
+#ifdef _WIN32
+    return std::filesystem::path(std::wstring(s.begin(), s.end()));
+#else
+    return std::filesystem::path(EncodeUtf8(s));
+#endif
+}
+
 bool ReadFileBytes(const std::filesystem::path& path, std::string& out) {
     out.clear();
     std::error_code ec;

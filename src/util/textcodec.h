@@ -27,6 +27,11 @@ std::u16string DecodeAnsi(std::string_view bytes);
 // empty line.
 std::vector<std::u16string_view> SplitLines(std::u16string_view text);
 
+// The file name a text names, never throwing: on Windows the UTF-16 units as they are,
+// elsewhere the UTF-8 bytes with escaped bytes back as the bytes they were read from (a
+// file name may hold bytes that decode in no encoding).
+std::filesystem::path TextToPath(std::u16string_view s);
+
 // Reads a whole file. False when it does not exist or cannot be read (a directory, say).
 bool ReadFileBytes(const std::filesystem::path& path, std::string& out);
 

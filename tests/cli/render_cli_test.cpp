@@ -144,3 +144,21 @@ TEST_F(RenderCli, ErrorsLeaveNoFile) {
 }
 
 }   // namespace
+
+namespace {
+
+// A drawing's file name may hold bytes that decode in no encoding: the file-name codes show
+// them, and looking the file up must neither throw nor abort.
+TEST_F(RenderCli, UndecodableDrawingFileName) {
+    const fs::path in = dir / "odd-name.txt";
+    std::ofstream(in, std::ios::binary)
+        << "file=C:\\a\x80.jww\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nch 0 0 10 0 \"%f\r\n"
+        << "0 0 10 10\r\n";
+    EXPECT_EQ(RunCli("render " + Q(in) + " -o " + Q(dir / "a.png") + " --size 64x48", err), 0)
+        << Slurp(err);
+    EXPECT_TRUE(fs::exists(dir / "a.png"));
+    EXPECT_EQ(RunCli("hatch " + Q(in) + " -o " + Q(dir / "out.txt") + " --click 32,24", err), 0)
+        << Slurp(err);
+}
+
+}   // namespace
