@@ -295,8 +295,10 @@ struct TJGdataReader {
     }
     static void FillText(const TJGdata& d, const Fields& a, TJwwEntText& t) {
         t.cc = d.w_Mbs;
-        t.cn = d.w_Mjs;
-        if (t.cn >= 1 && t.cn <= 10) {
+        // A kind outside 1 ... 10 has no sizes of its own: the text is free size, as it is
+        // written back, so that a second read gives the same kind.
+        t.cn = (d.w_Mjs >= 1 && d.w_Mjs <= 10) ? d.w_Mjs : 0;
+        if (t.cn != 0) {
             const TMojisyu& k = d.Mojisyu[t.cn];
             t.mw = k.mw;
             t.mh = k.mh;

@@ -134,6 +134,21 @@ const ReadCase kCases[] = {
          EXPECT_EQ(jg.CurFont, u"<ＭＳ 明朝>");
          EXPECT_EQ(jg.EntText[1].st, u"plain");
      }},
+    // A kind outside 1 ... 10 reads as free size with the current free-size values, which is
+    // how it is written back: the second read gives the same kind and sizes.
+    {"out_of_range_text_kind_is_free_size",
+     u"cn1\ncn0 2.5 3.5 0.5 7\ncn111\nch 0 0 1 0 \"a\ncn-4\nch 0 0 1 0 \"b\n",
+     [](const TJGdata& jg) {
+         ASSERT_EQ(jg.EntTextN, 2);
+         for (int i = 0; i < 2; ++i) {
+             const TJwwEntText& t = jg.EntText[size_t(i)];
+             EXPECT_EQ(t.cn, 0) << i;
+             EXPECT_EQ(std::make_tuple(t.mw, t.mh, t.md, t.att.Col),
+                       std::make_tuple(2.5, 3.5, 0.5, 7))
+                 << i;
+         }
+         EXPECT_EQ(jg.CurMjs, 1);
+     }},
     {"vertical_free_size_text", u"cn0 2.5 3.5 0.5 7\ncv 0 0 0 -1 \"縦\n",
      [](const TJGdata& jg) {
          const TJwwEntText& t = jg.EntText[0];
