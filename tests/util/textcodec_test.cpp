@@ -113,6 +113,16 @@ TEST(AnsiCodePage, DuplicateCodesKeepTheCharacter) {
     }
 }
 
+TEST(AnsiCodePage, CodesWithNoWayBackStayBytes) {
+    // Codes Windows does not assign, which glibc still decodes to a character it cannot
+    // encode, and a lead byte without its trail: all come back byte for byte.
+    for (std::string bytes : {"\xEE\xEE\xFB", "\xEE\xED", "a\xEE\xEE\x82\xA0", "\xEE\xEEz"}) {
+        const std::u16string text = DecodeAnsi(bytes);
+        EXPECT_EQ(Hex(EncodeAnsi(text)), Hex(bytes)) << HexUnits(text);
+    }
+    EXPECT_EQ(DecodeAnsi("\x82\xA0\xEE\xEE"), u"あ\xDCEE\xDCEE");
+}
+
 TEST(AnsiCodePage, RandomBytesComeBackUnchanged) {
     // Lead bytes of the duplicate codes (0x87, 0xED, 0xEE, 0xFA..0xFC) are left out: those
     // come back as the other code of the same character (see above).
@@ -155,8 +165,9 @@ TEST(DecodeText, ChoosesTheEncodingByTheMark) {
         {"\xEF\xBB\xBF", TextEncoding::Utf8Bom, u""},
         {"\xFF\xFE", TextEncoding::Utf16LE, u""},
         {"", TextEncoding::Ansi, u""},
-        {"\xEF\xBB", TextEncoding::Ansi, u"\xDCEF\uFF7B"},   // half a mark is just bytes
-        {"a\xEF\xBB\xBF", TextEncoding::Ansi, u"a\xDCEF\uFF7B\uFF7F"},
+        // half a mark is just bytes; 0xEF 0xBB is no character, so both stay bytes
+        {"\xEF\xBB", TextEncoding::Ansi, u"\xDCEF\xDCBB"},
+        {"a\xEF\xBB\xBF", TextEncoding::Ansi, u"a\xDCEF\xDCBB\uFF7F"},
         {"\x82\xA0", TextEncoding::Ansi, u"\u3042"},
         // an odd final byte is kept as an escape when it can be one, else dropped
         {std::string("\xFF\xFE"

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,8 @@ const Handle& EncodeHandle() {
 }
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// A trail byte outside ASCII: only those can be kept as escapes.
+bool IsHighTrailByte(unsigned char b) { return b >= 0x80 && b <= 0xFC; }
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool IsByteEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
@@ -47,7 +51,9 @@ constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
 }   // namespace
 
-std::u16string AnsiCodePageDecode(std::string_view bytes) {
+namespace {
+
+std::u16string DecodeRuns(std::string_view bytes) {
     // Every byte yields at most one code unit (a double-byte character yields one).
     std::u16string out(bytes.size(), u'\0');
     char16_t* o = out.data();
@@ -86,13 +92,62 @@ std::u16string AnsiCodePageDecode(std::string_view bytes) {
         p = reinterpret_cast<const unsigned char*>(in);
         if (rc == size_t(-1)) {
             // EILSEQ or EINVAL (a lead byte at the very end): keep the offending byte as an
-            // escape and go on right after it. Output space cannot run out (see above).
+            // escape and go on right after it; a lead byte with a trail byte that makes no
+            // character takes the trail byte along, so that it does not start the next one.
+            // Output space cannot run out (see above).
             h.reset();
+            const bool pair = IsLeadByte(*p) && end - p >= 2 && IsHighTrailByte(p[1]);
             *o++ = char16_t(0xDC00 + *p++);
+            if (pair) *o++ = char16_t(0xDC00 + *p++);
         }
     }
     out.resize(size_t(o - out.data()));
     return out;
+}
+
+// Whether a character comes back from writing: glibc decodes a few codes that Windows does not
+// know (0xEEEE, say) to characters it cannot encode again. Asked once per character.
+bool Writable(char16_t c) {
+    thread_local std::vector<int8_t> known(0x10000, 0);   // 0 unknown, 1 yes, 2 no
+    int8_t& k = known[c];
+    if (k == 0) {
+        const std::string b = AnsiCodePageEncode(std::u16string_view(&c, 1));
+        k = (b != "?" && DecodeRuns(b) == std::u16string_view(&c, 1)) ? 1 : 2;
+    }
+    return k == 1;
+}
+
+}   // namespace
+
+std::u16string AnsiCodePageDecode(std::string_view bytes) {
+    std::u16string out = DecodeRuns(bytes);
+    // Each unit stands for one byte, or two after a lead byte; a character that would not be
+    // written back as itself keeps its bytes as escapes instead, so they survive unchanged.
+    size_t at = 0, bad = 0;
+    for (char16_t c : out) {
+        if (at >= bytes.size()) return out;
+        const unsigned char b = static_cast<unsigned char>(bytes[at]);
+        const bool pair = c >= 0x80 && !IsByteEscape(c) && IsLeadByte(b) && at + 1 < bytes.size();
+        if (c >= 0x80 && !IsByteEscape(c) && !Writable(c)) ++bad;
+        at += pair ? 2 : 1;
+    }
+    if (bad == 0 || at != bytes.size()) return out;
+    std::u16string fixed;
+    fixed.reserve(out.size() + bad);
+    at = 0;
+    for (char16_t c : out) {
+        const unsigned char b = static_cast<unsigned char>(bytes[at]);
+        const size_t n =
+            c >= 0x80 && !IsByteEscape(c) && IsLeadByte(b) && at + 1 < bytes.size() ? 2 : 1;
+        if (c >= 0x80 && !IsByteEscape(c) && !Writable(c)) {
+            for (size_t k = 0; k < n; ++k)
+                fixed += char16_t(0xDC00 + static_cast<unsigned char>(bytes[at + k]));
+        } else {
+            fixed += c;
+        }
+        at += n;
+    }
+    return fixed;
 }
 
 std::string AnsiCodePageEncode(std::u16string_view text) {

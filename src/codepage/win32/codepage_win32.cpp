@@ -13,6 +13,8 @@ namespace {
 constexpr UINT kCodePage = 932;
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// A trail byte outside ASCII: only those can be kept as escapes.
+bool IsHighTrailByte(unsigned char b) { return b >= 0x80 && b <= 0xFC; }
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool IsByteEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
@@ -58,8 +60,12 @@ std::u16string AnsiCodePageDecode(std::string_view bytes) {
             ++p;
             continue;
         }
+        // A lead byte with a trail byte that makes no character takes the trail byte along,
+        // so that it does not start the next one.
+        const bool pair = IsLeadByte(b) && end - p >= 2 && IsHighTrailByte(p[1]);
         out += char16_t(0xDC00 + b);
         ++p;
+        if (pair) out += char16_t(0xDC00 + *p++);
     }
     return out;
 }
