@@ -1,5 +1,6 @@
 #include "app/hatch_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -174,6 +175,37 @@ int HatchLine(const HatchFrame& f, double x0, double y0, double L, double a,
     return pairs;
 }
 
+namespace {
+
+// How far the boundary's box reaches from the clicked point along the family's normal, on the
+// a + 90 degree side (first) and the a - 90 degree side, with room for rounding.
+std::pair<double, double> BoxReach(const HatchFrame& f, double x0, double y0, double a) {
+    const auto [nx, ny] = Direction(a + kPi / 2);
+    const HatchBox& b = f.bound.box;
+    double lo = 0, hi = 0;
+    for (const double x : {b.PLx1, b.PLx2})
+        for (const double y : {b.PLy1, b.PLy2}) {
+            const double t = (x - x0) * nx + (y - y0) * ny;
+            lo = std::min(lo, t);
+            hi = std::max(hi, t);
+        }
+    const double slack = 1e-6 + 1e-9 * (hi - lo);
+    return {hi + slack, -lo + slack};
+}
+
+}   // namespace
+
+double HatchLineCount(const HatchFrame& f, double d, double a) {
+    const UnitGval& g = f.g;
+    const double x0 = g.ViewX(f.HatX), y0 = g.ViewY(f.HatY);
+    if (!(d > 0) || !std::isfinite(d) || !std::isfinite(a) || !std::isfinite(x0) ||
+        !std::isfinite(y0))
+        return HUGE_VAL;
+    const auto [up, down] = BoxReach(f, x0, y0, a);
+    const double n = 1 + std::floor(up / d) + std::floor(down / d);
+    return std::isfinite(n) ? n : HUGE_VAL;
+}
+
 bool HatchFamily(const HatchFrame& f, double d, double a, std::vector<HatchSegment>& lines) {
     const UnitGval& g = f.g;
     const double x0 = g.ViewX(f.HatX), y0 = g.ViewY(f.HatY);
@@ -181,11 +213,15 @@ bool HatchFamily(const HatchFrame& f, double d, double a, std::vector<HatchSegme
     const double L = (double(f.Width) * f.Width + double(f.Height) * f.Height) / g.VScale;
     HatchLine(f, x0, y0, L, a, lines);
     if (EscIsDown(f.esc)) return false;
+    const auto [upReach, downReach] = BoxReach(f, x0, y0, a);
     for (const double side : {a + kPi / 2, a - kPi / 2}) {
         const auto [cs, ss] = Direction(side);
         const double dx = d * cs, dy = d * ss;
+        const double reach = side > a ? upReach : downReach;
         double x = x0, y = y0;
-        for (;;) {
+        // Counted rather than measured: where d is below the coordinates' precision the
+        // point does not move, and the count still ends the side.
+        for (double k = 1; k * d <= reach && lines.size() <= kMaxHatchSpans; ++k) {
             x += dx;
             y += dy;
             const int r = HatchLine(f, x, y, L, a, lines);

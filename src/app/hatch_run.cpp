@@ -1,5 +1,7 @@
 #include "app/hatch_run.h"
 
+#include <cmath>
+
 #include "app/hatch_area.h"
 #include "app/hatch_spans.h"
 #include "app/hatch_trace.h"
@@ -49,6 +51,26 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
     if (const auto chainBox = ChainBox(r.boundary.PLN, req.view)) r.boundary.box = *chainBox;
 
     enter(HatchStage::Lines);
+    const HatchFrame frame{.g = req.view,
+                           .bound = r.boundary,
+                           .HatX = req.x,
+                           .HatY = req.y,
+                           .Width = raster.Width(),
+                           .Height = raster.Height(),
+                           .ToDrawing = req.toDrawing,
+                           .esc = req.esc};
+    double count = 0;
+    for (const HatchFamilySpec& f : req.families)
+        count += HatchLineCount(frame, f.spacing, f.angle);
+    const UnitGval& g = req.view;
+    const bool usableView =
+        std::isfinite(g.VLeft) && std::isfinite(g.VTop) && std::isfinite(g.VScale) && g.VScale > 0;
+    if (!usableView || !(count <= kMaxHatchLines)) {
+        r.refused = kHatchTooDense;
+        r.reached = HatchStage::Done;
+        if (req.progress) req.progress(HatchStage::Done);
+        return r;
+    }
     BoundaryCrossings crossings(r.boundary.PLN);
     bool first = true;
     for (const HatchFamilySpec& f : req.families) {
@@ -69,6 +91,10 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
                                             raster.Width(), raster.Height());
     r.area = area.area;
     r.cutAtEdge = area.cutAtEdge;
+    if (r.spans.size() > kMaxHatchSpans) {
+        r.spans.clear();
+        r.refused = kHatchTooDense;
+    }
     r.reached = HatchStage::Done;
     if (req.progress) req.progress(HatchStage::Done);
     return r;

@@ -3,6 +3,7 @@
 // tests and the benchmarks all hatch through HatchAt.
 #pragma once
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "app/hatch_gap.h"
@@ -58,8 +59,15 @@ struct HatchResult {
     bool leaks = false;              // the filled area reaches the raster's edge
     std::vector<GapLine> leakGaps;   // the gaps it escapes by (pixels of the raster)
     double leakWidth = -1;           // paper mm of the widest of them; -1: none found
+    // Set when the hatch ran to the end but made no lines because it would have made too many
+    // (a spacing too small for the region, or no usable spacing, angle or view): the status
+    // text for the user.
+    std::u16string_view refused;
     bool Interrupted() const { return reached != HatchStage::Done; }
 };
+
+inline constexpr std::u16string_view kHatchTooDense =
+    u"間隔が小さすぎます：ハッチを行う箇所をクリックして下さい。";
 
 // Runs fill, erosion, tracing, simplification, closing and the families on `raster`, which
 // holds the print-mode preview and is left with the traced outline (and, with texts as
@@ -67,4 +75,6 @@ struct HatchResult {
 // and, with entities and snap, their ends put onto the entities; the area comes from the
 // boundary rebuilt on the entities. Esc ends the hatch inside
 // a stage or right after one; the spans found up to then are dropped.
+// A hatch that would try more than kMaxHatchLines lines or keep more than kMaxHatchSpans
+// spans keeps none and says so in `refused`.
 HatchResult HatchAt(Canvas& raster, const HatchRequest& request);

@@ -561,6 +561,10 @@ HatchResult TForm1::HatchRegion(int x, int y) {
         ShowStatus(kMsgOnLine);
         return r;
     }
+    if (!r.refused.empty()) {   // nothing added, so nothing for Delete to take back
+        ShowStatus(r.refused);
+        return r;
+    }
     if (r.spans.empty()) {
         ShowStatus(kMsgTooSmall);
         return r;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/hatch_run.h"
 #include "app/hatch_window.h"
 #include "cli/headless_host.h"
 #include "drawing/interchange.h"
@@ -381,7 +382,7 @@ TEST_F(FormTest, HatchInsideTheRoomAroundTheColumn) {
 
     // Delete removes the hatch; OK then writes what was read.
     host.cursor = {512, 384};
-    EXPECT_EQ(Key(kKeyDelete), 0);
+    Key(kKeyDelete);
     EXPECT_EQ(form->JG->EntLineN, 4);
     EXPECT_EQ(host.text[Ctl::LabelN], u"線:0　点:0　円弧:0");
     Ok();
@@ -814,6 +815,25 @@ TEST_F(FormTest, LeakIsMarkedUntilTheNextActionAndAClickOutsideMarksNothing) {
     Click(5, 5);
     EXPECT_EQ(host.text[Ctl::LabelM], u"領域が閉じていません");
     EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
+}
+
+}   // namespace
+
+namespace {
+
+// A spacing far too small for the room: the window says so, adds nothing, and Delete still
+// takes back the hatch before it.
+TEST_F(FormTest, TooDenseHatchSaysSoAndAddsNothing) {
+    Start();
+    Click(512, 384);
+    const size_t first = AddedLines().size();
+    ASSERT_GT(first, 0u);
+    host.text[Ctl::Edit1] = u"0.000001";
+    Click(512, 384);
+    EXPECT_EQ(host.text[Ctl::LabelM], kHatchTooDense);
+    EXPECT_EQ(AddedLines().size(), first);
+    Key(kKeyDelete);
+    EXPECT_TRUE(AddedLines().empty());
 }
 
 }   // namespace

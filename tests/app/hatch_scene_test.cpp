@@ -246,3 +246,67 @@ TEST(HatchAtGap, ClosesTheOpeningAtEveryZoomAndReportsTheLeakOtherwise) {
 }
 
 }   // namespace
+
+namespace {
+
+// Whatever the spacing, angle or view, a hatch ends soon: too many lines give no lines and
+// the status that says why; a usable hatch at the cap's edge still runs.
+TEST(HatchAt, TooManyLinesGiveNoneAndSayWhy) {
+    const struct {
+        const char* name;
+        double spacing, angle;
+        double viewLeft;   // where the view starts, millimetres
+        bool refused;
+    } cases[] = {
+        {"ordinary", 10, 0, 0, false},
+        {"one_line_per_hundredth_millimetre", 0.01, 0, 0, false},   // 5,000 lines
+        {"spacing_one_millionth", 1e-6, 0, 0, true},
+        {"spacing_below_a_double_step", 1e-300, 0.3, 0, true},
+        {"spacing_larger_than_the_view", 1e300, 0, 0, false},
+        {"nan_spacing", std::nan(""), 0, 0, true},
+        {"infinite_spacing", HUGE_VAL, 0, 0, true},
+        {"nan_angle", 10, std::nan(""), 0, true},
+        {"huge_angle", 10, 1e300, 0, false},
+        {"view_far_out", 10, 0, 1e300, true},   // the view's edges are no finite numbers
+        {"tiny_spacing_far_out", 1e-9, 0, 1e8, true},
+    };
+    for (const auto& c : cases) {
+        RasterScene s;
+        DrawRoom(s);
+        s.g.VLeft += c.viewLeft;
+        s.g.VRight += c.viewLeft;
+        s.g.VScale = c.viewLeft > 1e200 ? HUGE_VAL : s.g.VScale;
+        const HatchRequest req{.view = s.g, .x = 140, .y = 110, .families = {{c.spacing, c.angle}}};
+        const HatchResult r = HatchAt(s.raster, req);
+        EXPECT_EQ(r.reached, HatchStage::Done) << c.name;
+        EXPECT_EQ(!r.refused.empty(), c.refused) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(r.refused, kHatchTooDense) << c.name;
+            EXPECT_TRUE(r.spans.empty()) << c.name;
+        } else {
+            EXPECT_FALSE(r.spans.empty()) << c.name;
+            EXPECT_LE(r.spans.size(), kMaxHatchSpans) << c.name;
+        }
+    }
+}
+
+// Lines beyond the boundary's box are not tried: the spans are those of the whole view.
+TEST(HatchFamily, StopsAtTheBoundaryBox) {
+    RasterScene s;
+    DrawRoom(s);
+    const HatchResult r =
+        HatchAt(s.raster, HatchRequest{.view = s.g, .x = 140, .y = 110, .families = {{0.5, 0.4}}});
+    const HatchFrame f{
+        .g = s.g, .bound = r.boundary, .HatX = 140, .HatY = 110, .Width = 300, .Height = 200};
+    const double n = HatchLineCount(f, 0.5, 0.4);
+    // The box is about 99 x 49 millimetres: at 0.4 radians it spans some 84 mm across.
+    EXPECT_GT(n, 150);
+    EXPECT_LT(n, 200);
+    EXPECT_GT(r.spans.size(), 150u);
+    for (const HatchSegment& sp : r.spans) {
+        EXPECT_GE(std::min(sp.x1, sp.x2), 20);
+        EXPECT_LE(std::max(sp.x1, sp.x2), 120);
+    }
+}
+
+}   // namespace
