@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/textcodec.h"
+
 class TJGdata;
 
 // Bytes -> load as the tool does -> write as OK does -> load again: the loads must agree on
@@ -20,7 +22,7 @@ int FuzzHatch(const uint8_t* data, size_t size);
 // with the recording glyph engine.
 int FuzzText(const uint8_t* data, size_t size);
 
-// Loads bytes as OpenTempFile does after reading the file.
-void LoadDrawingBytes(std::string_view bytes, TJGdata& jg);
+// Loads bytes as OpenTempFile does after reading the file; returns the encoding found.
+TextEncoding LoadDrawingBytes(std::string_view bytes, TJGdata& jg);
 // Prints what went wrong and aborts, so libFuzzer stores the input.
 [[noreturn]] void FuzzFail(const std::string& what);

@@ -15,12 +15,13 @@ void FuzzFail(const std::string& what) {
     std::abort();
 }
 
-void LoadDrawingBytes(std::string_view bytes, TJGdata& jg) {
+TextEncoding LoadDrawingBytes(std::string_view bytes, TJGdata& jg) {
     TextEncoding enc;
     const std::u16string text = DecodeText(bytes, enc);
     jg.MojiCode = enc == TextEncoding::Utf8Bom;
     jg.ParseText(text);
     jg.S_Init();
+    return enc;
 }
 
 namespace {
@@ -56,7 +57,9 @@ bool Tiny(double x) { return std::fabs(Written(x)) <= 1e-10; }
 // Empty when the writer leaves the entity out.
 class Canon {
 public:
-    explicit Canon(const TJGdata& jg) : jg_(jg) {}
+    // `ansi`: texts go through the ANSI code page on the way out (a UTF-16 file is written
+    // back in it), so only what the code page holds can come back.
+    Canon(const TJGdata& jg, bool ansi) : jg_(jg), ansi_(ansi) {}
 
     std::string Of(const TJwwEntNo& en) {
         s_.clear();
@@ -192,7 +195,7 @@ private:
     }
     void Int(int64_t v) { Put(std::to_string(v).c_str()); }
     void Str(const std::u16string& t) {
-        for (char16_t c : t) Int(c);
+        for (char16_t c : ansi_ ? DecodeAnsi(EncodeAnsi(t)) : t) Int(c);
         Put("|");
     }
     void Nums(std::initializer_list<double> v) {
@@ -252,12 +255,13 @@ private:
     }
 
     const TJGdata& jg_;
+    bool ansi_;
     std::string s_;
 };
 
-std::vector<std::string> Carried(const TJGdata& jg) {
+std::vector<std::string> Carried(const TJGdata& jg, bool ansi) {
     std::vector<std::string> v;
-    Canon c(jg);
+    Canon c(jg, ansi);
     for (int32_t i = 0; i < jg.EntN; ++i) {
         std::string s = c.Of(jg.EntNo[static_cast<size_t>(i)]);
         if (!s.empty()) v.push_back(std::move(s));
@@ -270,12 +274,13 @@ std::vector<std::string> Carried(const TJGdata& jg) {
 int FuzzReader(const uint8_t* data, size_t size) {
     const std::string_view in(reinterpret_cast<const char*>(data), size);
     TJGdata first;
-    LoadDrawingBytes(in, first);
+    const TextEncoding enc = LoadDrawingBytes(in, first);
+    const bool ansi = enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE;
     std::string written = WriteAsOk(first);
     TJGdata second;
     LoadDrawingBytes(written, second);
     if (second.MojiCode != first.MojiCode) FuzzFail("the encoding changed");
-    const std::vector<std::string> a = Carried(first), b = Carried(second);
+    const std::vector<std::string> a = Carried(first, ansi), b = Carried(second, false);
     for (size_t k = 0; k < a.size() || k < b.size(); ++k) {
         if (k < a.size() && k < b.size() && a[k] == b[k]) continue;
         FuzzFail("entity " + std::to_string(k) +
