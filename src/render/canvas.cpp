@@ -96,7 +96,8 @@ void Canvas::Resize(int width, int height) {
     if (width == width_ && height == height_) return;
     std::vector<uint32_t> bits(size_t(width) * size_t(height), kWhitePixel);
     const int w = std::min(width, width_), h = std::min(height, height_);
-    for (int y = 0; y < h; ++y)
+    // No row to copy when either canvas has no columns (indexing an empty vector is undefined).
+    for (int y = 0; w > 0 && y < h; ++y)
         std::memcpy(&bits[size_t(y) * width], &bits_[size_t(y) * width_], size_t(w) * 4);
     bits_ = std::move(bits);
     width_ = width;
