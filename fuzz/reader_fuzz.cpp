@@ -6,7 +6,8 @@
 
 #include "drawing/jgdata.h"
 #include "fuzz/fuzz_harness.h"
-#include "util/myfunc.h"
+#include "util/geometry.h"
+#include "util/text_number.h"
 #include "util/textcodec.h"
 
 void FuzzFail(const std::string& what) {
