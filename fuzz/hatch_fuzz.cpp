@@ -43,7 +43,7 @@ int FuzzHatch(const uint8_t* data, size_t size) {
     UnitGval g;
     g.Glyphs = &glyphs;
     HeadlessHost host(kW, kH);
-    TForm1 form(host, g, dir / "nurihatch.exe");
+    TForm1 form(host, g, FormFiles::BesideProgram(dir / "nurihatch.exe"));
     form.FormCreate();
     form.FormShow();
     host.SetText(Ctl::Edit1, spacings[(p[2] >> 3) & 7]);

@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_harness.h"
 #include "util/geometry.h"
 #include "util/text_number.h"
+#include "util/text_unit.h"
 #include "util/textcodec.h"
 
 void FuzzFail(const std::string& what) {

@@ -829,7 +829,7 @@ TEST_F(FormTest, TooDenseHatchSaysSoAndAddsNothing) {
     const size_t first = AddedLines().size();
     ASSERT_GT(first, 0u);
     host.text[Ctl::Edit1] = u"0.000001";
-    Click(512, 384);
+    Click(512, 392);   // between two of the first hatch's lines: the click is not on one
     EXPECT_EQ(host.text[Ctl::LabelM], kHatchTooDense);
     EXPECT_EQ(AddedLines().size(), first);
     Key(kKeyDelete);
