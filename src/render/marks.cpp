@@ -58,6 +58,44 @@ void Circle(UnitGval& g, Canvas& cv, const MarkFrame& f, double r) {
 // The back colour, whatever the print mode: a layer and pen that have no table entry.
 void BackFill(UnitGval& g, Canvas& cv) { SetEntBrush(g, cv, -1, -1, 1); }
 
+// The marks drawn as a few strokes: true when the code is one of them.
+bool DrawStrokeMark(UnitGval& g, Canvas& cv, int32_t code, const MarkFrame& f) {
+    switch (code) {
+        case -1:
+            Segment(g, cv, f.At(0, kHalf), f.At(0, -kHalf));
+            Segment(g, cv, f.Polar(kHalf, 30), f.Polar(kHalf, 210));
+            Segment(g, cv, f.Polar(kHalf, 150), f.Polar(kHalf, 330));
+            return true;
+        case -4:
+            Segment(g, cv, f.At(0, kHalf), f.At(0, -kHalf));
+            Segment(g, cv, f.At(-kHalf, 0), f.At(kHalf, 0));
+            return true;
+        case -5: {
+            const TGraph_Point a = f.At(-kHalf, -kHalf), b = f.At(kHalf, -kHalf),
+                               c = f.At(kHalf, kHalf), d = f.At(-kHalf, kHalf);
+            Segment(g, cv, a, b);
+            Segment(g, cv, b, c);
+            Segment(g, cv, c, d);
+            Segment(g, cv, d, a);
+            return true;
+        }
+        case -6: {
+            constexpr double r = 5.0 / 3.0;
+            const TGraph_Point a = f.Polar(r, 90), b = f.Polar(r, 210), c = f.Polar(r, 330);
+            Segment(g, cv, a, b);
+            Segment(g, cv, b, c);
+            Segment(g, cv, c, a);
+            return true;
+        }
+        case -7:
+            Segment(g, cv, f.Polar(kHalf, 45), f.Polar(kHalf, 225));
+            Segment(g, cv, f.Polar(kHalf, 135), f.Polar(kHalf, 315));
+            return true;
+        default:
+            return false;
+    }
+}
+
 }   // namespace
 
 void DrawMarkW(UnitGval& g, Canvas& cv, int32_t code, double x, double y, double ang, double bai,
@@ -105,40 +143,11 @@ void DrawMarkW(UnitGval& g, Canvas& cv, int32_t code, double x, double y, double
         case 11:
             Triangle(g, cv, f);   // hollow brush left by SetEntPen
             break;
-        case -1:
-            Segment(g, cv, f.At(0, kHalf), f.At(0, -kHalf));
-            Segment(g, cv, f.Polar(kHalf, 30), f.Polar(kHalf, 210));
-            Segment(g, cv, f.Polar(kHalf, 150), f.Polar(kHalf, 330));
-            break;
         case -3:
             Circle(g, cv, f, std::max(g.GraAtt.GetAttrColwid(pen) * bai, onePixel));
             break;
-        case -4:
-            Segment(g, cv, f.At(0, kHalf), f.At(0, -kHalf));
-            Segment(g, cv, f.At(-kHalf, 0), f.At(kHalf, 0));
-            break;
-        case -5: {
-            const TGraph_Point a = f.At(-kHalf, -kHalf), b = f.At(kHalf, -kHalf),
-                               c = f.At(kHalf, kHalf), d = f.At(-kHalf, kHalf);
-            Segment(g, cv, a, b);
-            Segment(g, cv, b, c);
-            Segment(g, cv, c, d);
-            Segment(g, cv, d, a);
-            break;
-        }
-        case -6: {
-            constexpr double r = 5.0 / 3.0;
-            const TGraph_Point a = f.Polar(r, 90), b = f.Polar(r, 210), c = f.Polar(r, 330);
-            Segment(g, cv, a, b);
-            Segment(g, cv, b, c);
-            Segment(g, cv, c, a);
-            break;
-        }
-        case -7:
-            Segment(g, cv, f.Polar(kHalf, 45), f.Polar(kHalf, 225));
-            Segment(g, cv, f.Polar(kHalf, 135), f.Polar(kHalf, 315));
-            break;
         default:   // 3, 4, 7, -2 and unknown codes
+            if (DrawStrokeMark(g, cv, code, f)) break;
             Circle(g, cv, f, kHalf * bai);
             break;
     }
