@@ -85,6 +85,21 @@ int Dump(const std::vector<std::string>& args) {
     return 0;
 }
 
+// As the window does with the mouse at rest: the region on the print raster with its gaps
+// closed, tinted over the picture.
+void TintHover(const TJGdata& jg, const UnitGval& g, const PreviewGrid& pg, double gap, int hx,
+               int hy, Canvas& cv) {
+    UnitGval gp = g;
+    gp.GraAtt.SetPrintMode(true, 0, 0, 0);
+    Canvas printRaster(cv.Width(), cv.Height());
+    RedrawPreview(jg, gp, printRaster, pg);
+    const double px = GapPixels(gap, g.VScale);
+    if (px > 0) DrawGapLines(printRaster, FindGapLines(printRaster, px), px);
+    const HoverRegion r = FindHoverRegion(printRaster, hx, hy);
+    TintSpans(cv, r.spans, r.leaks ? kLeakTint : kHoverTint);
+    std::printf("hover %d,%d\t%s\n", hx, hy, r.leaks ? Utf16ToUtf8(LeakStatus(-1)).c_str() : "");
+}
+
 int Render(const std::vector<std::string>& args) {
     std::string in, out;
     int w = 1024, h = 768;
@@ -147,20 +162,7 @@ int Render(const std::vector<std::string>& args) {
         Canvas cv(w, h);
         FitViewToExtents(jg, g, w, h);
         RedrawPreview(jg, g, cv, pg);
-        if (hover) {
-            // As the window does with the mouse at rest: the region on the print raster with
-            // its gaps closed, tinted over the picture.
-            UnitGval gp = g;
-            gp.GraAtt.SetPrintMode(true, 0, 0, 0);
-            Canvas printRaster(w, h);
-            RedrawPreview(jg, gp, printRaster, pg);
-            const double px = GapPixels(gap, g.VScale);
-            if (px > 0) DrawGapLines(printRaster, FindGapLines(printRaster, px), px);
-            const HoverRegion r = FindHoverRegion(printRaster, hx, hy);
-            TintSpans(cv, r.spans, r.leaks ? kLeakTint : kHoverTint);
-            std::printf("hover %d,%d\t%s\n", hx, hy,
-                        r.leaks ? Utf16ToUtf8(LeakStatus(-1)).c_str() : "");
-        }
+        if (hover) TintHover(jg, g, pg, gap, hx, hy, cv);
         if (!WritePng(cv, out, err)) return Fail(err);
     } catch (const std::bad_alloc&) {
         return Fail("not enough memory for a " + std::to_string(w) + "x" + std::to_string(h) +
