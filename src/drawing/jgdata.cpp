@@ -12,27 +12,7 @@ const char* EntKindName(int32_t yn) {
 TJGdata::TJGdata() { DataInit(); }
 
 void TJGdata::DataInit() {
-    MojiCode = false;
-    Jikukaku = 0;
-    ZumenFile.clear();
-    LGrpScale.fill(1.0);
-    ZumenXsize = 1189;
-    ZumenYsize = 841;
-    Mojisyu.fill(TMojisyu{});
-    RGB.fill(0);
-    Zusun = false;
-    AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0;
-    CurLGrp = 0;
-    CurLay = 0;
-    CurCol = 1;
-    CurLtp = 1;
-    CurWid = 0;
-    CurMjs = 1;
-    CurMjsW = 2.0;
-    CurMjsH = 2.0;
-    CurMjsD = 0;
-    CurMjsC = 1;
-    CurFont.clear();
+    static_cast<TJGheader&>(*this) = TJGheader{};
 
     LGrpStat.assign(16, 0);
     LGrpName.assign(16, std::u16string());
@@ -42,12 +22,8 @@ void TJGdata::DataInit() {
     IPointN = 0;
     WidF = false;
 
-    S_Init();   // the attribute state starts as the writer's does
-    w_IPNo = 0;
-    w_Attr = 0;
-    w_CrvNo = 0;
-    w_CrvFl = false;
-    w_DimFl = false;
+    S_Init();
+    static_cast<TJGentityState&>(*this) = TJGentityState{};
 
     EntSunLine = TJwwEntLine{};
     EntSunLine.att.Col = 1;

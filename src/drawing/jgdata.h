@@ -180,7 +180,52 @@ struct EntTable {
     }
 };
 
-class TJGdata {
+// The header values and the host's current attributes of a drawing that nothing has set: the
+// one home of their defaults, which DataInit restores.
+struct TJGheader {
+    bool MojiCode = false;
+    double Jikukaku = 0;
+    std::u16string ZumenFile;
+    std::array<double, 16> LGrpScale{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    double ZumenXsize = 1189, ZumenYsize = 841;
+    std::array<TMojisyu, 11> Mojisyu{};   // entries 1..10
+    std::array<int32_t, 357> RGB{};       // entries 1..356
+    bool Zusun = false;
+    double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;
+
+    // the host's current attributes
+    int32_t CurLGrp = 0, CurLay = 0, CurCol = 1, CurLtp = 1, CurWid = 0, CurMjs = 1;
+    double CurMjsW = 2, CurMjsH = 2, CurMjsD = 0;
+    int32_t CurMjsC = 1;
+    std::u16string CurFont;
+};
+
+// The attribute state shared by reader, builder and writer, as writing starts (S_Init
+// restores it): every flag set, so the first entity writes each attribute.
+struct TJGattrState {
+    bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
+         w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
+    int32_t w_LGrp = 0, w_Lay = 0;
+    int32_t w_Col = 1, w_Ltp = 1, w_Wid = 0;
+    int32_t w_Mjs = 1;
+    double w_MjsW = 2, w_MjsH = 2, w_MjsD = 0;
+    int32_t w_MjsC = 1;
+    int32_t w_Mbs = 0;
+    std::u16string w_Font = u"<ＭＳ ゴシック>";
+    int32_t w_PtCol = 1;
+    int32_t w_SlCol = 0;
+};
+
+// What the reader gathers for the next entity.
+struct TJGentityState {
+    int32_t w_IPNo = 0;
+    int32_t w_Attr = 0;
+    int32_t w_CrvNo = 0;
+    bool w_CrvFl = false;
+    bool w_DimFl = false;
+};
+
+class TJGdata : public TJGheader, public TJGattrState, public TJGentityState {
 public:
     TJGdata();
     ~TJGdata() = default;
@@ -281,23 +326,6 @@ public:
                      const TJwwEntText& e) const;
     // --- end of preview drawing ---
 
-    // --- header values ---
-    bool MojiCode = false;
-    double Jikukaku = 0;
-    std::u16string ZumenFile;
-    std::array<double, 16> LGrpScale{};
-    double ZumenXsize = 1189, ZumenYsize = 841;
-    std::array<TMojisyu, 11> Mojisyu{};   // entries 1..10
-    std::array<int32_t, 357> RGB{};       // entries 1..356
-    bool Zusun = false;
-    double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;
-
-    // --- the host's current attributes ---
-    int32_t CurLGrp = 0, CurLay = 0, CurCol = 1, CurLtp = 1, CurWid = 0, CurMjs = 1;
-    double CurMjsW = 2, CurMjsH = 2, CurMjsD = 0;
-    int32_t CurMjsC = 1;
-    std::u16string CurFont;
-
     // --- other public state ---
     std::vector<TJwwIndPoint> IPoints;   // 100 entries, 1..99 used
     int32_t IPointN = 0;
@@ -331,24 +359,6 @@ public:
 
     int32_t t_MemN = 0;
     EntTable<std::u16string> t_Mem;
-
-    // --- attribute state shared by reader, builder and writer ---
-    bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
-         w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
-    int32_t w_IPNo = 0;
-    int32_t w_LGrp = 0, w_Lay = 0;
-    int32_t w_Col = 1, w_Ltp = 1, w_Wid = 0;
-    int32_t w_Mjs = 1;
-    double w_MjsW = 2, w_MjsH = 2, w_MjsD = 0;
-    int32_t w_MjsC = 1;
-    int32_t w_Mbs = 0;
-    std::u16string w_Font;
-    int32_t w_Attr = 0;
-    int32_t w_CrvNo = 0;
-    bool w_CrvFl = false;
-    bool w_DimFl = false;
-    int32_t w_PtCol = 1;
-    int32_t w_SlCol = 0;
 
 private:
     friend struct TJGdataReader;   // the handlers of the reader's command table

@@ -53,24 +53,7 @@ std::u16string Line(std::u16string_view head, std::initializer_list<double> vals
 
 }   // namespace
 
-void TJGdata::S_Init() {
-    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-    w_LGrp = 0;
-    w_Lay = 0;
-    w_Col = 1;
-    w_Ltp = 1;
-    w_Wid = 0;
-    w_Mjs = 1;
-    w_MjsW = 2.0;
-    w_MjsH = 2.0;
-    w_MjsD = 0;
-    w_MjsC = 1;
-    w_Mbs = 0;
-    w_Font = u"<ＭＳ ゴシック>";
-    w_PtCol = 1;
-    w_SlCol = 0;
-}
+void TJGdata::S_Init() { static_cast<TJGattrState&>(*this) = TJGattrState{}; }
 
 void TJGdata::SendMem(std::u16string s) {
     ++t_MemN;
