@@ -4,6 +4,7 @@
 
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "drawing/jgdata.h"
 #include "drawing/preview_redraw.h"
@@ -124,6 +125,23 @@ void BM_RedrawPreview(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RedrawPreview)->Unit(benchmark::kMillisecond);
+
+// The same redraw zoomed in: the view shows 1/N of the extents' width around their centre, so
+// most entities lie outside it. N = 1 is the full view.
+void BM_RedrawZoomed(benchmark::State& state) {
+    const TJGdata& jg = BigDrawing();
+    Preview p(false);
+    const double cx = (p.g.VLeft + p.g.VRight) / 2, cy = (p.g.VBottom + p.g.VTop) / 2;
+    p.g.VScale *= double(state.range(0));
+    p.g.SetViewCentre(cx, cy);
+    const PreviewGrid grid{true, 10 * kScale, 0, 0};
+    for (auto _ : state) {
+        RedrawPreview(jg, p.g, p.cv, grid);
+        benchmark::DoNotOptimize(p.cv.Bits());
+    }
+    state.SetLabel("1/" + std::to_string(state.range(0)) + " of the extents");
+}
+BENCHMARK(BM_RedrawZoomed)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }   // namespace
 

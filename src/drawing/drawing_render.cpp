@@ -1,11 +1,14 @@
 // The preview drawers of TJGdata: one per entity kind, and GLDrawALL, which hands every
 // visible entity to its drawer in the fixed pass order.
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "drawing/drawing_text.h"
 #include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
+#include "drawing/view_cull.h"
 #include "render/canvas.h"
 #include "render/image_ref.h"
 #include "render/marks.h"
@@ -189,14 +192,15 @@ bool Hidden(const UnitGval& g, const TJwwEntAttr& a) {
     return g.GraAtt.GetAttrLayerState(LayerIndex(a)) == 3;
 }
 
-// Draws entities 0 .. n-1 of a table that are not on a hidden layer and pass the filter.
-// Esc is polled after every drawn entity whose index is a multiple of 10 and at the end of
-// the pass; false means stop the whole redraw.
+// Draws entities 0 .. n-1 of a table that are not on a hidden layer, pass the filter and can
+// reach the view. Esc is polled after every drawn entity whose index is a multiple of 10 and at
+// the end of the pass; false means stop the whole redraw.
 template <class T, class Filter, class Draw>
-bool RunPass(UnitGval& g, const EntTable<T>& table, int32_t n, Filter filter, Draw draw) {
+bool RunPass(UnitGval& g, const OffView& off, const EntTable<T>& table, int32_t n, Filter filter,
+             Draw draw) {
     for (int32_t i = 0; i < n; ++i) {
         const T& e = table[size_t(i)];
-        if (Hidden(g, e.att) || !filter(e)) continue;
+        if (Hidden(g, e.att) || !filter(e) || off(e)) continue;
         draw(e);
         if (i % 10 == 0 && TJGdata::CheckAbort(g)) return false;
     }
@@ -220,40 +224,45 @@ void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
         return true;
     };
     auto all = [](const auto&) { return true; };
+    const OffView off{*this, g, ViewBox(g)};
 
     // Image frames first, beneath everything.
-    if (!RunPass(g, EntText, EntTextN, plain, [&](const TJwwEntText& e) {
+    if (!RunPass(g, off, EntText, EntTextN, plain, [&](const TJwwEntText& e) {
             GLDrawImage(g, cv, g.GraAtt.GetDisplayMode(), -1, e);
         }))
         return;
-    if (!RunPass(g, EntSld2, EntSld2N, plain, [&](const auto& e) { GLDrawSolid2(g, cv, e); }))
+    if (!RunPass(g, off, EntSld2, EntSld2N, plain, [&](const auto& e) { GLDrawSolid2(g, cv, e); }))
         return;
-    if (!RunPass(g, EntSld3, EntSld3N, plain, [&](const auto& e) { GLDrawSolid3(g, cv, e); }))
+    if (!RunPass(g, off, EntSld3, EntSld3N, plain, [&](const auto& e) { GLDrawSolid3(g, cv, e); }))
         return;
-    if (!RunPass(g, EntSld4, EntSld4N, plain, [&](const auto& e) { GLDrawSolid4(g, cv, e); }))
+    if (!RunPass(g, off, EntSld4, EntSld4N, plain, [&](const auto& e) { GLDrawSolid4(g, cv, e); }))
         return;
-    if (!RunPass(g, EntSldC, EntSldCN, plain, [&](const auto& e) { GLDrawSolidC(g, cv, e); }))
+    if (!RunPass(g, off, EntSldC, EntSldCN, plain, [&](const auto& e) { GLDrawSolidC(g, cv, e); }))
         return;
-    if (!RunPass(g, EntSldE, EntSldEN, plain, [&](const auto& e) { GLDrawSolidE(g, cv, e); }))
+    if (!RunPass(g, off, EntSldE, EntSldEN, plain, [&](const auto& e) { GLDrawSolidE(g, cv, e); }))
         return;
-    if (!RunPass(g, EntSldO, EntSldON, plain, [&](const auto& e) { GLDrawSolidO(g, cv, e); }))
+    if (!RunPass(g, off, EntSldO, EntSldON, plain, [&](const auto& e) { GLDrawSolidO(g, cv, e); }))
         return;
-    if (!RunPass(g, EntSldG, EntSldGN, plain, [&](const auto& e) { GLDrawSolidG(g, cv, e); }))
+    if (!RunPass(g, off, EntSldG, EntSldGN, plain, [&](const auto& e) { GLDrawSolidG(g, cv, e); }))
         return;
 
     cv.Brush().style = BrushStyle::Hollow;
 
-    if (!RunPass(g, EntLine, EntLineN, lineFilter, [&](const auto& e) { GLDrawLine(g, cv, e); }))
+    if (!RunPass(g, off, EntLine, EntLineN, lineFilter,
+                 [&](const auto& e) { GLDrawLine(g, cv, e); }))
         return;
-    if (!RunPass(g, EntCirc, EntCircN, lineFilter, [&](const auto& e) { GLDrawCirc(g, cv, e); }))
+    if (!RunPass(g, off, EntCirc, EntCircN, lineFilter,
+                 [&](const auto& e) { GLDrawCirc(g, cv, e); }))
         return;
-    if (!RunPass(g, EntArc, EntArcN, lineFilter, [&](const auto& e) { GLDrawArc(g, cv, e); }))
+    if (!RunPass(g, off, EntArc, EntArcN, lineFilter, [&](const auto& e) { GLDrawArc(g, cv, e); }))
         return;
-    if (!RunPass(g, EntPnt, EntPntN, plain, [&](const auto& e) { GLDrawPnt(g, cv, e); })) return;
-    if (!RunPass(g, EntMark, EntMarkN, plain, [&](const auto& e) { GLDrawMark(g, cv, e); })) return;
-    if (!RunPass(g, EntText, EntTextN, plain, [&](const TJwwEntText& e) {
+    if (!RunPass(g, off, EntPnt, EntPntN, plain, [&](const auto& e) { GLDrawPnt(g, cv, e); }))
+        return;
+    if (!RunPass(g, off, EntMark, EntMarkN, plain, [&](const auto& e) { GLDrawMark(g, cv, e); }))
+        return;
+    if (!RunPass(g, off, EntText, EntTextN, plain, [&](const TJwwEntText& e) {
             GLDrawText(*this, g, cv, g.GraAtt.GetDisplayMode(), -1, e);
         }))
         return;
-    RunPass(g, EntDim, EntDimN, all, [&](const auto& e) { GLDrawDim(g, cv, !hojo, e); });
+    RunPass(g, off, EntDim, EntDimN, all, [&](const auto& e) { GLDrawDim(g, cv, !hojo, e); });
 }

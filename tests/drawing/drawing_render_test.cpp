@@ -5,10 +5,12 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 
 #include "drawing/jgdata.h"
 #include "drawing/render_test_util.h"
+#include "drawing/view_cull.h"
 #include "render/canvas.h"
 #include "render/view.h"
 
@@ -687,6 +689,126 @@ TEST(Scene, EscHeldEndsTheFirstPassEvenIfItDrewNothing) {
     s.Draw();
     EXPECT_EQ(polls, 1);
     EXPECT_EQ(CountInk(s.cv), 0);
+}
+
+// --- skipping what lies outside the view ---------------------------------------------
+
+// One random entity of a kind the redraw may skip, around the origin, in a random layer group.
+struct CullCase {
+    TJGdata jg;
+    std::function<bool(const OffView&)> off;
+};
+
+void RandomEntity(std::mt19937& rng, CullCase& c) {
+    std::uniform_real_distribution<double> pos(-40, 40), rad(0.5, 30), deg(0, 360), flat(0.2, 2),
+        size(0.2, 3);
+    std::uniform_int_distribution<int> kind(0, 8), pen(1, 9), lgrp(0, 2), code(-8, 12);
+    TJGdata& jg = c.jg;
+    const int group = lgrp(rng);
+    jg.LGrpScale[size_t(group)] = group == 0 ? 1 : group == 1 ? 50 : 0.5;
+    const double d = jg.LGrpScale[size_t(group)];
+    TJwwEntAttr a = Att(pen(rng), 1, group);
+    a.Wid = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 200 : 0;
+    auto P = [&] { return pos(rng) * d; };
+    switch (kind(rng)) {
+        case 0: {
+            const TJwwEntLine& e =
+                Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(P(), P(), P(), P(), a));
+            c.off = [&e](const OffView& o) { return o(e); };
+            break;
+        }
+        case 1: {
+            TJwwEntCircle e;
+            e.att = a, e.cx = P(), e.cy = P(), e.cr = rad(rng) * d;
+            const auto& r = Put(jg, kEntCirc, jg.EntCircN, jg.EntCirc, e);
+            c.off = [&r](const OffView& o) { return o(r); };
+            break;
+        }
+        case 2: {
+            TJwwEntArc e;
+            e.att = a, e.cx = P(), e.cy = P(), e.cr = rad(rng) * d;
+            e.sa = deg(rng), e.ea = deg(rng), e.he = flat(rng), e.ka = deg(rng);
+            const auto& r = Put(jg, kEntArc, jg.EntArcN, jg.EntArc, e);
+            c.off = [&r](const OffView& o) { return o(r); };
+            break;
+        }
+        case 3: {
+            TJwwEntPnt e;
+            e.att = a, e.px = P(), e.py = P();
+            const auto& r = Put(jg, kEntPnt, jg.EntPntN, jg.EntPnt, e);
+            c.off = [&r](const OffView& o) { return o(r); };
+            break;
+        }
+        case 4:
+        case 5: {
+            TJwwEntMark e;
+            e.att = a, e.px = P(), e.py = P(), e.bai = size(rng), e.ang = deg(rng);
+            e.cod = code(rng);
+            const auto& r = Put(jg, kEntMark, jg.EntMarkN, jg.EntMark, e);
+            c.off = [&r](const OffView& o) { return o(r); };
+            break;
+        }
+        case 6: {
+            TJwwEntSld3 e;
+            e.att = a, e.x1 = P(), e.y1 = P(), e.x2 = P(), e.y2 = P(), e.x3 = P(), e.y3 = P();
+            const auto& r = Put(jg, kEntSld3, jg.EntSld3N, jg.EntSld3, e);
+            c.off = [&r](const OffView& o) { return o(r); };
+            break;
+        }
+        case 7: {
+            TJwwEntSld4 e;
+            e.att = a, e.x1 = P(), e.y1 = P(), e.x2 = P(), e.y2 = P(), e.x3 = P(), e.y3 = P();
+            e.x4 = P(), e.y4 = P();
+            const auto& r = Put(jg, kEntSld4, jg.EntSld4N, jg.EntSld4, e);
+            c.off = [&r](const OffView& o) { return o(r); };
+            break;
+        }
+        default: {
+            TJwwEntSldD e;
+            e.att = a, e.cx = P(), e.cy = P(), e.cr = rad(rng) * d, e.ri = rad(rng) * d;
+            e.he = flat(rng), e.ka = deg(rng) * kPi / 180;
+            e.sa = deg(rng) * kPi / 180, e.da = deg(rng) * kPi / 180;
+            const auto& r = Put(jg, kEntSldO, jg.EntSldON, jg.EntSldO, e);
+            c.off = [&r](const OffView& o) { return o(r); };
+            break;
+        }
+    }
+}
+
+// The entity drawn alone on a large view gives its pixels; then, for random windows of the
+// same scale, whatever the skip test calls outside the window must have no pixel in it.
+TEST(ViewCull, WhatIsSkippedHasNoPixelInTheView) {
+    std::mt19937 rng(515);
+    constexpr int kSize = 400;
+    int skipped = 0, windows = 0;
+    for (int n = 0; n < 400; ++n) {
+        CullCase c;
+        RandomEntity(rng, c);
+        const double scale = std::uniform_real_distribution<double>(2, 6)(rng);
+        UnitGval g;
+        SetView(g, kSize, kSize, scale, -kSize / 2 / scale, -kSize / 2 / scale);
+        for (bool print : {false, true}) {
+            g.GraAtt.SetPrintMode(print, 0, 0, 0);
+            Canvas cv(kSize, kSize);
+            c.jg.GLDrawALL(g, cv);
+            const PixBox ink = InkBox(cv);
+            std::uniform_int_distribution<int> at(0, kSize - 1), len(1, 120);
+            for (int k = 0; k < 30; ++k) {
+                const int wx = at(rng), wy = at(rng), ww = len(rng), wh = len(rng);
+                UnitGval w = g;
+                SetView(w, ww, wh, scale, g.VLeft + wx / scale, g.VTop - (wy + wh) / scale);
+                if (!c.off(OffView{c.jg, w, ViewBox(w)})) continue;
+                ++skipped;
+                const bool apart = ink.empty() || ink.right < wx || ink.left > wx + ww - 1 ||
+                                   ink.bottom < wy || ink.top > wy + wh - 1;
+                EXPECT_TRUE(apart) << "entity " << n << " pixels " << ink << " window (" << wx
+                                   << "," << wy << ") " << ww << "x" << wh;
+            }
+            ++windows;
+        }
+    }
+    // Most random windows miss a single entity: the test must see the skip at work.
+    EXPECT_GT(skipped, windows * 5);
 }
 
 }   // namespace
