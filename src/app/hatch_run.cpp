@@ -24,14 +24,20 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
         const double gap = GapPixels(req.gap, scale);
         DrawGapLines(raster, FindGapLines(raster, gap), gap);
     }
-    if (req.entities && req.textIslands) PaintTextIslands(raster, *req.entities, req.view);
+    // A click on a text island fills the region round it.
+    int seedX = req.x, seedY = req.y;
+    bool inIsland = false;
+    if (req.entities && req.textIslands) {
+        PaintTextIslands(raster, *req.entities, req.view);
+        inIsland = SeedOutsideTextIslands(raster, *req.entities, req.view, seedX, seedY);
+    }
     // The later stages look no further than the filled area's box.
     CanvasRect box;
-    r.filled = FillRegion(raster, req.x, req.y, box);
+    r.filled = FillRegion(raster, seedX, seedY, box);
     r.leaks = r.filled && BoxTouchesEdge(box, raster);
     if (r.leaks && req.leakSearch > 0 && scale > 0) {
         // The fill only turned pixels blue, which the search fills over like white.
-        const LeakReport leak = FindLeak(raster, req.x, req.y, GapPixels(req.gap, scale),
+        const LeakReport leak = FindLeak(raster, seedX, seedY, GapPixels(req.gap, scale),
                                          GapPixels(req.leakSearch, scale));
         if (leak.found) {
             r.leakGaps = leak.gaps;
@@ -76,7 +82,8 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
     for (const HatchFamilySpec& f : req.families) {
         bool clickSpan = false;
         if (stopped(FamilySpans(crossings, req.view, req.x, req.y, raster.Width(), raster.Height(),
-                                f.spacing, f.angle, req.toDrawing, req.esc, r.spans, &clickSpan))) {
+                                f.spacing, f.angle, req.toDrawing, req.esc, r.spans, &clickSpan,
+                                !inIsland))) {
             r.spans.clear();
             return r;
         }

@@ -71,7 +71,8 @@ inline constexpr std::u16string_view kHatchTooDense =
 
 // Runs fill, erosion, tracing, simplification, closing and the families on `raster`, which
 // holds the print-mode preview and is left with the traced outline (and, with texts as
-// islands, their boxes painted black before the fill). Spans are decided by BoundaryCrossings
+// islands, their boxes painted black before the fill; a click inside one fills the region
+// round it, from the nearest free pixel). Spans are decided by BoundaryCrossings
 // and, with entities and snap, their ends put onto the entities; the area comes from the
 // boundary rebuilt on the entities. Esc ends the hatch inside
 // a stage or right after one; the spans found up to then are dropped.

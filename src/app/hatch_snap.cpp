@@ -1,6 +1,7 @@
 #include "app/hatch_snap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/hatch_region.h"
@@ -290,4 +291,60 @@ void PaintTextIslands(Canvas& raster, const EntityIndex& index, const UnitGval& 
     }
     raster.Pen() = pen;
     raster.Brush() = brush;
+}
+
+namespace {
+
+bool InsideBox(const std::array<GeoPoint, 4>& b, double x, double y) {
+    int pos = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const GeoPoint a = b[i], c = b[(i + 1) % 4];
+        pos += (c.x - a.x) * (y - a.y) - (c.y - a.y) * (x - a.x) > 0;
+    }
+    return pos == 0 || pos == 4;
+}
+
+}   // namespace
+
+bool SeedOutsideTextIslands(const Canvas& raster, const EntityIndex& index, const UnitGval& g,
+                            int& x, int& y) {
+    const int w = raster.Width(), h = raster.Height();
+    if (x < 0 || y < 0 || x >= w || y >= h || !(g.VScale > 0)) return false;
+    const uint32_t black = PixelFromColor(kHatchBorder);
+    const uint32_t* bits = raster.Bits();
+    auto covered = [&](int px, int py) {
+        return (bits[size_t(py) * size_t(w) + size_t(px)] & 0xFFFFFFu) == black;
+    };
+    if (!covered(x, y)) return false;
+    const double k = index.ToDrawing(), cx = g.ViewX(x) * k, cy = g.ViewY(y) * k;
+    double reach = -1;   // pixels: the holding box's diagonal
+    for (const auto& box : index.TextBoxes())
+        if (InsideBox(box, cx, cy))
+            reach = std::max(reach,
+                             std::hypot(box[2].x - box[0].x, box[2].y - box[0].y) / k * g.VScale);
+    if (reach < 0) return false;
+    // Rings of growing radius round the click, until no nearer free pixel can follow.
+    const int limit = int(std::min(reach + 3, double(std::max(w, h))));
+    int64_t best = -1;
+    int bx = x, by = y;
+    for (int r = 1; r <= limit; ++r) {
+        if (best >= 0 && int64_t(r) * r > best) break;
+        auto look = [&](int px, int py) {
+            if (px < 0 || py < 0 || px >= w || py >= h) return;
+            const int64_t d = int64_t(px - x) * (px - x) + int64_t(py - y) * (py - y);
+            if ((best < 0 || d < best) && !covered(px, py)) best = d, bx = px, by = py;
+        };
+        for (int i = -r; i <= r; ++i) {
+            look(x + i, y - r);
+            look(x + i, y + r);
+            if (i != -r && i != r) {
+                look(x - r, y + i);
+                look(x + r, y + i);
+            }
+        }
+    }
+    if (best < 0) return false;
+    x = bx;
+    y = by;
+    return true;
 }

@@ -40,3 +40,9 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
 // Paints every text box of the index black on the raster (pixels of the view), so the fill
 // goes round texts as round islands.
 void PaintTextIslands(Canvas& raster, const EntityIndex& index, const UnitGval& g);
+
+// A click inside a text island means the region round the text: (x, y) becomes the nearest
+// pixel of the raster (with the islands painted) that nothing covers. False, and (x, y) kept,
+// when the click lies in no text box or no such pixel is near.
+bool SeedOutsideTextIslands(const Canvas& raster, const EntityIndex& index, const UnitGval& g,
+                            int& x, int& y);

@@ -92,7 +92,7 @@ void BoundaryCrossings::Spans(double x0, double y0, double dx, double dy, bool m
 
 bool FamilySpans(BoundaryCrossings& bc, const UnitGval& g, int cx, int cy, int w, int h, double d,
                  double a, double toDrawing, const EscPoll& esc, std::vector<HatchSegment>& lines,
-                 bool* clickSpan) {
+                 bool* clickSpan, bool holdClick) {
     if (clickSpan) *clickSpan = false;
     if (!(g.VScale > 0) || !(d > 0) || !std::isfinite(a)) return true;
     // Pixels run down: the view's direction (cos a, sin a) is (cos a, -sin a) in pixels.
@@ -113,7 +113,7 @@ bool FamilySpans(BoundaryCrossings& bc, const UnitGval& g, int cx, int cy, int w
     auto line = [&](int64_t k) {
         const double x0 = cx + double(k) * nx, y0 = cy + double(k) * ny;
         if (misses(x0, y0)) return false;
-        bc.Spans(x0, y0, dx, dy, k == 0, spans);
+        bc.Spans(x0, y0, dx, dy, k == 0 && holdClick, spans);
         for (const LineSpan& s : spans) {
             if (k == 0 && clickSpan && s.t1 <= 0 && s.t2 >= 0) *clickSpan = true;
             const double px1 = x0 + s.t1 * dx, py1 = y0 + s.t1 * dy;

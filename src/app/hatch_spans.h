@@ -51,7 +51,8 @@ struct HatchSegment;
 // side, then on the other, each side until a line misses the view (w x h pixels). Each span
 // goes to `lines` in drawing units (view units times toDrawing), running in the line's
 // direction. Esc is polled after every line; false when it stopped the family. `clickSpan`
-// is set when a span of the first line holds the click.
+// is set when a span of the first line holds the click. `holdClick`: the click lies in the
+// region, so the line through it must have a span holding it (false for a click on an island).
 bool FamilySpans(BoundaryCrossings& bc, const UnitGval& g, int cx, int cy, int w, int h, double d,
                  double a, double toDrawing, const EscPoll& esc, std::vector<HatchSegment>& lines,
-                 bool* clickSpan = nullptr);
+                 bool* clickSpan = nullptr, bool holdClick = true);

@@ -160,6 +160,7 @@ struct HatchOutcome {
     double clickX = 0, clickY = 0;     // the clicked pixel's centre, drawing units
     double spacing = 1, angle = 0;     // drawing units, radians
     bool islands = true;
+    bool clickOnIsland = false;   // the click lies in a text island: no line can hold it
 };
 
 struct CheckTally {
@@ -321,7 +322,7 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
             }
         }
     }
-    if (!h.lines.empty() && !click) {
+    if (!h.lines.empty() && !click && !h.clickOnIsland) {
         ++t.clickMissed;
         fault("no line holds the click");
     }

@@ -100,6 +100,8 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
             h.spacing = spacing * k;
             h.angle = angle;
             h.islands = cs.islands;
+            for (const auto& box : index.TextBoxes())
+                h.clickOnIsland |= cs.islands && InsideBox(box, h.clickX, h.clickY);
             std::string fault;
             if (std::getenv("NH_CHECKER_VERBOSE")) std::printf("case %dx%d\n", cs.w, cs.h);
             CheckHatch(h, index, g, tally, &fault);
@@ -206,6 +208,81 @@ TEST(ExactHatch, RectangleEndsExactlyOnItsSides) {
         EXPECT_EQ(r.snapped.kept, 0);
         const HatchResult raw = HatchOnce(jg, g, index, w, w * 3 / 4, x, y, 10, 0, false, true);
         for (const HatchSegment& s : raw.spans) EXPECT_GT(std::min(s.x1, s.x2), 0.0);
+    }
+}
+
+}   // namespace
+
+namespace {
+
+// A click on a room's label (inside its text island) hatches the room round the label: the
+// lines keep the spacing from the click, stay out of the box, and the line through the click
+// runs on both sides of the box; the area is the room's.
+TEST(ExactHatch, ClickOnALabelHatchesTheRoomRoundIt) {
+    struct Case {
+        int w, h;
+        double turnDeg;   // the label's direction
+    };
+    const double W = 4000, H = 3000;
+    for (const Case cs : {Case{800, 600, 0}, Case{1920, 1080, 0}, Case{1024, 768, 30}}) {
+        std::u16string t = u"hs";
+        for (int i = 0; i < 16; ++i) t += u" 100";
+        t += u"\ncn0 3 3 0.3 2\n";
+        auto line = [&](double x1, double y1, double x2, double y2) {
+            t += FloatToText(x1) + u' ' + FloatToText(y1) + u' ' + FloatToText(x2) + u' ' +
+                 FloatToText(y2) + u'\n';
+        };
+        line(0, 0, W, 0);
+        line(W, 0, W, H);
+        line(W, H, 0, H);
+        line(0, H, 0, 0);
+        const double a = cs.turnDeg * kPi / 180;
+        t += u"ch 1500 1400 " + FloatToText(std::cos(a)) + u' ' + FloatToText(std::sin(a)) +
+             u" \"居間・食堂\n";
+        TJGdata jg;
+        jg.ParseText(t);
+        UnitGval g;
+        if (Glyphs().Ok()) g.Glyphs = &Glyphs();
+        FitViewToExtents(jg, g, cs.w, cs.h);
+        EntityIndex index;
+        index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+        ASSERT_EQ(index.TextBoxes().size(), 1u);
+        const auto& box = index.TextBoxes()[0];
+        const double k = index.ToDrawing();
+        const double mx = (box[0].x + box[2].x) / 2, my = (box[0].y + box[2].y) / 2;
+        const int x = g.PixX(mx / k), y = g.PixY(my / k);
+        const double angle = 0.2;
+        const HatchResult r = HatchOnce(jg, g, index, cs.w, cs.h, x, y, 1.5, angle, true, true);
+        ASSERT_TRUE(r.filled) << cs.w;
+        ASSERT_FALSE(r.spans.empty()) << cs.w;
+        HatchOutcome h;
+        h.lines = r.spans;
+        h.clickX = g.ViewX(x) * k;
+        h.clickY = g.ViewY(y) * k;
+        ASSERT_TRUE(InsideBox(box, h.clickX, h.clickY));
+        h.spacing = 1.5 * k;
+        h.angle = angle;
+        h.clickOnIsland = true;
+        CheckTally tally;
+        std::string fault;
+        CheckHatch(h, index, g, tally, &fault);
+        EXPECT_EQ(fault, "") << cs.w;
+        EXPECT_EQ(tally.endsLoose + tally.endsGrazing, 0) << cs.w;
+        // The line through the click: a span ending on the box either side of the click.
+        int before = 0, after = 0;
+        const double ca = std::cos(angle), sa = std::sin(angle);
+        for (const HatchSegment& s : r.spans) {
+            const double off = (s.x1 - h.clickX) * -sa + (s.y1 - h.clickY) * ca;
+            if (std::fabs(off) > 1e-6 * k) continue;
+            const double t1 = (s.x1 - h.clickX) * ca + (s.y1 - h.clickY) * sa;
+            const double t2 = (s.x2 - h.clickX) * ca + (s.y2 - h.clickY) * sa;
+            before += std::max(t1, t2) < 0;
+            after += std::min(t1, t2) > 0;
+        }
+        EXPECT_EQ(before, 1) << cs.w;
+        EXPECT_EQ(after, 1) << cs.w;
+        const double m2 = AreaInSquareMetres(r.area, k, jg.LGrpScale[jg.CurLGrp & 15]);
+        EXPECT_NEAR(m2, W * H / 1e6, 0.005) << cs.w;
     }
 }
 
