@@ -195,17 +195,6 @@ std::pair<double, double> BoxReach(const HatchFrame& f, double x0, double y0, do
 
 }   // namespace
 
-double HatchLineCount(const HatchFrame& f, double d, double a) {
-    const UnitGval& g = f.g;
-    const double x0 = g.ViewX(f.HatX), y0 = g.ViewY(f.HatY);
-    if (!(d > 0) || !std::isfinite(d) || !std::isfinite(a) || !std::isfinite(x0) ||
-        !std::isfinite(y0))
-        return HUGE_VAL;
-    const auto [up, down] = BoxReach(f, x0, y0, a);
-    const double n = 1 + std::floor(up / d) + std::floor(down / d);
-    return std::isfinite(n) ? n : HUGE_VAL;
-}
-
 bool HatchFamily(const HatchFrame& f, double d, double a, std::vector<HatchSegment>& lines) {
     const UnitGval& g = f.g;
     const double x0 = g.ViewX(f.HatX), y0 = g.ViewY(f.HatY);

@@ -63,10 +63,6 @@ int HatchLine(const HatchFrame& f, double x0, double y0, double L, double a,
 inline constexpr double kMaxHatchLines = 100000;
 inline constexpr size_t kMaxHatchSpans = 100000;
 
-// How many lines a family at spacing d and angle a tries: those that can meet the boundary's
-// box. Infinite when d or a is no finite usable value.
-double HatchLineCount(const HatchFrame& f, double d, double a);
-
 // All lines of one family: the line through the clicked point, then its neighbours at
 // spacing d on the a + 90 degree side, then on the a - 90 degree side, each side until a line
 // misses the view or passes the boundary's box (beyond it no line has a span). Stops early

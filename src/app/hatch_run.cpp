@@ -57,17 +57,10 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
     if (const auto chainBox = ChainBox(r.boundary.PLN, req.view)) r.boundary.box = *chainBox;
 
     enter(HatchStage::Lines);
-    const HatchFrame frame{.g = req.view,
-                           .bound = r.boundary,
-                           .HatX = req.x,
-                           .HatY = req.y,
-                           .Width = raster.Width(),
-                           .Height = raster.Height(),
-                           .ToDrawing = req.toDrawing,
-                           .esc = req.esc};
+    BoundaryCrossings crossings(r.boundary.PLN);
     double count = 0;
     for (const HatchFamilySpec& f : req.families)
-        count += HatchLineCount(frame, f.spacing, f.angle);
+        count += FamilyLineCount(crossings, req.view, req.x, req.y, f.spacing, f.angle);
     const UnitGval& g = req.view;
     const bool usableView =
         std::isfinite(g.VLeft) && std::isfinite(g.VTop) && std::isfinite(g.VScale) && g.VScale > 0;
@@ -77,7 +70,6 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
         if (req.progress) req.progress(HatchStage::Done);
         return r;
     }
-    BoundaryCrossings crossings(r.boundary.PLN);
     bool first = true;
     for (const HatchFamilySpec& f : req.families) {
         bool clickSpan = false;

@@ -28,6 +28,13 @@ BoundaryCrossings::BoundaryCrossings(const std::vector<TPolyLineField>& PLN) {
         const bool loose = ends[{f.x, f.y}] % 2 == 1 || ends[{l.x, l.y}] % 2 == 1;
         if (loose) edges_.push_back({double(l.x), double(l.y), double(f.x), double(f.y)});
     }
+    for (const Edge& e : edges_) {
+        const bool first = &e == &edges_.front();
+        minX = first ? std::min(e.ax, e.bx) : std::min({minX, e.ax, e.bx});
+        maxX = first ? std::max(e.ax, e.bx) : std::max({maxX, e.ax, e.bx});
+        minY = first ? std::min(e.ay, e.by) : std::min({minY, e.ay, e.by});
+        maxY = first ? std::max(e.ay, e.by) : std::max({maxY, e.ay, e.by});
+    }
 }
 
 void BoundaryCrossings::Pair(double x0, double y0, double dx, double dy, bool zeroPositive,
@@ -90,18 +97,60 @@ void BoundaryCrossings::Spans(double x0, double y0, double dx, double dy, bool m
     out = std::move(merged);
 }
 
-bool FamilySpans(BoundaryCrossings& bc, const UnitGval& g, int cx, int cy, int w, int h, double d,
-                 double a, double toDrawing, const EscPoll& esc, std::vector<HatchSegment>& lines,
-                 bool* clickSpan, bool holdClick) {
-    if (clickSpan) *clickSpan = false;
-    if (!(g.VScale > 0) || !(d > 0) || !std::isfinite(a)) return true;
+namespace {
+
+// A family's lines in pixels: direction (dx, dy), and (nx, ny) from one line to the next on
+// the a + 90 degree side; lines kLo to kHi can meet the edges' box.
+struct FamilyGeometry {
+    double dx = 0, dy = 0, nx = 0, ny = 0;
+    double kLo = 0, kHi = 0;
+    bool usable = false;
+};
+
+FamilyGeometry Geometry(const BoundaryCrossings& bc, const UnitGval& g, int cx, int cy, double d,
+                        double a) {
+    FamilyGeometry f;
+    const double step = d * g.VScale;
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(a)) return f;
     // Pixels run down: the view's direction (cos a, sin a) is (cos a, -sin a) in pixels.
     double ca = std::cos(a), sa = std::sin(a);
     if (std::fabs(ca) < 1e-15) ca = 0;
     if (std::fabs(sa) < 1e-15) sa = 0;
-    const double dx = ca, dy = -sa;
-    // The a + 90 degree side, one spacing apart, in pixels.
-    const double nx = -sa * d * g.VScale, ny = -ca * d * g.VScale;
+    f.dx = ca;
+    f.dy = -sa;
+    f.nx = -sa * step;
+    f.ny = -ca * step;
+    double lo = 0, hi = 0;   // reach of the box along the unit normal
+    if (bc.minX <= bc.maxX) {
+        for (const double x : {bc.minX, bc.maxX})
+            for (const double y : {bc.minY, bc.maxY}) {
+                const double t = (x - cx) * -sa + (y - cy) * -ca;
+                lo = std::min(lo, t);
+                hi = std::max(hi, t);
+            }
+    }
+    const double slack = 1e-9 * (1 + hi - lo);   // a line through a corner still counts
+    f.kLo = std::ceil((lo - slack) / step);
+    f.kHi = std::floor((hi + slack) / step);
+    f.usable = std::isfinite(f.kLo) && std::isfinite(f.kHi);
+    return f;
+}
+
+}   // namespace
+
+double FamilyLineCount(const BoundaryCrossings& bc, const UnitGval& g, int cx, int cy, double d,
+                       double a) {
+    const FamilyGeometry f = Geometry(bc, g, cx, cy, d, a);
+    return f.usable ? f.kHi - f.kLo + 1 : HUGE_VAL;
+}
+
+bool FamilySpans(BoundaryCrossings& bc, const UnitGval& g, int cx, int cy, int w, int h, double d,
+                 double a, double toDrawing, const EscPoll& esc, std::vector<HatchSegment>& lines,
+                 bool* clickSpan, bool holdClick) {
+    if (clickSpan) *clickSpan = false;
+    const FamilyGeometry fam = Geometry(bc, g, cx, cy, d, a);
+    if (!fam.usable) return true;
+    const double dx = fam.dx, dy = fam.dy, nx = fam.nx, ny = fam.ny;
     auto misses = [&](double x0, double y0) {
         int pos = 0;
         const double corners[4][2] = {
@@ -126,7 +175,11 @@ bool FamilySpans(BoundaryCrossings& bc, const UnitGval& g, int cx, int cy, int w
     line(0);
     if (EscIsDown(esc)) return false;
     for (const int side : {1, -1}) {
-        for (int64_t k = side;; k += side) {
+        const double last = side > 0 ? fam.kHi : fam.kLo;
+        // Counted rather than measured, so a side ends even where the step is below the
+        // coordinates' precision.
+        for (int64_t k = side; double(k) * side <= last * side && lines.size() <= kMaxHatchSpans;
+             k += side) {
             const bool hit = line(k);
             if (EscIsDown(esc)) return false;
             if (!hit) break;

@@ -32,6 +32,9 @@ public:
     // The raw crossing parameters of the last Spans call, sorted.
     const std::vector<double>& Crossings() const { return t_; }
 
+    // The box of all edges, pixels; no line outside it has a crossing. Empty: minX > maxX.
+    double minX = 0, minY = 0, maxX = -1, maxY = -1;
+
 private:
     // Crossings and spans with points on the line on the positive side, or on the negative.
     void Pair(double x0, double y0, double dx, double dy, bool zeroPositive,
@@ -46,9 +49,17 @@ private:
 struct UnitGval;
 struct HatchSegment;
 
+// How many lines of the family through the clicked pixel (cx, cy) at spacing d (view units)
+// and angle a (radians) FamilySpans tries: the one through the click and those that can meet
+// the edges' box. Infinite when d, a or the view's scale is no finite usable value, or the
+// lines are too dense to count.
+double FamilyLineCount(const BoundaryCrossings& bc, const UnitGval& g, int cx, int cy, double d,
+                       double a);
+
 // The lines of one family through the clicked pixel (cx, cy): spacing d (view units) and angle
 // a (radians); the line through the click first, then its neighbours on the a + 90 degree
-// side, then on the other, each side until a line misses the view (w x h pixels). Each span
+// side, then on the other, each side until a line misses the view (w x h pixels) or the
+// edges' box, or `lines` holds more than kMaxHatchSpans. Each span
 // goes to `lines` in drawing units (view units times toDrawing), running in the line's
 // direction. Esc is polled after every line; false when it stopped the family. `clickSpan`
 // is set when a span of the first line holds the click. `holdClick`: the click lies in the

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/hatch_run.h"
+#include "app/hatch_spans.h"
 #include "app/hatch_undo.h"
 #include "drawing/jgdata.h"
 #include "render/canvas.h"
@@ -290,22 +291,35 @@ TEST(HatchAt, TooManyLinesGiveNoneAndSayWhy) {
     }
 }
 
-// Lines beyond the boundary's box are not tried: the spans are those of the whole view.
-TEST(HatchFamily, StopsAtTheBoundaryBox) {
+// Lines beyond the boundary's box are not tried, so the count that bounds a hatch is the work
+// it does: a small room in a large view, at a spacing far below a pixel.
+TEST(FamilySpans, TriesOnlyTheLinesThatCanMeetTheBoundary) {
     RasterScene s;
-    DrawRoom(s);
+    s.Frame(100, 80, 119, 99);   // 20 x 20 pixels of the 300 x 200 view
     const HatchResult r =
-        HatchAt(s.raster, HatchRequest{.view = s.g, .x = 140, .y = 110, .families = {{0.5, 0.4}}});
-    const HatchFrame f{
-        .g = s.g, .bound = r.boundary, .HatX = 140, .HatY = 110, .Width = 300, .Height = 200};
-    const double n = HatchLineCount(f, 0.5, 0.4);
-    // The box is about 99 x 49 millimetres: at 0.4 radians it spans some 84 mm across.
-    EXPECT_GT(n, 150);
-    EXPECT_LT(n, 200);
-    EXPECT_GT(r.spans.size(), 150u);
-    for (const HatchSegment& sp : r.spans) {
-        EXPECT_GE(std::min(sp.x1, sp.x2), 20);
-        EXPECT_LE(std::max(sp.x1, sp.x2), 120);
+        HatchAt(s.raster, HatchRequest{.view = s.g, .x = 110, .y = 90, .families = {{0.5, 0.4}}});
+    ASSERT_FALSE(r.spans.empty());
+    BoundaryCrossings bc(r.boundary.PLN);
+    for (const double a : {0.0, 0.4, kPi / 2, 2.5}) {
+        const double d = 0.02;   // 0.04 pixels
+        const double n = FamilyLineCount(bc, s.g, 110, 90, d, a);
+        // The traced outline lies a pixel or two inside the frame: its reach across the lines
+        // is 16 to 28 pixels, 400 to 700 lines, where the view's diagonal would take 9,000.
+        EXPECT_GE(n, 16 / 0.04) << a;
+        EXPECT_LE(n, 20 * std::sqrt(2.0) / 0.04 + 2) << a;
+        int tried = 0;
+        const EscPoll esc = [&] {
+            ++tried;
+            return false;
+        };
+        std::vector<HatchSegment> lines;
+        ASSERT_TRUE(FamilySpans(bc, s.g, 110, 90, 300, 200, d, a, 1, esc, lines)) << a;
+        EXPECT_LE(tried, n) << a;
+        EXPECT_GE(double(lines.size()), n - 4) << a;   // every line but those at corners
+        for (const HatchSegment& sp : lines) {
+            EXPECT_GE(std::min(sp.x1, sp.x2), 49.5) << a;   // the room: x 50 to 60 mm
+            EXPECT_LE(std::max(sp.x1, sp.x2), 60) << a;
+        }
     }
 }
 
