@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
+#include "app/hatch_lines.h"
 #include "app/hatch_spans.h"
 #include "hatch_test_util.h"
+#include "render/view.h"
 
 namespace {
 
@@ -149,6 +152,28 @@ TEST(BoundaryCrossings, RandomOutlinesPairUp) {
                     EXPECT_TRUE(in) << "round " << round << " span " << s.t1 << ".." << s.t2;
                 }
             }
+    }
+}
+
+// A small region in a large view with fine spacing: the family tries only the lines that can
+// meet the region's box, not every line across the view, and still hatches the whole region.
+TEST(FamilySpans, TriesOnlyTheLinesThatCanMeetTheRegion) {
+    BoundaryCrossings bc({ChainOf("990,990 1010,990 1010,1010 990,1010 990,990")});
+    UnitGval g;
+    g.VWidth = g.VHeight = 2000;
+    g.VScale = 1;
+    g.SetViewCentre(1000, 1000);
+    const double d = 0.05;
+    for (const double a : {0.0, 0.3, std::numbers::pi / 4, 1.2, std::numbers::pi / 2, 2.8}) {
+        SCOPED_TRACE(a);
+        int polls = 0;
+        std::vector<HatchSegment> lines;
+        ASSERT_TRUE(FamilySpans(
+            bc, g, 1000, 1000, 2000, 2000, d, a, 1, [&] { return ++polls < 0; }, lines));
+        // Lines a spacing apart across the square's width seen along the normal.
+        const double across = 20 * (std::fabs(std::cos(a)) + std::fabs(std::sin(a))) / d;
+        EXPECT_LE(polls, across + 3);
+        EXPECT_GE(double(lines.size()), across - 3);
     }
 }
 
