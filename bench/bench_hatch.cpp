@@ -17,6 +17,7 @@
 #include "app/hatch_polyline.h"
 #include "app/hatch_region.h"
 #include "app/hatch_run.h"
+#include "app/hatch_spans.h"
 #include "app/hatch_trace.h"
 #include "app/hatch_undo.h"
 #include "app/hatch_window.h"
@@ -298,18 +299,13 @@ BENCHMARK(BM_RasterStages)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRu
 void BM_HatchLines(benchmark::State& state) {
     Scene& s = TheScene();
     const Stages& st = TheStages();
-    const HatchFrame f{.g = s.g,
-                       .bound = st.bound,
-                       .HatX = s.x,
-                       .HatY = s.y,
-                       .Width = kW,
-                       .Height = kH,
-                       .ToDrawing = HatchToDrawingScale(s.jg)};
+    BoundaryCrossings crossings(st.bound.PLN);
     HatchUndo undo;
     size_t count = 0;
     for (auto _ : state) {
         std::vector<HatchSegment> lines;
-        HatchFamily(f, 1.0, 3.14159265358979 / 4, lines);
+        FamilySpans(crossings, s.g, s.x, s.y, kW, kH, 1.0, 3.14159265358979 / 4,
+                    HatchToDrawingScale(s.jg), nullptr, lines);
         AddHatchLines(s.jg, lines, undo);
         UndoHatch(s.jg, undo);
         count = lines.size();
