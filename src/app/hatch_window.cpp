@@ -4,6 +4,7 @@
 
 #include "app/hatch_area.h"
 #include "app/hatch_run.h"
+#include "app/hatch_snap.h"
 #include "drawing/drawing_units.h"
 #include "drawing/interchange.h"
 #include "drawing/preview_redraw.h"
@@ -360,6 +361,17 @@ const Canvas& TForm1::PrintRaster() {
     return printRaster_;
 }
 
+const Canvas& TForm1::HoverRaster(bool islands) {
+    const Canvas& print = PrintRaster();
+    if (!islands) return print;
+    if (islandRasterOf_ != printRenders_) {
+        islandRaster_ = print;
+        PaintTextIslands(islandRaster_, Entities(), g_);
+        islandRasterOf_ = printRenders_;
+    }
+    return islandRaster_;
+}
+
 void TForm1::ClearHover() {
     if (RepBmp) RestoreSpans(paintBox_, *RepBmp, hover_.spans);
     hover_ = HoverRegion{};
@@ -371,12 +383,16 @@ void TForm1::ShowHover(int x, int y) {
     // Without a drawing a click hatches nothing, so nothing is tinted either.
     if (!JG || !FirstDrawFlag || !RepBmp || !hat_preview || !HasDrawing()) return;
     if (!host_.GetChecked(Ctl::CheckBox7)) return;
-    const Canvas& print = PrintRaster();
+    const bool islands = host_.GetChecked(Ctl::CheckBox6);
+    const Canvas& print = HoverRaster(islands);
     if (paintBox_.Width() != print.Width() || paintBox_.Height() != print.Height()) return;
     // Still inside the tinted region: nothing changes.
     for (const PixelSpan& sp : hover_.spans)
         if (sp.y == y && x >= sp.x0 && x < sp.x1) return;
-    HoverRegion r = FindHoverRegion(print, x, y);
+    // Over a label the click hatches the region round it, and so the tint shows that.
+    int sx = x, sy = y;
+    if (islands) SeedOutsideTextIslands(print, Entities(), g_, sx, sy);
+    HoverRegion r = FindHoverRegion(print, sx, sy);
     if (r.Empty() && hover_.Empty()) return;
     RestoreSpans(paintBox_, *RepBmp, hover_.spans);
     TintSpans(paintBox_, r.spans, r.leaks ? kLeakTint : kHoverTint);

@@ -120,6 +120,9 @@ public:
     const Canvas& PrintRaster();
     // How often PrintRaster rendered (tests count renders).
     int PrintRenders() const { return printRenders_; }
+    // What the hover looks at: the print raster, with the text islands painted when
+    // "文字を避ける" is checked, as the hatch sees it.
+    const Canvas& HoverRaster(bool islands);
 
     // What the paint box shows.
     const Canvas& PaintBox() const { return paintBox_; }
@@ -191,6 +194,8 @@ private:
     Canvas printRaster_;
     bool printValid_ = false;
     int printRenders_ = 0;
+    Canvas islandRaster_;                   // the print raster with the text islands painted
+    int islandRasterOf_ = -1;               // the print render it was made from
     HoverRegion hover_;                     // tinted on paintBox_ now
     bool hoverStatus_ = false;              // the status shows the hovered region's leak
     std::u16string status_;                 // the last status shown by anything but the hover

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/hatch_lines.h"
 #include "app/hatch_preview.h"
+#include "app/hatch_snap.h"
 #include "cli/cli_common.h"
 #include "cli/png_writer.h"
 #include "drawing/drawing_units.h"
+#include "drawing/entity_index.h"
 #include "drawing/interchange.h"
 #include "drawing/jgdata.h"
 #include "drawing/jgdata_json.h"
@@ -30,12 +33,13 @@ const char kUsage[] =
     "does\n"
     "  nurihatch-cli dump IN                 print the drawing read from IN as JSON\n"
     "  nurihatch-cli render IN -o OUT.png [--size WxH] [--print] [--grid SPACING]\n"
-    "                                        [--hover X,Y] [--gap MM]\n"
+    "                                        [--hover X,Y] [--gap MM] [--text-islands on|off]\n"
     "                                        fit IN into a WxH preview (default 1024x768) and\n"
     "                                        draw it as the window does; --print in print mode,\n"
     "                                        --grid with a grid of SPACING paper millimetres,\n"
     "                                        --hover with the tint of the mouse resting at X,Y,\n"
-    "                                        gaps up to MM paper millimetres closed\n"
+    "                                        gaps up to MM paper millimetres closed and texts\n"
+    "                                        kept free unless --text-islands off\n"
     "  nurihatch-cli hatch IN -o OUT [--size WxH] [--spacing D] [--angle A] [--cross]\n"
     "                      [--spacing2 D] [--angle2 A] [--color INDEX] [--ltype INDEX]\n"
     "                      [--gap MM] [--png AFTER.png] ACTION...\n"
@@ -87,15 +91,22 @@ int Dump(const std::vector<std::string>& args) {
 
 // As the window does with the mouse at rest: the region on the print raster with its gaps
 // closed, tinted over the picture.
-void TintHover(const TJGdata& jg, const UnitGval& g, const PreviewGrid& pg, double gap, int hx,
-               int hy, Canvas& cv) {
+void TintHover(const TJGdata& jg, const UnitGval& g, const PreviewGrid& pg, double gap,
+               bool islands, int hx, int hy, Canvas& cv) {
     UnitGval gp = g;
     gp.GraAtt.SetPrintMode(true, 0, 0, 0);
     Canvas printRaster(cv.Width(), cv.Height());
     RedrawPreview(jg, gp, printRaster, pg);
     const double px = GapPixels(gap, g.VScale);
     if (px > 0) DrawGapLines(printRaster, FindGapLines(printRaster, px), px);
-    const HoverRegion r = FindHoverRegion(printRaster, hx, hy);
+    int sx = hx, sy = hy;   // over a label, the region round it
+    if (islands) {
+        EntityIndex entities;
+        entities.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+        PaintTextIslands(printRaster, entities, g);
+        SeedOutsideTextIslands(printRaster, entities, g, sx, sy);
+    }
+    const HoverRegion r = FindHoverRegion(printRaster, sx, sy);
     TintSpans(cv, r.spans, r.leaks ? kLeakTint : kHoverTint);
     std::printf("hover %d,%d\t%s\n", hx, hy, r.leaks ? Utf16ToUtf8(LeakStatus(-1)).c_str() : "");
 }
@@ -103,7 +114,7 @@ void TintHover(const TJGdata& jg, const UnitGval& g, const PreviewGrid& pg, doub
 int Render(const std::vector<std::string>& args) {
     std::string in, out;
     int w = 1024, h = 768;
-    bool print = false, grid = false, hover = false;
+    bool print = false, grid = false, hover = false, islands = true;
     double spacing = 0, gap = 0;
     int hx = 0, hy = 0;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -129,6 +140,10 @@ int Render(const std::vector<std::string>& args) {
             if (c == std::string::npos || (hx == 0 && l != "0") || (hy == 0 && r != "0"))
                 return Fail("bad --hover " + v + ": expected X,Y");
             hover = true;
+        } else if (a == "--text-islands" && i + 1 < args.size()) {
+            const std::string& v = args[++i];
+            if (v != "on" && v != "off") return Fail("--text-islands wants on or off");
+            islands = v == "on";
         } else if (a == "--gap" && i + 1 < args.size()) {
             gap = TextToFloat(std::string_view(args[++i]));
             if (!(gap >= 0 && gap <= 10))
@@ -162,7 +177,7 @@ int Render(const std::vector<std::string>& args) {
         Canvas cv(w, h);
         FitViewToExtents(jg, g, w, h);
         RedrawPreview(jg, g, cv, pg);
-        if (hover) TintHover(jg, g, pg, gap, hx, hy, cv);
+        if (hover) TintHover(jg, g, pg, gap, islands, hx, hy, cv);
         if (!WritePng(cv, out, err)) return Fail(err);
     } catch (const std::bad_alloc&) {
         return Fail("not enough memory for a " + std::to_string(w) + "x" + std::to_string(h) +

@@ -789,6 +789,39 @@ TEST_F(FormTest, HoverTintsWhatAClickFillsAndRendersThePrintRasterOnce) {
     EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
 }
 
+// A closed room holding a label: with "文字を避ける" the tint leaves the label's box free, as the
+// hatch does, also when the mouse rests on the label itself.
+TEST_F(FormTest, HoverKeepsTextIslandsFreeAsTheHatchDoes) {
+    Start(
+        "hq\r\nhs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
+        "lg0\r\nly1\r\nlc2\r\nlt1\r\n"
+        "0 0 6000 0\r\n6000 0 6000 4000\r\n6000 4000 0 4000\r\n0 4000 0 0\r\n"
+        "ch 2500 1800 1 0 \"LIVING\r\n");
+    ASSERT_TRUE(host.checked[Ctl::CheckBox6]);
+    const int x = g.PixX(10), y = g.PixY(10);   // in the room, away from the label
+    form->PaintBox1MouseMove(0, x, y);
+    const std::vector<std::pair<int, int>> withIslands = Changed(form->PaintBox(), *form->RepBmp);
+    EXPECT_EQ(withIslands, Filled(form->HoverRaster(true), x, y));
+    // The label's base point lies in its box: not tinted.
+    const std::pair<int, int> label{g.PixX(25.5), g.PixY(18.5)};
+    EXPECT_EQ(std::find(withIslands.begin(), withIslands.end(), label), withIslands.end());
+
+    // The mouse on the label: the same region round it.
+    form->PaintBox1MouseMove(0, label.first, label.second);
+    EXPECT_EQ(Changed(form->PaintBox(), *form->RepBmp), withIslands);
+
+    // Unchecked, the tint covers the label's box too, but for its strokes.
+    host.checked[Ctl::CheckBox6] = false;
+    form->PaintBox1MouseLeave();
+    form->PaintBox1MouseMove(0, x, y);
+    std::vector<std::pair<int, int>> without = Changed(form->PaintBox(), *form->RepBmp);
+    std::vector<std::pair<int, int>> with = withIslands;
+    std::sort(without.begin(), without.end());
+    std::sort(with.begin(), with.end());
+    EXPECT_GT(without.size(), with.size());
+    EXPECT_TRUE(std::includes(without.begin(), without.end(), with.begin(), with.end()));
+}
+
 TEST_F(FormTest, LeakIsMarkedUntilTheNextActionAndAClickOutsideMarksNothing) {
     Start(kGapRoom);
     Click(410, 310);

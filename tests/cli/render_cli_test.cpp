@@ -143,6 +143,24 @@ TEST_F(RenderCli, ErrorsLeaveNoFile) {
     }
 }
 
+// The hover tint keeps texts free as the hatch does: resting on a room's label tints the room
+// round it, and --text-islands off gives another picture.
+TEST_F(RenderCli, HoverKeepsTextIslandsFreeUnlessTurnedOff) {
+    const fs::path in = dir / "label-room.txt";
+    std::ofstream(in, std::ios::binary)
+        << "hq\r\nhs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
+           "lg0\r\nly1\r\nlc2\r\nlt1\r\n"
+           "0 0 6000 0\r\n6000 0 6000 4000\r\n6000 4000 0 4000\r\n0 4000 0 0\r\n"
+           "ch 2500 1800 1 0 \"LIVING\r\n";
+    const std::string base = "render " + in.string() + " --hover 512,384 -o ";
+    ASSERT_EQ(RunCli(base + (dir / "on.png").string(), err), 0) << Slurp(err);
+    ASSERT_EQ(RunCli(base + (dir / "again.png").string() + " --text-islands on", err), 0);
+    ASSERT_EQ(RunCli(base + (dir / "off.png").string() + " --text-islands off", err), 0);
+    EXPECT_EQ(Slurp(dir / "on.png"), Slurp(dir / "again.png"));
+    EXPECT_NE(Slurp(dir / "on.png"), Slurp(dir / "off.png"));
+    EXPECT_EQ(RunCli(base + (dir / "bad.png").string() + " --text-islands maybe", err), 2);
+}
+
 }   // namespace
 
 namespace {
