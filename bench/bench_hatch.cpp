@@ -355,12 +355,19 @@ void BM_RunHatch(benchmark::State& state) {
         lines = form.Undo.AddLineN;
         int key = kKeyDelete;
         form.FormKeyDown(key, false);
+        // As after the mouse rested over the preview: the print raster is cached.
+        if (state.range(1) != 0) form.PrintRaster();
         state.ResumeTiming();
     }
     state.counters["lines"] = lines;
     fs::remove_all(dir);
 }
-BENCHMARK(BM_RunHatch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// Arguments: snap and text islands on; the print raster cached by a hover before the click.
+BENCHMARK(BM_RunHatch)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The window on the benchmark plan, fitted and painted, for the live preview.
 struct FormScene {
