@@ -21,6 +21,8 @@ constexpr double kInwardPx = 64;
 // leaves out: the entity's own pixel may lie either side of its exact line.
 constexpr double kWalkStepPx = 0.5;
 constexpr double kWalkEndPx = 0.5;
+// The longest way (pixels) through an entity's pixels that joins two spans of a line.
+constexpr double kInkJoinPx = 4096;
 
 struct PixelFrame {
     double k, vs, left, bottom;
@@ -103,10 +105,111 @@ bool FreeEndNear(const SnapContext& c, const std::vector<int32_t>& near, int32_t
     return false;
 }
 
+// True when every point from a to b lies within `reach` of an entity that bounds: the way
+// runs through the drawn pixels of an entity (past the free end of a line, along a curve it
+// grazes), not across a region between entities.
+bool AlongInk(const SnapContext& c, GeoPoint a, GeoPoint b, double reach, double step) {
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    const int n = int(std::ceil(len / step));
+    for (int i = 0; i <= n; ++i) {
+        const double t = n > 0 ? double(i) / n : 0;
+        const double x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t;
+        bool inked = false;
+        for (const int32_t j : c.index.Query(x - reach, y - reach, x + reach, y + reach)) {
+            const GeoPrim& p = c.index.Prims()[size_t(j)];
+            if ((!p.text || c.textIslands) && DistanceTo(p, x, y) <= reach) {
+                inked = true;
+                break;
+            }
+        }
+        if (!inked) return false;
+    }
+    return true;
+}
+
+}   // namespace
+
+namespace {
+
+// The first crossing of the line (ex, ey) + s (ux, uy) with an entity that bounds, for s in
+// [-back, ahead].
+struct Crossing {
+    int32_t prim = -1;
+    double s = 0;
+    GeoPoint p;
+};
+
+Crossing FirstCrossing(const SnapContext& c, double ex, double ey, double ux, double uy,
+                       double back, double ahead) {
+    const double qx1 = ex - ux * back, qy1 = ey - uy * back;
+    const double qx2 = ex + ux * ahead, qy2 = ey + uy * ahead;
+    thread_local std::vector<GeoCrossing> hits;
+    Crossing best;
+    best.s = ahead;
+    for (const int32_t i : c.index.Query(std::min(qx1, qx2), std::min(qy1, qy2), std::max(qx1, qx2),
+                                         std::max(qy1, qy2))) {
+        const GeoPrim& p = c.index.Prims()[size_t(i)];
+        if (p.text && !c.textIslands) continue;
+        hits.clear();
+        LineCrossings(p, ex, ey, ux, uy, hits);
+        for (const GeoCrossing& k : hits)
+            if (k.s >= -back && k.s <= best.s) best = {i, k.s, k.p};
+    }
+    return best;
+}
+
+// How far (drawing units, up to `limit`) the line runs on from (ex, ey) within `reach` of
+// entities that bound: a line nearly parallel to a wall runs along its pixels.
+double InkRun(const SnapContext& c, double ex, double ey, double ux, double uy, double reach,
+              double step, double limit) {
+    double s = 0;
+    while (s + step <= limit && AlongInk(c, {ex + ux * s, ey + uy * s},
+                                         {ex + ux * (s + step), ey + uy * (s + step)}, reach, step))
+        s += step;
+    return s;
+}
+
+// Where the line leaves the view's pixels going outward: its parameter, or none ahead.
+double ViewExit(const PixelFrame& f, int w, int h, double ex, double ey, double ux, double uy) {
+    // Pixels per drawing unit along the line, in each axis (pixel rows run down).
+    const double vx = ux * f.vs / f.k, vy = -uy * f.vs / f.k;
+    const double x = f.X(ex), y = f.Y(ey);
+    double s = 1e300;
+    if (vx > 0) s = std::min(s, (w - 1 - x) / vx);
+    if (vx < 0) s = std::min(s, -x / vx);
+    if (vy > 0) s = std::min(s, (h - 1 - y) / vy);
+    if (vy < 0) s = std::min(s, -y / vy);
+    return s;
+}
+
+// True when the end may move from (ex, ey) to the crossing `k` ahead of it or behind: near
+// enough, or along a way that leaves the region nowhere.
+bool MayReach(const SnapContext& c, const PixelFrame& f, double ex, double ey, const Crossing& k) {
+    const double px = f.k / f.vs;
+    if (DistanceTo(c.index.Prims()[size_t(k.prim)], ex, ey) <= kSnapReachPx * px) {
+        if (!c.raster || k.s <= 0) return true;
+        thread_local std::vector<int32_t> near;
+        const double r = kSnapReachPx * px;
+        const auto& q = c.index.Query(std::min(ex, k.p.x) - r, std::min(ey, k.p.y) - r,
+                                      std::max(ex, k.p.x) + r, std::max(ey, k.p.y) + r);
+        near.assign(q.begin(), q.end());
+        return !FreeEndNear(c, near, k.prim, ex, ey, k.p, 1.5 * px) ||
+               WalkStaysInside(*c.raster, f, ex, ey, k.p, false);
+    }
+    // Farther than the reach: only along a way the raster shows as the region's outline or
+    // border all through (a wall's band narrower than a pixel or two, met at a shallow angle,
+    // ends its raster pixels early), or one that runs along the drawn pixels of entities all
+    // the way and leaves the region nowhere (a line nearly parallel to a wall).
+    if (!c.raster || k.s <= 0) return false;
+    return WalkStaysInside(*c.raster, f, ex, ey, k.p, true) ||
+           (AlongInk(c, {ex, ey}, k.p, kSnapReachPx * px, px / 2) &&
+            WalkStaysInside(*c.raster, f, ex, ey, k.p, false));
+}
+
 }   // namespace
 
 bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, double maxInward,
-             GeoPoint& out) {
+             double maxOutward, GeoPoint& out) {
     const PixelFrame f = FrameOf(c);
     if (!(f.vs > 0) || !(f.k > 0)) return false;
     const double px = f.k / f.vs;   // drawing units per pixel
@@ -119,43 +222,42 @@ bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, d
     // From well inside the span outward: no entity crosses a span's inside, but where the
     // raster end stands a little outside an entity's exact line (a rounded pixel), a line
     // meeting it at a shallow angle meets it well inside the raster end.
-    const double back = std::min(maxInward, kInwardPx * px), ahead = kOutwardPx * px;
-    const double qx1 = ex - ux * back, qy1 = ey - uy * back;
-    const double qx2 = ex + ux * ahead, qy2 = ey + uy * ahead;
-    const std::vector<int32_t>& near = c.index.Query(std::min(qx1, qx2), std::min(qy1, qy2),
-                                                     std::max(qx1, qx2), std::max(qy1, qy2));
-    const std::vector<GeoPrim>& prims = c.index.Prims();
-    thread_local std::vector<GeoCrossing> hits;
-    double bestS = ahead;
-    int32_t best = -1;
-    GeoPoint bestP;
-    for (const int32_t i : near) {
-        const GeoPrim& p = prims[size_t(i)];
-        if (p.text && !c.textIslands) continue;
-        hits.clear();
-        LineCrossings(p, ex, ey, ux, uy, hits);
-        for (const GeoCrossing& k : hits)
-            if (k.s >= -back && k.s <= bestS) bestS = k.s, best = i, bestP = k.p;
+    const double back = std::min(maxInward, kInwardPx * px);
+    double ahead = std::max(maxOutward, kOutwardPx * px);
+    Crossing k = FirstCrossing(c, ex, ey, ux, uy, back, ahead);
+    if (k.prim < 0) {
+        // A line nearly parallel to an entity meets it as far on as it runs along its pixels.
+        const double run = InkRun(c, ex, ey, ux, uy, kSnapReachPx * px, px / 2, kInkJoinPx * px);
+        if (run + px > ahead) {
+            ahead = run + px;
+            k = FirstCrossing(c, ex, ey, ux, uy, back, ahead);
+        }
     }
-    if (best < 0) return false;
-    const double ppx = f.X(bestP.x), ppy = f.Y(bestP.y);
-    if (ppx < -0.5 || ppy < -0.5 || ppx > w - 0.5 || ppy > h - 0.5) return false;
-    if (DistanceTo(prims[size_t(best)], ex, ey) <= kSnapReachPx * px) {
-        if (c.raster && bestS > 0 && FreeEndNear(c, near, best, ex, ey, bestP, 1.5 * px) &&
-            !WalkStaysInside(*c.raster, f, ex, ey, bestP, false))
+    // Running along an entity's pixels out of the view: the view's edge cuts the region there.
+    const double exit = ViewExit(f, w, h, ex, ey, ux, uy);
+    if (exit <= ahead && (k.prim < 0 || k.s > exit)) {
+        const GeoPoint e{ex + ux * exit, ey + uy * exit};
+        if (!c.raster || !AlongInk(c, {ex, ey}, e, kSnapReachPx * px, px / 2) ||
+            !WalkStaysInside(*c.raster, f, ex, ey, e, false))
             return false;
-    } else {
-        // Farther than the reach: only along a way the raster shows as the region's outline
-        // or border all through (a wall's band narrower than a pixel or two, met at a
-        // shallow angle, ends its raster pixels early).
-        if (!c.raster || bestS <= 0 || !WalkStaysInside(*c.raster, f, ex, ey, bestP, true))
-            return false;
+        out = e;
+        return true;
     }
-    out = bestP;
+    if (k.prim < 0 || !MayReach(c, f, ex, ey, k)) return false;
+    out = k.p;
     return true;
 }
 
 namespace {
+
+// True when q starts on p's line, ahead of p, running the same way.
+bool SameLine(const HatchSegment& p, const HatchSegment& q) {
+    const double dx = p.x2 - p.x1, dy = p.y2 - p.y1, len = std::hypot(dx, dy);
+    const double gx = q.x1 - p.x2, gy = q.y1 - p.y2, gap = std::hypot(gx, gy);
+    const double qx = q.x2 - q.x1, qy = q.y2 - q.y1;
+    return len > 0 && qx * dx + qy * dy > 0 &&
+           std::fabs(gx * dy - gy * dx) <= 1e-9 * len * std::max(gap, len);
+}
 
 // True when an entity (that bounds) crosses the open stretch from a to b.
 bool Blocked(const SnapContext& c, GeoPoint a, GeoPoint b) {
@@ -174,8 +276,10 @@ bool Blocked(const SnapContext& c, GeoPoint a, GeoPoint b) {
     return false;
 }
 
-// Spans of one line that a spike of the traced outline split apart, `gapMax` or less from
-// each other with no entity between, become one.
+// Spans of one line that the raster split apart with no entity between become one: `gapMax`
+// or less from each other (a spike of the traced outline), or farther while the way between
+// runs through an entity's drawn pixels (a line passing just beyond a free end, or grazing a
+// circle). Only spans of the region join: nothing reaches into a neighbouring one.
 void JoinSplitSpans(const SnapContext& c, std::vector<HatchSegment>& segs, double gapMax) {
     size_t out = 0;
     for (size_t i = 0; i < segs.size(); ++i) {
@@ -184,19 +288,18 @@ void JoinSplitSpans(const SnapContext& c, std::vector<HatchSegment>& segs, doubl
             const HatchSegment& q = segs[i];
             const double dx = p.x2 - p.x1, dy = p.y2 - p.y1, len = std::hypot(dx, dy);
             const double gx = q.x1 - p.x2, gy = q.y1 - p.y2, gap = std::hypot(gx, gy);
-            // The same line when the next span starts on it, ahead of this one.
-            const double qx = q.x2 - q.x1, qy = q.y2 - q.y1;
-            const bool sameLine = len > 0 && qx * dx + qy * dy > 0 &&
-                                  std::fabs(gx * dy - gy * dx) <= 1e-9 * len * std::max(gap, len);
+            const bool sameLine = SameLine(p, q);
             // Overlapping (an end snapped over the gap) or close with nothing between; spans
             // that meet at an entity (both sides of a line) stay apart.
             const bool overlap = (gx * dx + gy * dy) / len < -1e-9 * len;
             // The gap is searched a pixel further either way: the entity's exact line may lie
             // just outside its pixels.
             const double ux = dx / len * gapMax, uy = dy / len * gapMax;
+            auto free = [&] { return !Blocked(c, {p.x2 - ux, p.y2 - uy}, {q.x1 + ux, q.y1 + uy}); };
             if (sameLine &&
-                (overlap || (gapMax > 0 && gap <= gapMax &&
-                             !Blocked(c, {p.x2 - ux, p.y2 - uy}, {q.x1 + ux, q.y1 + uy})))) {
+                (overlap || (gapMax > 0 && gap <= gapMax && free()) ||
+                 (gapMax > 0 && gap <= kInkJoinPx * gapMax && free() &&
+                  AlongInk(c, {p.x2, p.y2}, {q.x1, q.y1}, kSnapReachPx * gapMax, gapMax / 2)))) {
                 if ((q.x2 - p.x2) * dx + (q.y2 - p.y2) * dy > 0) {
                     p.x2 = q.x2;
                     p.y2 = q.y2;
@@ -213,15 +316,26 @@ void JoinSplitSpans(const SnapContext& c, std::vector<HatchSegment>& segs, doubl
 
 void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCounts* counts) {
     if (!(c.g.VScale > 0)) return;
-    JoinSplitSpans(c, segs, c.index.ToDrawing() / c.g.VScale);
-    for (HatchSegment& s : segs) {
+    const double px = c.index.ToDrawing() / c.g.VScale;
+    JoinSplitSpans(c, segs, px);
+    // The raster's gap to the span before and after on the same line: the entity that split
+    // them lies in it, however far a line nearly parallel to it runs along its pixels.
+    const std::vector<HatchSegment> raster = segs;
+    auto gapTo = [&](size_t i, size_t j) {
+        const HatchSegment &p = raster[std::min(i, j)], &q = raster[std::max(i, j)];
+        return SameLine(p, q) ? std::hypot(q.x1 - p.x2, q.y1 - p.y2) + px : 0.0;
+    };
+    for (size_t i = 0; i < segs.size(); ++i) {
+        HatchSegment& s = segs[i];
         const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
         const double len = std::hypot(dx, dy);
         if (!(len > 0)) continue;
         const double ux = dx / len, uy = dy / len;
         GeoPoint a{s.x1, s.y1}, b{s.x2, s.y2};
-        const bool ma = SnapEnd(c, s.x1, s.y1, -ux, -uy, len / 2, a);
-        const bool mb = SnapEnd(c, s.x2, s.y2, ux, uy, len / 2, b);
+        const double before = i > 0 ? gapTo(i - 1, i) : 0;
+        const double after = i + 1 < segs.size() ? gapTo(i, i + 1) : 0;
+        const bool ma = SnapEnd(c, s.x1, s.y1, -ux, -uy, len / 2, before, a);
+        const bool mb = SnapEnd(c, s.x2, s.y2, ux, uy, len / 2, after, b);
         // Ends that would pass each other keep the raster's.
         if ((b.x - a.x) * ux + (b.y - a.y) * uy <= 0) {
             if (counts) counts->kept += 2;

@@ -26,13 +26,14 @@ struct SnapCounts {
 inline constexpr double kSnapReachPx = 2.5;
 
 // Moves the end (ex, ey) of a span, whose line runs outward in the unit direction (ux, uy),
-// onto the first entity that line meets going outward from a little inside the end. The end
-// stays when that entity lies farther than the reach from it, when the point lies outside
-// the view, when the raster shows an unfilled pixel between (the line would jump across a
-// narrow gap into a neighbouring region) or when it would go inward by more than
+// onto the first entity that line meets going outward from a little inside the end, looking
+// at least 64 pixels or `maxOutward` ahead. The end stays when that entity lies farther than
+// the reach from it (unless the way there runs along drawn entities), when the point lies
+// outside the view, when the raster shows an unfilled pixel between (the line would jump
+// across a narrow gap into a neighbouring region) or when it would go inward by more than
 // `maxInward`. All in drawing units; true when moved.
 bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, double maxInward,
-             GeoPoint& out);
+             double maxOutward, GeoPoint& out);
 
 // Both ends of every segment; a segment whose ends would cross keeps its raster ends.
 void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCounts* counts);

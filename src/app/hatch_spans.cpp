@@ -8,6 +8,13 @@
 #include <map>
 #include <utility>
 
+namespace {
+
+// Pixels: a crossing this near the click is at the click.
+constexpr double kOnLine = 1e-9;
+
+}   // namespace
+
 BoundaryCrossings::BoundaryCrossings(const std::vector<TPolyLineField>& PLN) {
     // How often each open end occurs: an end shared with another chain is not loose.
     std::map<std::pair<int, int>, int> ends;
@@ -62,9 +69,11 @@ void BoundaryCrossings::Pair(double x0, double y0, double dx, double dy, bool ze
 void BoundaryCrossings::Spans(double x0, double y0, double dx, double dy, bool mustContain,
                               std::vector<LineSpan>& out) {
     Pair(x0, y0, dx, dy, true, out);
+    // A span ending at the click holds it: the crossing there can come out a rounding
+    // error beside it.
     auto holds = [](const std::vector<LineSpan>& v) {
         for (const LineSpan& s : v)
-            if (s.t1 <= 0 && s.t2 >= 0) return true;
+            if (s.t1 <= kOnLine && s.t2 >= -kOnLine) return true;
         return false;
     };
     if (!mustContain || holds(out)) return;

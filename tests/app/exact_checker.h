@@ -165,10 +165,8 @@ struct HatchOutcome {
 
 struct CheckTally {
     int hatches = 0, lines = 0, ends = 0, endsOnEntity = 0, endsAtEdge = 0, endsLoose = 0;
-    // Ends the raster placed that no entity can take: at a glyph stroke while texts are not
-    // islands, or where the line only grazes the entity beside it (it would meet it, if at
-    // all, far beyond the raster end).
-    int endsAtGlyph = 0, endsGrazing = 0;
+    // Ends the raster placed at a glyph stroke while texts are not islands: no entity there.
+    int endsAtGlyph = 0;
     int crossings = 0, inTextBox = 0, notParallel = 0, offSpacing = 0, clickMissed = 0;
     double worstEndDist = 0;   // of the ends counted on an entity
 };
@@ -204,29 +202,6 @@ inline bool NearTextBox(const EntityIndex& index, double x, double y, double rea
         }
     }
     return false;
-}
-
-// True when no entity within `reach` of the end is met by the line within `along` of it, or
-// the line runs within about 10 degrees of the entity's direction there.
-inline bool Grazes(const EntityIndex& index, const HatchSegment& s, GeoPoint e, bool islands,
-                   double reach, double along) {
-    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len = std::hypot(dx, dy);
-    if (!(len > 0)) return false;
-    std::vector<GeoCrossing> hits;
-    for (const int32_t i : index.Query(e.x - reach, e.y - reach, e.x + reach, e.y + reach)) {
-        const GeoPrim& p = index.Prims()[size_t(i)];
-        if ((p.text && !islands) || DistanceTo(p, e.x, e.y) > reach) continue;
-        const GeoPoint n = NearestPoint(p, e.x, e.y);
-        double tx = p.x2 - p.x1, ty = p.y2 - p.y1;
-        if (p.kind == GeoPrim::Arc) tx = -(n.y - p.y1), ty = n.x - p.x1;
-        const double tl = std::hypot(tx, ty);
-        if (tl > 0 && std::fabs((tx * dy - ty * dx) / (tl * len)) < 0.17) continue;
-        hits.clear();
-        LineCrossings(p, e.x, e.y, dx / len, dy / len, hits);
-        for (const GeoCrossing& c : hits)
-            if (std::fabs(c.s) <= along) return false;
-    }
-    return true;
 }
 
 // Checks one hatch: lines parallel, at a multiple of the spacing from the click, crossing no
@@ -277,6 +252,8 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
                         o << "a line crosses entity kind " << p.yn << " #" << p.no << " at "
                           << c.p.x << "," << c.p.y << " (line " << s.x1 << "," << s.y1 << " - "
                           << s.x2 << "," << s.y2 << ")";
+                        if (std::getenv("NH_CHECKER_VERBOSE"))
+                            std::printf("crossing: %s\n", o.str().c_str());
                         fault(o.str());
                     }
             }
@@ -299,8 +276,6 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
                 ++t.endsAtEdge;
             } else if (!h.islands && NearTextBox(index, e.x, e.y, 2 * px)) {
                 ++t.endsAtGlyph;
-            } else if (Grazes(index, s, e, h.islands, 2.5 * px, 64 * px)) {
-                ++t.endsGrazing;
             } else {
                 ++t.endsLoose;
                 if (std::getenv("NH_CHECKER_VERBOSE")) {
@@ -312,8 +287,10 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
                         const double dd = DistanceTo(p, e.x, e.y);
                         if (dd < best) best = dd, kind = p.yn * (p.text ? -1 : 1);
                     }
-                    std::printf("loose end pixel %.2f,%.2f nearest kind %d at %.2f px\n", ex, ey,
-                                kind, best / px);
+                    std::printf(
+                        "loose end pixel %.2f,%.2f direction %.4f,%.4f nearest kind %d at "
+                        "%.2f px\n",
+                        ex, ey, dx / len, dy / len, kind, best / px);
                 }
                 std::ostringstream o;
                 o << "an end off every entity at " << e.x << "," << e.y << " (pixel " << ex << ","

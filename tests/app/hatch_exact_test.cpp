@@ -47,75 +47,86 @@ HatchResult HatchOnce(const TJGdata& jg, UnitGval& g, const EntityIndex& index, 
     return HatchAt(raster, req);
 }
 
+struct PlanCase {
+    int w, h;
+    double zoom;   // 1: the whole plan; more: closer
+    double turn;   // degrees
+    bool islands;
+};
+
+// The view of a case: the whole plan, zoomed about its centre.
+UnitGval CaseView(const TJGdata& jg, const PlanCase& cs) {
+    UnitGval g;
+    if (Glyphs().Ok()) g.Glyphs = &Glyphs();
+    FitViewToExtents(jg, g, cs.w, cs.h);
+    if (cs.zoom != 1) {
+        const double cx = (g.VLeft + g.VRight) / 2, cy = (g.VBottom + g.VTop) / 2;
+        g.VScale *= cs.zoom;
+        g.VLeft = cx - cs.w / 2.0 / g.VScale;
+        g.VRight = cx + cs.w / 2.0 / g.VScale;
+        g.VBottom = cy - cs.h / 2.0 / g.VScale;
+        g.VTop = cy + cs.h / 2.0 / g.VScale;
+    }
+    return g;
+}
+
+// Twelve random clicks into the plan of `seed`, each hatch checked.
+void CheckPlanCase(const PlanCase& cs, unsigned seed, CheckTally& tally, std::string& firstFault) {
+    PlanSpec shape;
+    shape.turn = cs.turn * kPi / 180;
+    shape.seed = seed;
+    TJGdata jg;
+    jg.ParseText(MakePlan(shape).text);
+    UnitGval g = CaseView(jg, cs);
+    EntityIndex index;
+    index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+    std::mt19937 rng((seed + 1) * 31);
+    for (int n = 0; n < 12; ++n) {
+        const int x = std::uniform_int_distribution<int>(5, cs.w - 6)(rng);
+        const int y = std::uniform_int_distribution<int>(5, cs.h - 6)(rng);
+        const double angle = std::uniform_real_distribution<double>(-kPi, kPi)(rng);
+        const double spacing = std::uniform_real_distribution<double>(0.8, 3)(rng);
+        const HatchResult r =
+            HatchOnce(jg, g, index, cs.w, cs.h, x, y, spacing, angle, true, cs.islands);
+        if (!r.filled) continue;
+        HatchOutcome h;
+        h.lines = r.spans;
+        const double k = index.ToDrawing();
+        h.clickX = g.ViewX(x) * k;
+        h.clickY = g.ViewY(y) * k;
+        h.spacing = spacing * k;
+        h.angle = angle;
+        h.islands = cs.islands;
+        for (const auto& box : index.TextBoxes())
+            h.clickOnIsland |= cs.islands && InsideBox(box, h.clickX, h.clickY);
+        std::string fault;
+        CheckHatch(h, index, g, tally, &fault);
+        if (!fault.empty() && firstFault.empty())
+            firstFault = "seed " + std::to_string(seed) + " view " + std::to_string(cs.w) + "x" +
+                         std::to_string(cs.h) + " click " + std::to_string(x) + "," +
+                         std::to_string(y) + " angle " + std::to_string(angle) + ": " + fault;
+    }
+}
+
 // Random clicks into generated plans at several view sizes and zooms: every hatch keeps what
-// the checker asks.
+// the checker asks. NH_CHECKER_ROUNDS repeats the table with other seeds (a longer run by hand).
 TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
-    struct Case {
-        int w, h;
-        double zoom;   // 1: the whole plan; more: closer
-        double turn;   // degrees
-        bool islands;
-    };
-    const Case cases[] = {
+    const PlanCase cases[] = {
         {800, 600, 1, 0, true},     {1024, 768, 1, 17, true},    {1920, 1080, 1, 0, true},
         {1280, 900, 2.5, 33, true}, {1600, 1000, 1, -61, false}, {640, 480, 1.7, 45, true},
     };
     CheckTally tally;
     std::string firstFault;
+    const char* roundsEnv = std::getenv("NH_CHECKER_ROUNDS");
+    const int rounds = roundsEnv ? std::max(1, std::atoi(roundsEnv)) : 1;
     unsigned seed = 7;
-    for (const Case& cs : cases) {
-        PlanSpec shape;
-        shape.turn = cs.turn * kPi / 180;
-        shape.seed = seed++;
-        const Plan plan = MakePlan(shape);
-        TJGdata jg;
-        jg.ParseText(plan.text);
-        UnitGval g;
-        if (Glyphs().Ok()) g.Glyphs = &Glyphs();
-        FitViewToExtents(jg, g, cs.w, cs.h);
-        if (cs.zoom != 1) {
-            const double cx = (g.VLeft + g.VRight) / 2, cy = (g.VBottom + g.VTop) / 2;
-            g.VScale *= cs.zoom;
-            g.VLeft = cx - cs.w / 2.0 / g.VScale;
-            g.VRight = cx + cs.w / 2.0 / g.VScale;
-            g.VBottom = cy - cs.h / 2.0 / g.VScale;
-            g.VTop = cy + cs.h / 2.0 / g.VScale;
-        }
-        EntityIndex index;
-        index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
-        std::mt19937 rng(seed * 31);
-        for (int n = 0; n < 12; ++n) {
-            const int x = std::uniform_int_distribution<int>(5, cs.w - 6)(rng);
-            const int y = std::uniform_int_distribution<int>(5, cs.h - 6)(rng);
-            const double angle = std::uniform_real_distribution<double>(-kPi, kPi)(rng);
-            const double spacing = std::uniform_real_distribution<double>(0.8, 3)(rng);
-            const HatchResult r =
-                HatchOnce(jg, g, index, cs.w, cs.h, x, y, spacing, angle, true, cs.islands);
-            if (!r.filled) continue;
-            HatchOutcome h;
-            h.lines = r.spans;
-            const double k = index.ToDrawing();
-            h.clickX = g.ViewX(x) * k;
-            h.clickY = g.ViewY(y) * k;
-            h.spacing = spacing * k;
-            h.angle = angle;
-            h.islands = cs.islands;
-            for (const auto& box : index.TextBoxes())
-                h.clickOnIsland |= cs.islands && InsideBox(box, h.clickX, h.clickY);
-            std::string fault;
-            if (std::getenv("NH_CHECKER_VERBOSE")) std::printf("case %dx%d\n", cs.w, cs.h);
-            CheckHatch(h, index, g, tally, &fault);
-            if (!fault.empty() && firstFault.empty())
-                firstFault = "view " + std::to_string(cs.w) + "x" + std::to_string(cs.h) +
-                             " click " + std::to_string(x) + "," + std::to_string(y) + " angle " +
-                             std::to_string(angle) + ": " + fault;
-        }
-    }
+    for (int round = 0; round < rounds; ++round)
+        for (const PlanCase& cs : cases) CheckPlanCase(cs, seed++, tally, firstFault);
     std::printf(
         "hatches %d lines %d ends %d: on entity %d (worst %.3g), view edge %d, glyph %d, "
-        "grazing %d, loose %d\n",
+        "loose %d\n",
         tally.hatches, tally.lines, tally.ends, tally.endsOnEntity, tally.worstEndDist,
-        tally.endsAtEdge, tally.endsAtGlyph, tally.endsGrazing, tally.endsLoose);
+        tally.endsAtEdge, tally.endsAtGlyph, tally.endsLoose);
     EXPECT_GT(tally.hatches, 40);
     EXPECT_EQ(tally.notParallel, 0);
     EXPECT_EQ(tally.offSpacing, 0);
@@ -267,7 +278,7 @@ TEST(ExactHatch, ClickOnALabelHatchesTheRoomRoundIt) {
         std::string fault;
         CheckHatch(h, index, g, tally, &fault);
         EXPECT_EQ(fault, "") << cs.w;
-        EXPECT_EQ(tally.endsLoose + tally.endsGrazing, 0) << cs.w;
+        EXPECT_EQ(tally.endsLoose, 0) << cs.w;
         // The line through the click: a span ending on the box either side of the click.
         int before = 0, after = 0;
         const double ca = std::cos(angle), sa = std::sin(angle);
@@ -283,6 +294,45 @@ TEST(ExactHatch, ClickOnALabelHatchesTheRoomRoundIt) {
         EXPECT_EQ(after, 1) << cs.w;
         const double m2 = AreaInSquareMetres(r.area, k, jg.LGrpScale[jg.CurLGrp & 15]);
         EXPECT_NEAR(m2, W * H / 1e6, 0.005) << cs.w;
+    }
+}
+
+}   // namespace
+
+namespace {
+
+// A wall between two rooms whose two faces both have an opening far narrower than a pixel
+// where the line through the click runs: the raster shows the wall closed, and no line of
+// the left room may reach through the openings into the wall's band or the room beyond.
+TEST(ExactHatch, NoLineJumpsThroughAnOpeningNarrowerThanAPixel) {
+    for (const int w : {400, 800, 1600}) {
+        for (const double angle : {0.0, 0.004, -0.01}) {
+            // Where the click will be: the view depends on the drawing's extents only.
+            std::u16string t = u"hs";
+            for (int i = 0; i < 16; ++i) t += u" 100";
+            t += u"\n0 0 6000 0\n6000 0 6000 3000\n6000 3000 0 3000\n0 3000 0 0\n";
+            TJGdata probe;
+            probe.ParseText(t);
+            UnitGval g;
+            FitViewToExtents(probe, g, w, w * 3 / 4);
+            const double k = HatchToDrawingScale(probe);
+            const int x = g.PixX(1500 / k), y = g.PixY(1500 / k);
+            const double y0 = g.ViewY(y) * k, gw = 0.3 / g.VScale * k;
+            for (const double wx : {3000.0, 3150.0})
+                t += FloatToText(wx) + u" 0 " + FloatToText(wx) + u' ' + FloatToText(y0 - gw / 2) +
+                     u'\n' + FloatToText(wx) + u' ' + FloatToText(y0 + gw / 2) + u' ' +
+                     FloatToText(wx) + u" 3000\n";
+            TJGdata jg;
+            jg.ParseText(t);
+            FitViewToExtents(jg, g, w, w * 3 / 4);
+            ASSERT_EQ(g.PixY(y0 / k), y);
+            EntityIndex index;
+            index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+            const HatchResult r = HatchOnce(jg, g, index, w, w * 3 / 4, x, y, 2, angle, true, true);
+            ASSERT_FALSE(r.spans.empty());
+            for (const HatchSegment& s : r.spans)
+                EXPECT_LE(std::max(s.x1, s.x2), 3000 + 1e-6) << w << " " << angle;
+        }
     }
 }
 
