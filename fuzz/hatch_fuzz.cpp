@@ -2,6 +2,7 @@
 // choose the clicks, a Delete, cross hatching, the spacing and the angle. OK writes it back.
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "cli/headless_host.h"
 #include "fuzz/fuzz_harness.h"
 #include "render/recording_glyph_engine.h"
+#include "util/text_number.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +32,6 @@ int FuzzHatch(const uint8_t* data, size_t size) {
     constexpr int kW = 80, kH = 60;
     uint8_t p[4] = {40, 30, 0, 0};
     for (size_t k = 0; k < 4 && k < size; ++k) p[k] = data[size - 1 - k];
-    static const char16_t* const spacings[] = {u"1",     u"0.5", u"10", u"0.01",
-                                               u"1e-06", u"0",   u"-1", u"1E+300"};
     static const char16_t* const angles[] = {u"0", u"45", u"90", u"-30", u"1E+300", u"abc"};
 
     const fs::path dir = Folder();
@@ -46,9 +46,17 @@ int FuzzHatch(const uint8_t* data, size_t size) {
     TForm1 form(host, g, FormFiles::BesideProgram(dir / "nurihatch.exe"));
     form.FormCreate();
     form.FormShow();
-    host.SetText(Ctl::Edit1, spacings[(p[2] >> 3) & 7]);
+    // Spacings relative to the fitted view keep a family to a few dozen lines, so that inputs
+    // stay fast enough to go deep; the absolute ones are those a user may type.
+    const double viewWidth = std::fabs(g.VRight - g.VLeft);
+    auto spacing = [&](int k) -> std::u16string {
+        static const char16_t* const typed[] = {u"1e-06", u"0", u"-1", u"1E+300"};
+        static const double perView[] = {3, 10, 40, 1e9};   // the last one is beyond the cap
+        return k < 4 ? FloatToText(viewWidth / perView[k]) : typed[k - 4];
+    };
+    host.SetText(Ctl::Edit1, spacing((p[2] >> 3) & 7));
     host.SetText(Ctl::ComboBox4, angles[p[3] % 6]);
-    host.SetText(Ctl::Edit2, spacings[(p[3] >> 3) & 7]);
+    host.SetText(Ctl::Edit2, spacing((p[3] >> 3) & 7));
     host.SetText(Ctl::ComboBox5, angles[(p[3] >> 6) % 6]);
     host.SetChecked(Ctl::CheckBox2, p[2] & 4);
     form.PaintBox1Paint();

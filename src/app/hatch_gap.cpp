@@ -55,7 +55,8 @@ std::vector<GapLine> FindGapLines(const Canvas& raster, double maxGap) {
     if (!(maxGap > 0) || r.w <= 0 || r.h <= 0) return lines;
     // Centres at most maxGap + 1 apart; the line walked from the end within `depth` steps is
     // its own and never closes the gap.
-    const double reach = maxGap + 1;
+    // No black pixel lies farther than the raster's diagonal, however far the view is zoomed.
+    const double reach = std::min(maxGap + 1, std::hypot(double(r.w), double(r.h)));
     const int R = int(std::floor(reach + 1e-9));
     const int depth = 2 * R + 2;
     std::vector<int32_t> stamp(size_t(r.w) * size_t(r.h), -1);
@@ -83,19 +84,33 @@ std::vector<GapLine> FindGapLines(const Canvas& raster, double maxGap) {
                         queue.push_back({{nx, ny}, d + 1});
                     }
             }
-            // The nearest black pixel that is not its own.
-            int best2 = R * R + 1, bx = 0, by = 0;
+            // The nearest black pixel that is not its own, ties to the first row, then column.
+            // Square rings outwards: ring k holds no pixel nearer than k, so the search ends
+            // soon after the first find instead of covering the whole reach.
+            int64_t best2 = int64_t(R) * R;   // until found: the farthest allowed
+            int bdx = 0, bdy = 0;
             bool found = false;
-            for (int dy = -R; dy <= R; ++dy)
-                for (int dx = -R; dx <= R; ++dx) {
-                    const int d2 = dx * dx + dy * dy;
-                    if (d2 >= best2 || std::sqrt(double(d2)) > reach + 1e-9) continue;
-                    const int nx = x + dx, ny = y + dy;
-                    if (!r.Black(nx, ny) || stamp[size_t(ny) * size_t(r.w) + size_t(nx)] == id)
-                        continue;
-                    best2 = d2, bx = nx, by = ny, found = true;
+            auto consider = [&](int dx, int dy) {
+                const int64_t d2 = int64_t(dx) * dx + int64_t(dy) * dy;
+                if (d2 > best2 || std::sqrt(double(d2)) > reach + 1e-9) return;
+                if (found && d2 == best2 && (dy > bdy || (dy == bdy && dx > bdx))) return;
+                const int nx = x + dx, ny = y + dy;
+                if (!r.Black(nx, ny) || stamp[size_t(ny) * size_t(r.w) + size_t(nx)] == id) return;
+                best2 = d2, bdx = dx, bdy = dy, found = true;
+            };
+            const int last = std::min(R, std::max({x, r.w - 1 - x, y, r.h - 1 - y}));
+            for (int k = 1; k <= last && int64_t(k) * k <= best2; ++k) {
+                for (int dy = -k + 1; dy <= k - 1; ++dy) {
+                    consider(-k, dy);
+                    consider(k, dy);
                 }
+                for (int dx = -k; dx <= k; ++dx) {
+                    consider(dx, -k);
+                    consider(dx, k);
+                }
+            }
             if (!found) continue;
+            const int bx = x + bdx, by = y + bdy;
             const int64_t ka = int64_t(y) * r.w + x, kb = int64_t(by) * r.w + bx;
             if (!seen.insert({std::min(ka, kb), std::max(ka, kb)}).second) continue;
             lines.push_back({{x, y}, {bx, by}, std::sqrt(double(best2)) - 1});

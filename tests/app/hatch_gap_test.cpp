@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -183,6 +184,30 @@ TEST(GapLines, RandomDrawingsOnlyAddBlackBetweenBlackPixels) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (raster.GetPixel(x, y) == 0) ASSERT_EQ(closed.GetPixel(x, y), 0u);
+    }
+}
+
+// A tolerance beyond the raster's diagonal (a tiny drawing zoomed to fit) finds what the
+// diagonal finds: no black pixel lies farther, and the search stays within the raster.
+TEST(GapLines, ToleranceBeyondTheRasterIsTheDiagonal) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        const int w = 8 + int(rng() % 40), h = 8 + int(rng() % 30);
+        Canvas raster(w, h);
+        for (int k = int(rng() % 6); k >= 0; --k) {
+            GapLine l{{int(rng() % unsigned(w)), int(rng() % unsigned(h))},
+                      {int(rng() % unsigned(w)), int(rng() % unsigned(h))}};
+            for (const TPolyField& p : GapLinePixels(l)) Black(raster, p.x, p.y);
+        }
+        const std::vector<GapLine> atDiagonal = FindGapLines(raster, std::hypot(w, h));
+        for (const double tol : {1e6, 1e300, HUGE_VAL}) {
+            const std::vector<GapLine> lines = FindGapLines(raster, tol);
+            ASSERT_EQ(lines.size(), atDiagonal.size()) << "seed " << seed << " tol " << tol;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_EQ(lines[i].a, atDiagonal[i].a) << "seed " << seed;
+                EXPECT_EQ(lines[i].b, atDiagonal[i].b) << "seed " << seed;
+            }
+        }
     }
 }
 
