@@ -190,9 +190,47 @@ double DistanceTo(const GeoPrim& p, double x, double y) {
     return std::sqrt(Dist2(NearestPoint(p, x, y), x, y));
 }
 
+namespace {
+
+// The derivative of an arc's point by its ellipse parameter.
+GeoPoint ArcTangentAt(const GeoPrim& p, double t) {
+    const double ex = -p.r * std::sin(t), ey = p.r * p.flat * std::cos(t);
+    return {p.ct * ex - p.st * ey, p.st * ex + p.ct * ey};
+}
+
+// Where two whole ellipses meet near (x, y): Newton's method on the two parameters from the
+// points nearest (x, y), which converges fast where the curves cross rather than touch.
+bool EllipsesMeetNear(const GeoPrim& a, const GeoPrim& b, double x, double y, double reach,
+                      GeoPoint& out) {
+    if (std::fabs(a.flat) < kMinFlat || std::fabs(b.flat) < kMinFlat) return false;
+    double ta = ArcParamOf(a, x, y), tb = ArcParamOf(b, x, y);
+    for (int i = 0; i < 50; ++i) {
+        const GeoPoint pa = ArcPointAt(a, ta), pb = ArcPointAt(b, tb);
+        const GeoPoint da = ArcTangentAt(a, ta), db = ArcTangentAt(b, tb);
+        // pa + da dta = pb + db dtb
+        const double den = Cross(da.x, da.y, -db.x, -db.y);
+        if (den == 0 || !std::isfinite(den)) return false;
+        const double rx = pb.x - pa.x, ry = pb.y - pa.y;
+        const double dta = Cross(rx, ry, -db.x, -db.y) / den;
+        const double dtb = Cross(da.x, da.y, rx, ry) / den;
+        ta += dta;
+        tb += dtb;
+        if (std::fabs(dta) + std::fabs(dtb) < 1e-15) break;
+    }
+    const GeoPoint pa = ArcPointAt(a, ta), pb = ArcPointAt(b, tb);
+    const double gap = std::hypot(pa.x - pb.x, pa.y - pb.y);
+    if (!(gap <= 1e-9 * (std::fabs(a.r) + std::fabs(b.r))) || !(Dist2(pa, x, y) <= reach * reach))
+        return false;
+    out = pa;
+    return true;
+}
+
+}   // namespace
+
 bool CornerNear(const GeoPrim& a, const GeoPrim& b, double x, double y, double reach,
                 GeoPoint& out) {
-    if (a.kind == GeoPrim::Arc && b.kind == GeoPrim::Arc) return false;
+    if (a.kind == GeoPrim::Arc && b.kind == GeoPrim::Arc)
+        return EllipsesMeetNear(a, b, x, y, reach, out);
     const GeoPrim& seg = a.kind == GeoPrim::Segment ? a : b;
     GeoPrim other = a.kind == GeoPrim::Segment ? b : a;
     const double ux = seg.x2 - seg.x1, uy = seg.y2 - seg.y1;

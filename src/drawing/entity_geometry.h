@@ -51,6 +51,6 @@ GeoPoint NearestPoint(const GeoPrim& p, double x, double y);
 double DistanceTo(const GeoPrim& p, double x, double y);
 
 // Where the two primitives (segments taken as their whole lines, arcs as their whole
-// ellipses when both are not arcs) meet nearest to (x, y), within `reach` of it.
+// ellipses) meet nearest to (x, y), within `reach` of it.
 bool CornerNear(const GeoPrim& a, const GeoPrim& b, double x, double y, double reach,
                 GeoPoint& out);

@@ -95,271 +95,335 @@ void EntityIndex::Clear() {
     nx_ = ny_ = 0;
 }
 
-void EntityIndex::Add(GeoPrim p, int32_t yn, int32_t no, bool text) {
-    p.yn = yn;
-    p.no = no;
-    p.text = text;
-    if (FinishPrim(p)) prims_.push_back(p);
+namespace {
+
+// What the print-mode preview shows of a drawing, as primitives in the hatch's drawing units:
+// one member a kind of entity.
+class IndexBuilder {
+public:
+    IndexBuilder(const TJGdata& jg, const TgraAttribute& att, double toDrawing,
+                 std::vector<GeoPrim>& prims, std::vector<std::array<GeoPoint, 4>>& boxes)
+        : jg_(jg), att_(att), print_(att), k_(toDrawing), prims_(prims), boxes_(boxes) {
+        print_.SetPrintMode(true, 0, 0, 0);
+        hojo_ = att.GetDispHojo() != 0;
+    }
+
+    void Lines(int32_t from, int32_t to);
+    void CirclesAndArcs();
+    void Points();
+    void Marks();
+    void Texts();
+    void Dimensions();
+    void Solids();
+    void ArcSolids();
+    void Rings();
+
+private:
+    // Drawing units of a layer group to the hatch's drawing units.
+    double Factor(int32_t lgrp) const { return k_ / LGrpDivisor(jg_, lgrp); }
+    bool Hidden(const TJwwEntAttr& a) const { return print_.GetAttrLayerState(LayerIndex(a)) == 3; }
+    bool Plain(const TJwwEntAttr& a) const { return !Hidden(a) && (hojo_ || a.Col != 9); }
+    bool LineShown(const TJwwEntAttr& a) const {
+        if (Hidden(a)) return false;
+        if (!hojo_ && (a.Ltp == 9 || a.Col == 9)) return false;
+        if (!att_.DisplayHatch && (a.Attr & 1)) return false;
+        if (!att_.DisplayHasen && a.Ltp != 1) return false;
+        return true;
+    }
+    bool SolidShown(const TJwwEntAttr& a, int32_t color) const {
+        return Plain(a) && SolidPrintsBlack(print_, a, color);
+    }
+    // f(entity, index, layer group factor) for each solid of the table that shows.
+    template <class Table, class F>
+    void EachSolid(const Table& table, int32_t n, F&& f) {
+        for (int32_t i = 0; i < n; ++i) {
+            const auto& e = table[size_t(i)];
+            if (SolidShown(e.att, e.Color)) f(e, i, Factor(e.att.LGrp));
+        }
+    }
+    void Add(GeoPrim p, int32_t yn, int32_t no, bool text = false) {
+        p.yn = yn;
+        p.no = no;
+        p.text = text;
+        if (FinishPrim(p)) prims_.push_back(p);
+    }
+    void Segment(GeoPoint a, GeoPoint b, int32_t yn, int32_t no, bool text = false) {
+        Add(MakeSegment(a.x, a.y, b.x, b.y), yn, no, text);
+    }
+    void Polygon(std::initializer_list<GeoPoint> pts, int32_t yn, int32_t no) {
+        const GeoPoint* p = pts.begin();
+        for (size_t i = 0; i < pts.size(); ++i) Segment(p[i], p[(i + 1) % pts.size()], yn, no);
+    }
+    void Mark(const TJwwEntMark& e, int32_t i);
+    void TextBox(const TJwwEntText& t, int32_t yn, int32_t no);
+    void ImageFrame(const TJwwEntText& e, int32_t i);
+    void ArcSolid(const TJwwEntSldC& e, int32_t yn, int32_t i, bool outlineOnly);
+    void Ring(const TJwwEntSldD& e, int32_t yn, int32_t i, bool even);
+
+    const TJGdata& jg_;
+    const TgraAttribute& att_;
+    TgraAttribute print_;
+    double k_;
+    bool hojo_ = false;
+    std::vector<GeoPrim>& prims_;
+    std::vector<std::array<GeoPoint, 4>>& boxes_;
+};
+
+// Lines, circles and arcs: black in print mode whatever their layer's state.
+void IndexBuilder::Lines(int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i) {
+        const TJwwEntLine& e = jg_.EntLine[size_t(i)];
+        if (!LineShown(e.att)) continue;
+        const double f = Factor(e.att.LGrp);
+        Segment({e.x1 * f, e.y1 * f}, {e.x2 * f, e.y2 * f}, kEntLine, i);
+    }
 }
 
-void EntityIndex::Build(const TJGdata& jg, const TgraAttribute& att, double toDrawing) {
-    Clear();
-    toDrawing_ = toDrawing;
-    TgraAttribute print = att;
-    print.SetPrintMode(true, 0, 0, 0);
-    const bool hojo = att.GetDispHojo() != 0;
-    const bool showHatch = att.DisplayHatch, showHasen = att.DisplayHasen;
-    const double k = toDrawing;
-    // Drawing units of a layer group to the hatch's drawing units.
-    auto factor = [&](int32_t lgrp) { return k / LGrpDivisor(jg, lgrp); };
-    auto hidden = [&](const TJwwEntAttr& a) { return print.GetAttrLayerState(LayerIndex(a)) == 3; };
-    auto plain = [&](const TJwwEntAttr& a) { return !hidden(a) && (hojo || a.Col != 9); };
-    auto lineShown = [&](const TJwwEntAttr& a) {
-        if (hidden(a)) return false;
-        if (!hojo && (a.Ltp == 9 || a.Col == 9)) return false;
-        if (!showHatch && (a.Attr & 1)) return false;
-        if (!showHasen && a.Ltp != 1) return false;
-        return true;
-    };
-    auto seg = [&](double f, double x1, double y1, double x2, double y2, int32_t yn, int32_t no,
-                   bool text = false) {
-        Add(MakeSegment(x1 * f, y1 * f, x2 * f, y2 * f), yn, no, text);
-    };
-    auto poly = [&](std::initializer_list<GeoPoint> pts, int32_t yn, int32_t no) {
-        const GeoPoint* p = pts.begin();
-        const size_t n = pts.size();
-        for (size_t i = 0; i < n; ++i)
-            Add(MakeSegment(p[i].x, p[i].y, p[(i + 1) % n].x, p[(i + 1) % n].y), yn, no);
-    };
-
-    // Lines, circles and arcs: black in print mode whatever their layer's state.
-    for (int32_t i = 0; i < jg.EntLineN; ++i) {
-        const TJwwEntLine& e = jg.EntLine[size_t(i)];
-        if (lineShown(e.att)) seg(factor(e.att.LGrp), e.x1, e.y1, e.x2, e.y2, kEntLine, i);
-    }
-    for (int32_t i = 0; i < jg.EntCircN; ++i) {
-        const TJwwEntCircle& e = jg.EntCirc[size_t(i)];
-        if (!lineShown(e.att)) continue;
-        const double f = factor(e.att.LGrp);
+void IndexBuilder::CirclesAndArcs() {
+    for (int32_t i = 0; i < jg_.EntCircN; ++i) {
+        const TJwwEntCircle& e = jg_.EntCirc[size_t(i)];
+        if (!LineShown(e.att)) continue;
+        const double f = Factor(e.att.LGrp);
         Add(MakeArc(e.cx * f, e.cy * f, e.cr * f, 1, 0, 0, kTwoPi), kEntCirc, i);
     }
-    for (int32_t i = 0; i < jg.EntArcN; ++i) {
-        const TJwwEntArc& e = jg.EntArc[size_t(i)];
-        if (!lineShown(e.att)) continue;
-        const double f = factor(e.att.LGrp);
+    for (int32_t i = 0; i < jg_.EntArcN; ++i) {
+        const TJwwEntArc& e = jg_.EntArc[size_t(i)];
+        if (!LineShown(e.att)) continue;
+        const double f = Factor(e.att.LGrp);
         const double s = Norm360(e.sa), w = Norm360(e.ea - e.sa);
         const bool whole = std::fabs(w) <= 1e-10;
         Add(MakeArc(e.cx * f, e.cy * f, e.cr * f, e.he, e.ka * kDeg, whole ? 0 : s * kDeg,
                     whole ? kTwoPi : w * kDeg),
             kEntArc, i);
     }
-    // Points and marks: sizes in paper millimetres around the point.
-    for (int32_t i = 0; i < jg.EntPntN; ++i) {
-        const TJwwEntPnt& e = jg.EntPnt[size_t(i)];
-        if (!plain(e.att) || !PrintsBlack(print, e.att)) continue;
-        const double f = factor(e.att.LGrp);
-        const double w = e.att.Wid != 0 ? e.att.Wid * 0.01 : att.GetAttrColwid(e.att.Col);
-        const double r = w / 2 + att.GetAttrColten(e.att.Col);
-        if (r > 0) Add(MakeArc(e.px * f, e.py * f, r * k, 1, 0, 0, kTwoPi), kEntPnt, i);
+}
+
+// Points: a disc of the pen's width and the point radius, in paper millimetres.
+void IndexBuilder::Points() {
+    for (int32_t i = 0; i < jg_.EntPntN; ++i) {
+        const TJwwEntPnt& e = jg_.EntPnt[size_t(i)];
+        if (!Plain(e.att) || !PrintsBlack(print_, e.att)) continue;
+        const double f = Factor(e.att.LGrp);
+        const double w = e.att.Wid != 0 ? e.att.Wid * 0.01 : att_.GetAttrColwid(e.att.Col);
+        const double r = w / 2 + att_.GetAttrColten(e.att.Col);
+        if (r > 0) Add(MakeArc(e.px * f, e.py * f, r * k_, 1, 0, 0, kTwoPi), kEntPnt, i);
     }
-    for (int32_t i = 0; i < jg.EntMarkN; ++i) {
-        const TJwwEntMark& e = jg.EntMark[size_t(i)];
-        if (!plain(e.att) || !PrintsBlack(print, e.att)) continue;
-        const double f = factor(e.att.LGrp);
-        const double x = e.px * f, y = e.py * f, ang = e.ang * kDeg;
-        const double bai = e.bai <= 1e-10 ? 1 : e.bai;
-        const double ca = std::cos(ang), sa = std::sin(ang);
-        auto at = [&](double u, double v) {
-            return GeoPoint{x + (ca * u - sa * v) * bai * k, y + (sa * u + ca * v) * bai * k};
-        };
-        auto polar = [&](double r, double deg) {
-            return at(r * std::cos(deg * kDeg), r * std::sin(deg * kDeg));
-        };
-        auto line = [&](GeoPoint a, GeoPoint b) {
-            Add(MakeSegment(a.x, a.y, b.x, b.y), kEntMark, i);
-        };
-        auto circle = [&](double r) { Add(MakeArc(x, y, r * k, 1, 0, 0, kTwoPi), kEntMark, i); };
-        constexpr double h = 1.25, len = 7.5, arcR = 1.25 * std::numbers::sqrt2;
-        switch (e.cod) {
-            case 0:
-                break;
-            case 1:
-            case 6:
-            case 11:
-                poly({at(0, 0), at(-len, h), at(-len, -h)}, kEntMark, i);
-                break;
-            case 2:
-            case 5:
-                poly({at(-h, -h), at(h, -h), at(h, h), at(-h, h)}, kEntMark, i);
-                break;
-            case 8: {
-                const GeoPoint c1 = at(arcR, 0), c2 = at(-arcR, 0);
-                Add(MakeArc(c1.x, c1.y, arcR * bai * k, 1, ang, 90 * kDeg, 90 * kDeg), kEntMark, i);
-                Add(MakeArc(c2.x, c2.y, arcR * bai * k, 1, ang, 270 * kDeg, 90 * kDeg), kEntMark,
-                    i);
-                break;
-            }
-            case 9:
-                line(at(0, 0), at(-len, h));
-                line(at(0, 0), at(-len, -h));
-                break;
-            case 10:
-                line(polar(2.5, 45), polar(2.5, 225));
-                break;
-            case -1:
-                line(at(0, h), at(0, -h));
-                line(polar(h, 30), polar(h, 210));
-                line(polar(h, 150), polar(h, 330));
-                break;
-            case -3:
-                circle(att.GetAttrColwid(e.att.Col) * bai);
-                break;
-            case -4:
-                line(at(0, h), at(0, -h));
-                line(at(-h, 0), at(h, 0));
-                break;
-            case -5:
-                poly({at(-h, -h), at(h, -h), at(h, h), at(-h, h)}, kEntMark, i);
-                break;
-            case -6: {
-                constexpr double r = 5.0 / 3.0;
-                poly({polar(r, 90), polar(r, 210), polar(r, 330)}, kEntMark, i);
-                break;
-            }
-            case -7:
-                line(polar(h, 45), polar(h, 225));
-                line(polar(h, 135), polar(h, 315));
-                break;
-            default:
-                circle(h * bai);
-                break;
-        }
+}
+
+void IndexBuilder::Marks() {
+    for (int32_t i = 0; i < jg_.EntMarkN; ++i) {
+        const TJwwEntMark& e = jg_.EntMark[size_t(i)];
+        if (Plain(e.att) && PrintsBlack(print_, e.att)) Mark(e, i);
     }
-    // A text's box, grown by the margin, bounds like a closed outline.
-    auto addTextBox = [&](const TJwwEntText& t, int32_t yn, int32_t no) {
-        GeoPoint c[4];
-        if (!TextBoxCorners(jg, t.att.LGrp, t, kTextBoxMargin, c)) return;
-        std::array<GeoPoint, 4> box;
-        for (int j = 0; j < 4; ++j) box[size_t(j)] = {c[j].x * k, c[j].y * k};
-        boxes_.push_back(box);
-        for (int j = 0; j < 4; ++j)
-            Add(MakeSegment(box[size_t(j)].x, box[size_t(j)].y, box[size_t(j + 1) % 4].x,
-                            box[size_t(j + 1) % 4].y),
-                yn, no, true);
+}
+
+// A mark's outline: sizes in paper millimetres around its point, turned and scaled.
+void IndexBuilder::Mark(const TJwwEntMark& e, int32_t i) {
+    const double f = Factor(e.att.LGrp);
+    const double x = e.px * f, y = e.py * f, ang = e.ang * kDeg;
+    const double bai = e.bai <= 1e-10 ? 1 : e.bai;
+    const double ca = std::cos(ang), sa = std::sin(ang);
+    auto at = [&](double u, double v) {
+        return GeoPoint{x + (ca * u - sa * v) * bai * k_, y + (sa * u + ca * v) * bai * k_};
     };
-    // Texts: image frames, and the boxes of the others.
-    for (int32_t i = 0; i < jg.EntTextN; ++i) {
-        const TJwwEntText& e = jg.EntText[size_t(i)];
-        if (!plain(e.att) || !PrintsBlack(print, e.att)) continue;
-        if (IsImageRef(e.st)) {
-            std::u16string path;
-            double w = 0, h = 0;
-            ParseImageRef(e.st, path, w, h);
-            const double s = LGrpDivisor(jg, e.att.LGrp);
-            const double xa = e.x1 / s, ya = e.y1 / s;
-            poly({{xa * k, ya * k},
-                  {(xa + w) * k, ya * k},
-                  {(xa + w) * k, (ya + h) * k},
-                  {xa * k, (ya + h) * k}},
-                 kEntText, i);
-            continue;
+    auto polar = [&](double r, double deg) {
+        return at(r * std::cos(deg * kDeg), r * std::sin(deg * kDeg));
+    };
+    auto line = [&](GeoPoint a, GeoPoint b) { Segment(a, b, kEntMark, i); };
+    auto circle = [&](double r) { Add(MakeArc(x, y, r * k_, 1, 0, 0, kTwoPi), kEntMark, i); };
+    constexpr double h = 1.25, len = 7.5, arcR = 1.25 * std::numbers::sqrt2;
+    switch (e.cod) {
+        case 0:
+            break;
+        case 1:
+        case 6:
+        case 11:
+            Polygon({at(0, 0), at(-len, h), at(-len, -h)}, kEntMark, i);
+            break;
+        case 2:
+        case 5:
+        case -5:
+            Polygon({at(-h, -h), at(h, -h), at(h, h), at(-h, h)}, kEntMark, i);
+            break;
+        case 8: {
+            const GeoPoint c1 = at(arcR, 0), c2 = at(-arcR, 0);
+            Add(MakeArc(c1.x, c1.y, arcR * bai * k_, 1, ang, 90 * kDeg, 90 * kDeg), kEntMark, i);
+            Add(MakeArc(c2.x, c2.y, arcR * bai * k_, 1, ang, 270 * kDeg, 90 * kDeg), kEntMark, i);
+            break;
         }
-        addTextBox(e, kEntText, i);
+        case 9:
+            line(at(0, 0), at(-len, h));
+            line(at(0, 0), at(-len, -h));
+            break;
+        case 10:
+            line(polar(2.5, 45), polar(2.5, 225));
+            break;
+        case -1:
+            line(at(0, h), at(0, -h));
+            line(polar(h, 30), polar(h, 210));
+            line(polar(h, 150), polar(h, 330));
+            break;
+        case -3:
+            circle(att_.GetAttrColwid(e.att.Col) * bai);
+            break;
+        case -4:
+            line(at(0, h), at(0, -h));
+            line(at(-h, 0), at(h, 0));
+            break;
+        case -6: {
+            constexpr double r = 5.0 / 3.0;
+            Polygon({polar(r, 90), polar(r, 210), polar(r, 330)}, kEntMark, i);
+            break;
+        }
+        case -7:
+            line(polar(h, 45), polar(h, 225));
+            line(polar(h, 135), polar(h, 315));
+            break;
+        default:
+            circle(h * bai);
+            break;
     }
-    // Dimensions: the line like a line, the figure like a text.
-    for (int32_t i = 0; i < jg.EntDimN; ++i) {
-        const TJwwEntDim& e = jg.EntDim[size_t(i)];
-        if (hidden(e.att)) continue;
-        if (!hidden(e.lin.att) && !(!hojo && (e.lin.att.Ltp == 9 || e.lin.att.Col == 9)))
-            seg(factor(e.lin.att.LGrp), e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, kEntDim, i);
+}
+
+// A text's box, grown by the margin, bounds like a closed outline.
+void IndexBuilder::TextBox(const TJwwEntText& t, int32_t yn, int32_t no) {
+    GeoPoint c[4];
+    if (!TextBoxCorners(jg_, t.att.LGrp, t, kTextBoxMargin, c)) return;
+    std::array<GeoPoint, 4> box;
+    for (size_t j = 0; j < 4; ++j) box[j] = {c[j].x * k_, c[j].y * k_};
+    boxes_.push_back(box);
+    for (size_t j = 0; j < 4; ++j) Segment(box[j], box[(j + 1) % 4], yn, no, true);
+}
+
+void IndexBuilder::ImageFrame(const TJwwEntText& e, int32_t i) {
+    std::u16string path;
+    double w = 0, h = 0;
+    ParseImageRef(e.st, path, w, h);
+    const double s = LGrpDivisor(jg_, e.att.LGrp);
+    const double xa = e.x1 / s * k_, ya = e.y1 / s * k_, xb = xa + w * k_, yb = ya + h * k_;
+    Polygon({{xa, ya}, {xb, ya}, {xb, yb}, {xa, yb}}, kEntText, i);
+}
+
+// Texts: image frames, and the boxes of the others.
+void IndexBuilder::Texts() {
+    for (int32_t i = 0; i < jg_.EntTextN; ++i) {
+        const TJwwEntText& e = jg_.EntText[size_t(i)];
+        if (!Plain(e.att) || !PrintsBlack(print_, e.att)) continue;
+        if (IsImageRef(e.st))
+            ImageFrame(e, i);
+        else
+            TextBox(e, kEntText, i);
+    }
+}
+
+// Dimensions: the line like a line, the figure like a text.
+void IndexBuilder::Dimensions() {
+    for (int32_t i = 0; i < jg_.EntDimN; ++i) {
+        const TJwwEntDim& e = jg_.EntDim[size_t(i)];
+        if (Hidden(e.att)) continue;
+        const TJwwEntAttr& la = e.lin.att;
+        if (!Hidden(la) && !(!hojo_ && (la.Ltp == 9 || la.Col == 9))) {
+            const double f = Factor(la.LGrp);
+            Segment({e.lin.x1 * f, e.lin.y1 * f}, {e.lin.x2 * f, e.lin.y2 * f}, kEntDim, i);
+        }
         const TJwwEntText& t = e.txt;
-        if ((!hojo && t.att.Col == 9) || !PrintsBlack(print, t.att) || hidden(t.att)) continue;
-        addTextBox(t, kEntDim, i);
+        if ((!hojo_ && t.att.Col == 9) || !PrintsBlack(print_, t.att) || Hidden(t.att)) continue;
+        TextBox(t, kEntDim, i);
     }
-    // Solids: their outlines.
-    for (int32_t i = 0; i < jg.EntSld2N; ++i) {
-        const TJwwEntSld2& e = jg.EntSld2[size_t(i)];
-        if (plain(e.att) && SolidPrintsBlack(print, e.att, e.Color))
-            seg(factor(e.att.LGrp), e.x1, e.y1, e.x2, e.y2, kEntSld2, i);
+}
+
+// Solids: their outlines.
+void IndexBuilder::Solids() {
+    EachSolid(jg_.EntSld2, jg_.EntSld2N, [&](const TJwwEntSld2& e, int32_t i, double f) {
+        Segment({e.x1 * f, e.y1 * f}, {e.x2 * f, e.y2 * f}, kEntSld2, i);
+    });
+    EachSolid(jg_.EntSld3, jg_.EntSld3N, [&](const TJwwEntSld3& e, int32_t i, double f) {
+        Polygon({{e.x1 * f, e.y1 * f}, {e.x2 * f, e.y2 * f}, {e.x3 * f, e.y3 * f}}, kEntSld3, i);
+    });
+    EachSolid(jg_.EntSld4, jg_.EntSld4N, [&](const TJwwEntSld4& e, int32_t i, double f) {
+        Polygon({{e.x1 * f, e.y1 * f},
+                 {e.x2 * f, e.y2 * f},
+                 {e.x3 * f, e.y3 * f},
+                 {e.x4 * f, e.y4 * f}},
+                kEntSld4, i);
+    });
+}
+
+// Arc solids: the arc, and the straight edges that close it as the fill closes it.
+void IndexBuilder::ArcSolid(const TJwwEntSldC& e, int32_t yn, int32_t i, bool outlineOnly) {
+    const double f = Factor(e.att.LGrp);
+    const double cx = e.cx * f, cy = e.cy * f, r = e.cr * f;
+    if (std::fabs(e.fl - 100) < 1e-12) {
+        Add(MakeArc(cx, cy, r, e.he, e.ka, 0, kTwoPi), yn, i);
+        return;
     }
-    for (int32_t i = 0; i < jg.EntSld3N; ++i) {
-        const TJwwEntSld3& e = jg.EntSld3[size_t(i)];
-        if (!plain(e.att) || !SolidPrintsBlack(print, e.att, e.Color)) continue;
-        const double f = factor(e.att.LGrp);
-        poly({{e.x1 * f, e.y1 * f}, {e.x2 * f, e.y2 * f}, {e.x3 * f, e.y3 * f}}, kEntSld3, i);
+    const GeoPrim a = MakeArc(cx, cy, r, e.he, e.ka, e.sa, e.da);
+    Add(a, yn, i);
+    if (outlineOnly) return;
+    const GeoPoint p = ArcPointAt(a, e.sa), q = ArcPointAt(a, e.sa + e.da);
+    if (std::fabs(e.fl - 5) < 1e-12) {
+        Segment(q, p, yn, i);
+        return;
     }
-    for (int32_t i = 0; i < jg.EntSld4N; ++i) {
-        const TJwwEntSld4& e = jg.EntSld4[size_t(i)];
-        if (!plain(e.att) || !SolidPrintsBlack(print, e.att, e.Color)) continue;
-        const double f = factor(e.att.LGrp);
-        poly({{e.x1 * f, e.y1 * f},
-              {e.x2 * f, e.y2 * f},
-              {e.x3 * f, e.y3 * f},
-              {e.x4 * f, e.y4 * f}},
-             kEntSld4, i);
+    GeoPoint m{cx, cy};
+    if (std::fabs(double(e.fl)) >= 1e-12) {
+        const double ta = e.sa + e.ka + std::numbers::pi / 2;
+        const double tb = e.sa + e.da + e.ka - std::numbers::pi / 2;
+        double px = 0, py = 0;
+        if (GetCrossPoint(px, py, p.x, p.y, p.x + 10 * std::cos(ta), p.y + 10 * std::sin(ta), q.x,
+                          q.y, q.x + 10 * std::cos(tb), q.y + 10 * std::sin(tb)) != 0)
+            m = {px, py};
     }
-    // Arc solids: the arc, and the straight edges that close it as the fill closes it.
-    auto arcSolid = [&](const auto& e, int32_t yn, int32_t i, bool outlineOnly) {
-        const double f = factor(e.att.LGrp);
-        const double cx = e.cx * f, cy = e.cy * f, r = e.cr * f;
-        const bool whole = std::fabs(e.fl - 100) < 1e-12;
-        if (whole) {
-            Add(MakeArc(cx, cy, r, e.he, e.ka, 0, kTwoPi), yn, i);
-            return;
-        }
-        const GeoPrim a = MakeArc(cx, cy, r, e.he, e.ka, e.sa, e.da);
-        Add(a, yn, i);
-        if (outlineOnly) return;
-        const GeoPoint p = ArcPointAt(a, e.sa), q = ArcPointAt(a, e.sa + e.da);
-        if (std::fabs(e.fl - 5) < 1e-12) {
-            Add(MakeSegment(q.x, q.y, p.x, p.y), yn, i);
-        } else {
-            GeoPoint m{cx, cy};
-            if (std::fabs(double(e.fl)) >= 1e-12) {
-                const double ta = e.sa + e.ka + std::numbers::pi / 2;
-                const double tb = e.sa + e.da + e.ka - std::numbers::pi / 2;
-                double px = 0, py = 0;
-                if (GetCrossPoint(px, py, p.x, p.y, p.x + 10 * std::cos(ta),
-                                  p.y + 10 * std::sin(ta), q.x, q.y, q.x + 10 * std::cos(tb),
-                                  q.y + 10 * std::sin(tb)) != 0)
-                    m = {px, py};
-            }
-            Add(MakeSegment(q.x, q.y, m.x, m.y), yn, i);
-            Add(MakeSegment(m.x, m.y, p.x, p.y), yn, i);
-        }
-    };
-    for (int32_t i = 0; i < jg.EntSldCN; ++i) {
-        const TJwwEntSldC& e = jg.EntSldC[size_t(i)];
-        if (plain(e.att) && SolidPrintsBlack(print, e.att, e.Color))
-            arcSolid(e, kEntSldC, i, false);
-    }
-    for (int32_t i = 0; i < jg.EntSldEN; ++i) {
-        const TJwwEntSldC& e = jg.EntSldE[size_t(i)];
-        if (plain(e.att) && SolidPrintsBlack(print, e.att, e.Color)) arcSolid(e, kEntSldE, i, true);
-    }
-    auto ring = [&](const TJwwEntSldD& e, int32_t yn, int32_t i, bool even) {
-        const double f = factor(e.att.LGrp);
-        const double cx = e.cx * f, cy = e.cy * f, r = e.cr * f, ri = e.ri * f;
-        double innerFlat = e.he;
-        if (even) innerFlat = e.ri == 0 ? 1 : (e.cr * e.he - e.cr) / e.ri + 1;
-        const GeoPrim outer = MakeArc(cx, cy, r, e.he, e.ka, e.sa, e.da);
-        const GeoPrim inner = MakeArc(cx, cy, ri, innerFlat, e.ka, e.sa, e.da);
-        Add(outer, yn, i);
-        if (ri != 0) Add(inner, yn, i);
-        const GeoPoint p = ArcPointAt(outer, e.sa), q = ArcPointAt(outer, e.sa + e.da);
-        const GeoPoint pi = ri != 0 ? ArcPointAt(inner, e.sa) : GeoPoint{cx, cy};
-        const GeoPoint qi = ri != 0 ? ArcPointAt(inner, e.sa + e.da) : GeoPoint{cx, cy};
-        Add(MakeSegment(p.x, p.y, pi.x, pi.y), yn, i);
-        Add(MakeSegment(q.x, q.y, qi.x, qi.y), yn, i);
-    };
-    for (int32_t i = 0; i < jg.EntSldON; ++i) {
-        const TJwwEntSldD& e = jg.EntSldO[size_t(i)];
-        if (plain(e.att) && SolidPrintsBlack(print, e.att, e.Color)) ring(e, kEntSldO, i, false);
-    }
-    for (int32_t i = 0; i < jg.EntSldGN; ++i) {
-        const TJwwEntSldD& e = jg.EntSldG[size_t(i)];
-        if (plain(e.att) && SolidPrintsBlack(print, e.att, e.Color)) ring(e, kEntSldG, i, true);
-    }
+    Segment(q, m, yn, i);
+    Segment(m, p, yn, i);
+}
+
+void IndexBuilder::ArcSolids() {
+    EachSolid(jg_.EntSldC, jg_.EntSldCN,
+              [&](const TJwwEntSldC& e, int32_t i, double) { ArcSolid(e, kEntSldC, i, false); });
+    EachSolid(jg_.EntSldE, jg_.EntSldEN,
+              [&](const TJwwEntSldC& e, int32_t i, double) { ArcSolid(e, kEntSldE, i, true); });
+}
+
+// Rings: the outer and inner arcs and the straight ends between them.
+void IndexBuilder::Ring(const TJwwEntSldD& e, int32_t yn, int32_t i, bool even) {
+    const double f = Factor(e.att.LGrp);
+    const double cx = e.cx * f, cy = e.cy * f, r = e.cr * f, ri = e.ri * f;
+    double innerFlat = e.he;
+    if (even) innerFlat = e.ri == 0 ? 1 : (e.cr * e.he - e.cr) / e.ri + 1;
+    const GeoPrim outer = MakeArc(cx, cy, r, e.he, e.ka, e.sa, e.da);
+    const GeoPrim inner = MakeArc(cx, cy, ri, innerFlat, e.ka, e.sa, e.da);
+    Add(outer, yn, i);
+    if (ri != 0) Add(inner, yn, i);
+    const GeoPoint p = ArcPointAt(outer, e.sa), q = ArcPointAt(outer, e.sa + e.da);
+    const GeoPoint pi = ri != 0 ? ArcPointAt(inner, e.sa) : GeoPoint{cx, cy};
+    const GeoPoint qi = ri != 0 ? ArcPointAt(inner, e.sa + e.da) : GeoPoint{cx, cy};
+    Segment(p, pi, yn, i);
+    Segment(q, qi, yn, i);
+}
+
+void IndexBuilder::Rings() {
+    EachSolid(jg_.EntSldO, jg_.EntSldON,
+              [&](const TJwwEntSldD& e, int32_t i, double) { Ring(e, kEntSldO, i, false); });
+    EachSolid(jg_.EntSldG, jg_.EntSldGN,
+              [&](const TJwwEntSldD& e, int32_t i, double) { Ring(e, kEntSldG, i, true); });
+}
+
+}   // namespace
+
+void EntityIndex::Build(const TJGdata& jg, const TgraAttribute& att, double toDrawing) {
+    Clear();
+    toDrawing_ = toDrawing;
+    IndexBuilder b(jg, att, toDrawing, prims_, boxes_);
+    b.Lines(0, jg.EntLineN);
+    b.CirclesAndArcs();
+    b.Points();
+    b.Marks();
+    b.Texts();
+    b.Dimensions();
+    b.Solids();
+    b.ArcSolids();
+    b.Rings();
     MakeGrid();
 }
 

@@ -46,7 +46,6 @@ public:
     const std::vector<int32_t>& Query(double x1, double y1, double x2, double y2) const;
 
 private:
-    void Add(GeoPrim p, int32_t yn, int32_t no, bool text = false);
     void MakeGrid();
     bool CellRange(double x1, double y1, double x2, double y2, int& cx1, int& cy1, int& cx2,
                    int& cy2) const;

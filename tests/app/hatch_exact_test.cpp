@@ -337,3 +337,58 @@ TEST(ExactHatch, NoLineJumpsThroughAnOpeningNarrowerThanAPixel) {
 }
 
 }   // namespace
+
+namespace {
+
+// Regions bounded by arcs: their area is exact, the corners where two arcs (or an arc and a
+// line) meet taken where the curves cross, and each arc followed along its curve.
+TEST(ExactHatch, AreaOfRegionsBoundedByArcs) {
+    struct Case {
+        const char16_t* name;
+        std::u16string shape;   // 1:100, millimetres
+        double cx, cy;          // a point inside, millimetres
+        double want;            // square metres
+    };
+    const double R = 2000, d = 2400;
+    const double lens = (2 * R * R * std::acos(d / (2 * R)) - d / 2 * std::sqrt(4 * R * R - d * d));
+    const Case cases[] = {
+        {u"lens of two circles", u"ci 0 0 2000\nci 2400 0 2000\n", 1200, 0, lens / 1e6},
+        {u"room with a rounded corner",
+         u"0 0 4000 0\n4000 0 4000 2000\nci 3000 2000 1000 0 90 1 0\n3000 3000 0 3000\n"
+         u"0 3000 0 0\n",
+         2000, 1500, (12e6 - 1e6 + kPi * 1e6 / 4) / 1e6},
+        {u"room cut by two door swings meeting",
+         u"0 0 4000 0\n4000 0 4000 3000\n4000 3000 0 3000\n0 3000 0 0\n"
+         u"ci 0 0 2500 0 90 1 0\nci 4000 0 2500 90 180 1 0\n",
+         2000, 2800, 0},
+    };
+    for (const Case& cs : cases) {
+        double want = cs.want;
+        if (want == 0) {
+            // The room less the two quarter discs, plus the half of their lens in the room.
+            const double a = 2500, half = 2000;
+            const double lens =
+                2 * a * a * std::acos(half / a) - 2 * half * std::sqrt(a * a - half * half);
+            want = (12e6 - kPi * a * a / 2 + lens / 2) / 1e6;
+        }
+        for (const int w : {640, 1024, 1920}) {
+            std::u16string t = u"hs";
+            for (int i = 0; i < 16; ++i) t += u" 100";
+            t += u"\n" + cs.shape;
+            TJGdata jg;
+            jg.ParseText(t);
+            UnitGval g;
+            FitViewToExtents(jg, g, w, w * 3 / 4);
+            EntityIndex index;
+            index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+            const double k = index.ToDrawing();
+            const int x = g.PixX(cs.cx / k), y = g.PixY(cs.cy / k);
+            const HatchResult r = HatchOnce(jg, g, index, w, w * 3 / 4, x, y, 2, 0.4, true, true);
+            ASSERT_TRUE(r.filled);
+            const double m2 = AreaInSquareMetres(r.area, k, jg.LGrpScale[jg.CurLGrp & 15]);
+            EXPECT_NEAR(m2, want, 1e-6) << w << " case " << (&cs - cases);
+        }
+    }
+}
+
+}   // namespace

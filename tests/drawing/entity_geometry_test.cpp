@@ -81,6 +81,24 @@ TEST(EntityGeometry, NearestPointsAndCorners) {
     FinishPrim(circle);
     ASSERT_TRUE(CornerNear(MakeSegment(-9, 3, -8, 3), circle, 4.2, 3.1, 1, c));
     EXPECT_NEAR(c.x, 4, 1e-12);
+    // Two circles of radius 5, 6 apart, meet at (3, +-4); an ellipse and a circle likewise
+    // where the ellipse (5 cos t, 2.5 sin t) meets the circle of radius 4 round the origin.
+    GeoPrim other = MakeArc(6, 0, 5, 1, 0, 0, kPi / 4);   // the corner lies off the arc itself
+    FinishPrim(other);
+    ASSERT_TRUE(CornerNear(circle, other, 3.3, -3.6, 1, c));
+    EXPECT_NEAR(c.x, 3, 1e-12);
+    EXPECT_NEAR(c.y, -4, 1e-12);
+    EXPECT_FALSE(CornerNear(circle, other, 3, 0, 1, c));   // no corner within reach
+    GeoPrim ellipse = MakeArc(0, 0, 5, 0.5, 0.3, 0, 2 * kPi), ring = MakeArc(0, 0, 4, 1, 0, 0, 1);
+    FinishPrim(ellipse);
+    FinishPrim(ring);
+    // cos^2 t = (16 - 6.25) / (25 - 6.25): the corner in the first quadrant of the ellipse.
+    const double t = std::acos(std::sqrt(9.75 / 18.75));
+    const GeoPoint want = ArcPointAt(ellipse, t);
+    ASSERT_TRUE(CornerNear(ellipse, ring, want.x + 0.2, want.y - 0.1, 1, c));
+    EXPECT_NEAR(c.x, want.x, 1e-12);
+    EXPECT_NEAR(c.y, want.y, 1e-12);
+    EXPECT_NEAR(std::hypot(c.x, c.y), 4, 1e-12);
 }
 
 // Only what the print-mode preview draws black bounds: hidden layers, the two check boxes,
