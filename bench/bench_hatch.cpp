@@ -326,9 +326,30 @@ void BM_EntityIndexBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_EntityIndexBuild)->Unit(benchmark::kMillisecond);
 
+// What the index costs the window between two clicks instead of a build: it follows a hatch
+// of 50 lines in the clicked room and then its undo.
+void BM_EntityIndexFollowsHatchAndUndo(benchmark::State& state) {
+    Scene& s = TheScene();
+    EntityIndex index;
+    index.Build(s.jg, s.g.GraAtt, HatchToDrawingScale(s.jg));
+    const double x0 = kClickCol * kRoomW, y0 = kClickRow * kRoomH;
+    std::vector<HatchSegment> lines;
+    for (int i = 0; i < 50; ++i) lines.push_back({x0, y0 + 50.0 * i, x0 + kRoomW, y0 + 50.0 * i});
+    HatchUndo undo;
+    for (auto _ : state) {
+        const int32_t before = s.jg.EntLineN;
+        AddHatchLines(s.jg, lines, undo);
+        index.SyncLines(s.jg, s.g.GraAtt, before);
+        UndoHatch(s.jg, undo);
+        index.SyncLines(s.jg, s.g.GraAtt, s.jg.EntLineN);
+        benchmark::DoNotOptimize(index.Prims().data());
+    }
+}
+BENCHMARK(BM_EntityIndexFollowsHatchAndUndo)->Unit(benchmark::kMicrosecond);
+
 // The whole click as the window runs it: the print-mode redraw, every stage, the lines added
 // to the drawing and the normal redraw that shows them. The undo between runs is not timed;
-// the index of the displayed entities, which the undo makes stale, is rebuilt in the next run.
+// the index of the displayed entities follows it in the next run.
 // Argument 1: ends on the lines and texts as islands (the defaults); 0: both off, pixel ends.
 // Goal with both on: <= 15 ms.
 void BM_RunHatch(benchmark::State& state) {
@@ -363,11 +384,7 @@ void BM_RunHatch(benchmark::State& state) {
     fs::remove_all(dir);
 }
 // Arguments: snap and text islands on; the print raster cached by a hover before the click.
-BENCHMARK(BM_RunHatch)
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunHatch)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 // The window on the benchmark plan, fitted and painted, for the live preview.
 struct FormScene {

@@ -1,5 +1,6 @@
 #include "app/hatch_window.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/hatch_area.h"
@@ -585,8 +586,9 @@ HatchResult TForm1::HatchRegion(int x, int y) {
         ShowStatus(kMsgTooSmall);
         return r;
     }
+    const int32_t before = JG->EntLineN;
     AddHatchLines(*JG, r.spans, Undo);
-    ++drawingVersion_;
+    LinesChangedFrom(before);
     host_.SetText(Ctl::LabelN, CountersText());
     LastArea = AreaInSquareMetres(r.area, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
     LastCutAtEdge = r.cutAtEdge;
@@ -600,21 +602,29 @@ const EntityIndex& TForm1::Entities() {
     if (!(key == indexKey_)) {
         entities_.Build(*JG, g_.GraAtt, toDrawing);
         indexKey_ = key;
+    } else if (linesChangedFrom_ != INT32_MAX) {
+        entities_.SyncLines(*JG, g_.GraAtt, linesChangedFrom_);
     }
+    linesChangedFrom_ = INT32_MAX;
     return entities_;
+}
+
+void TForm1::LinesChangedFrom(int32_t before) {
+    linesChangedFrom_ = std::min({linesChangedFrom_, before, JG->EntLineN});
 }
 
 void TForm1::UndoHatch() {
     if (JG && ::UndoHatch(*JG, Undo)) {
-        ++drawingVersion_;
+        LinesChangedFrom(JG->EntLineN);
         Redraw();
     }
     host_.SetText(Ctl::LabelN, CountersText());
 }
 
 void TForm1::RedoHatch() {
+    const int32_t before = JG ? JG->EntLineN : 0;
     if (JG && ::RedoHatch(*JG, Undo)) {
-        ++drawingVersion_;
+        LinesChangedFrom(before);
         Redraw();
     }
     host_.SetText(Ctl::LabelN, CountersText());

@@ -174,10 +174,13 @@ private:
     void InvalidatePrintRaster();
 
     // The displayed entities for the exact hatch, rebuilt when the drawing or the display
-    // switches changed since it was built.
+    // switches changed since it was built; a hatch, its undo and redo change only lines at
+    // the end of their list, which the index follows from the first line they changed.
     const EntityIndex& Entities();
+    void LinesChangedFrom(int32_t before);
     EntityIndex entities_;
     uint64_t drawingVersion_ = 0;
+    int32_t linesChangedFrom_ = INT32_MAX;
     struct IndexKey {
         uint64_t version = ~uint64_t(0);
         bool hatch = false, hasen = false;

@@ -89,9 +89,10 @@ bool TextBoxCorners(const TJGdata& jg, int32_t lgrp, const TJwwEntText& e, doubl
 void EntityIndex::Clear() {
     prims_.clear();
     boxes_.clear();
-    cellStart_.clear();
-    cellItems_.clear();
-    large_.clear();
+    base_ = CellLists{};
+    added_ = CellLists{};
+    built_ = 0;
+    lineLimit_ = INT32_MAX;
     nx_ = ny_ = 0;
 }
 
@@ -424,19 +425,37 @@ void EntityIndex::Build(const TJGdata& jg, const TgraAttribute& att, double toDr
     b.Solids();
     b.ArcSolids();
     b.Rings();
+    built_ = int32_t(prims_.size());
     MakeGrid();
 }
 
+void EntityIndex::SyncLines(const TJGdata& jg, const TgraAttribute& att, int32_t firstChanged) {
+    const int32_t kept = std::max(firstChanged, 0);
+    lineLimit_ = std::min(lineLimit_, kept);
+    size_t out = size_t(built_);
+    for (size_t i = size_t(built_); i < prims_.size(); ++i)
+        if (prims_[i].no < kept) prims_[out++] = prims_[i];
+    prims_.resize(out);
+    IndexBuilder(jg, att, toDrawing_, prims_, boxes_).Lines(kept, jg.EntLineN);
+    // Without a grid to hang them on, or once they outnumber the rest: anew.
+    const size_t added = prims_.size() - size_t(built_);
+    if (nx_ == 0 || added > std::max<size_t>(4096, size_t(built_))) {
+        Build(jg, att, toDrawing_);
+        return;
+    }
+    FillCells(added_, built_, int32_t(prims_.size()));
+    stamp_.assign(prims_.size(), 0);
+    epoch_ = 0;
+}
+
 void EntityIndex::MakeGrid() {
-    cellStart_.clear();
-    cellItems_.clear();
-    large_.clear();
+    base_ = CellLists{};
+    added_ = CellLists{};
     nx_ = ny_ = 0;
     stamp_.assign(prims_.size(), 0);
     epoch_ = 0;
     if (prims_.empty()) return;
     // The box of the ordinary primitives; a cell for every few of them.
-    std::vector<double> xs, ys;
     double x1 = prims_[0].bx1, y1 = prims_[0].by1, x2 = prims_[0].bx2, y2 = prims_[0].by2;
     for (const GeoPrim& p : prims_) {
         x1 = std::min(x1, p.bx1), y1 = std::min(y1, p.by1);
@@ -451,11 +470,17 @@ void EntityIndex::MakeGrid() {
     ox_ = x1, oy_ = y1;
     nx_ = std::clamp(int(w / cell_) + 1, 1, kMaxCellsPerSide + 1);
     ny_ = std::clamp(int(h / cell_) + 1, 1, kMaxCellsPerSide + 1);
+    FillCells(base_, 0, int32_t(prims_.size()));
+}
+
+void EntityIndex::FillCells(CellLists& lists, int32_t from, int32_t to) const {
     const int64_t cells = int64_t(nx_) * ny_;
     const int64_t largeCells = std::max<int64_t>(64, cells / 16);
-    std::vector<int32_t> count(size_t(cells) + 1, 0);
+    lists.large.clear();
+    std::vector<int32_t>& count = lists.start;
+    count.assign(size_t(cells) + 1, 0);
     auto each = [&](auto&& f) {
-        for (int32_t i = 0; i < int32_t(prims_.size()); ++i) {
+        for (int32_t i = from; i < to; ++i) {
             const GeoPrim& p = prims_[size_t(i)];
             int cx1, cy1, cx2, cy2;
             CellRange(p.bx1, p.by1, p.bx2, p.by2, cx1, cy1, cx2, cy2);
@@ -469,16 +494,18 @@ void EntityIndex::MakeGrid() {
     };
     each([&](int32_t i, int64_t c) {
         if (c < 0)
-            large_.push_back(i);
+            lists.large.push_back(i);
         else
             ++count[size_t(c) + 1];
     });
     for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
-    cellStart_ = count;
-    cellItems_.resize(size_t(count.back()));
+    lists.items.resize(size_t(count.back()));
+    // Filled from each cell's start on, which leaves start[c] at the next cell's start.
     each([&](int32_t i, int64_t c) {
-        if (c >= 0) cellItems_[size_t(count[size_t(c)]++)] = i;
+        if (c >= 0) lists.items[size_t(count[size_t(c)]++)] = i;
     });
+    for (size_t c = count.size() - 1; c > 0; --c) count[c] = count[c - 1];
+    count[0] = 0;
 }
 
 bool EntityIndex::CellRange(double x1, double y1, double x2, double y2, int& cx1, int& cy1,
@@ -507,15 +534,20 @@ const std::vector<int32_t>& EntityIndex::Query(double x1, double y1, double x2, 
         if (stamp_[size_t(i)] == epoch_) return;
         stamp_[size_t(i)] = epoch_;
         if (p.bx2 < x1 || p.bx1 > x2 || p.by2 < y1 || p.by1 > y2) return;
+        if (i < built_ && p.yn == kEntLine && p.no >= lineLimit_) return;   // undone since
         result_.push_back(i);
     };
-    for (const int32_t i : large_) take(i);
     int cx1, cy1, cx2, cy2;
     CellRange(x1, y1, x2, y2, cx1, cy1, cx2, cy2);
-    for (int cy = cy1; cy <= cy2; ++cy)
-        for (int cx = cx1; cx <= cx2; ++cx) {
-            const size_t c = size_t(int64_t(cy) * nx_ + cx);
-            for (int32_t j = cellStart_[c]; j < cellStart_[c + 1]; ++j) take(cellItems_[size_t(j)]);
-        }
+    for (const CellLists* lists : {&base_, &added_}) {
+        if (lists->start.empty()) continue;
+        for (const int32_t i : lists->large) take(i);
+        for (int cy = cy1; cy <= cy2; ++cy)
+            for (int cx = cx1; cx <= cx2; ++cx) {
+                const size_t c = size_t(int64_t(cy) * nx_ + cx);
+                for (int32_t j = lists->start[c]; j < lists->start[c + 1]; ++j)
+                    take(lists->items[size_t(j)]);
+            }
+    }
     return result_;
 }

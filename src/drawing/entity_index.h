@@ -30,8 +30,15 @@ public:
     // paper units). `att`: the display switches and layer states of the preview.
     void Build(const TJGdata& jg, const TgraAttribute& att, double toDrawing);
     void Clear();
+    // Follows a change of the drawing's lines alone at the end of their list (a hatch added,
+    // undone or redone) without building anew: lines from `firstChanged` on are read again,
+    // up to the drawing's count; all else is as at the last build. The display switches in
+    // `att` must be those of the build.
+    void SyncLines(const TJGdata& jg, const TgraAttribute& att, int32_t firstChanged);
 
     double ToDrawing() const { return toDrawing_; }
+    // Indexed by what Query returns (after SyncLines it also keeps lines taken back since the
+    // build, which no query returns).
     const std::vector<GeoPrim>& Prims() const { return prims_; }
     // The text boxes as closed rectangles in drawing units (for painting islands).
     const std::vector<std::array<GeoPoint, 4>>& TextBoxes() const { return boxes_; }
@@ -46,19 +53,27 @@ public:
     const std::vector<int32_t>& Query(double x1, double y1, double x2, double y2) const;
 
 private:
+    // Each cell's primitives (items from start[c] to start[c + 1]); those spanning much of
+    // the grid are kept apart in `large` and always visited.
+    struct CellLists {
+        std::vector<int32_t> start, items, large;
+    };
     void MakeGrid();
+    void FillCells(CellLists& lists, int32_t from, int32_t to) const;
     bool CellRange(double x1, double y1, double x2, double y2, int& cx1, int& cy1, int& cx2,
                    int& cy2) const;
 
     double toDrawing_ = 1;
     std::vector<GeoPrim> prims_;
     std::vector<std::array<GeoPoint, 4>> boxes_;
-    // Grid: cells of size cell_ from (ox_, oy_); each cell lists its primitives. Primitives
-    // spanning much of the grid are kept apart and always visited.
+    // prims_ up to built_ come from the build, the lines added since follow them. Lines of
+    // the build numbered from lineLimit_ on are gone from the drawing.
+    int32_t built_ = 0;
+    int32_t lineLimit_ = INT32_MAX;
+    // Grid: cells of size cell_ from (ox_, oy_), for the build's primitives and the added.
     double ox_ = 0, oy_ = 0, cell_ = 1;
     int nx_ = 0, ny_ = 0;
-    std::vector<int32_t> cellStart_, cellItems_;
-    std::vector<int32_t> large_;
+    CellLists base_, added_;
     mutable std::vector<uint32_t> stamp_;
     mutable uint32_t epoch_ = 0;
     mutable std::vector<int32_t> result_;

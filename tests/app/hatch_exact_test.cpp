@@ -2,8 +2,10 @@
 // generated floor plans at several view sizes and on tables of degenerate outlines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "app/hatch_area.h"
 #include "app/hatch_lines.h"
@@ -13,6 +15,7 @@
 #include "app/hatch_snap.h"
 #include "app/hatch_spans.h"
 #include "app/hatch_trace.h"
+#include "app/hatch_undo.h"
 #include "drawing/jgdata.h"
 #include "drawing/preview_redraw.h"
 #include "exact_checker.h"
@@ -387,6 +390,75 @@ TEST(ExactHatch, AreaOfRegionsBoundedByArcs) {
             ASSERT_TRUE(r.filled);
             const double m2 = AreaInSquareMetres(r.area, k, jg.LGrpScale[jg.CurLGrp & 15]);
             EXPECT_NEAR(m2, want, 1e-6) << w << " case " << (&cs - cases);
+        }
+    }
+}
+
+}   // namespace
+
+namespace {
+
+// What a query of the index finds, in an order of its own.
+std::vector<std::tuple<int, int, int, double, double, double, double, double>> Found(
+    const EntityIndex& index, double x1, double y1, double x2, double y2) {
+    std::vector<std::tuple<int, int, int, double, double, double, double, double>> out;
+    for (const int32_t i : index.Query(x1, y1, x2, y2)) {
+        const GeoPrim& p = index.Prims()[size_t(i)];
+        out.emplace_back(p.yn, p.no, int(p.kind), p.x1, p.y1, p.x2, p.y2, p.r);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Hatches added, undone and redone in a random order, the index following the lines from the
+// first one each change touched (several changes at a time, too): every query finds what it
+// finds in an index built anew.
+TEST(ExactHatch, IndexFollowingHatchesAndUndoFindsWhatARebuildFinds) {
+    PlanSpec shape;
+    shape.seed = 3;
+    TJGdata jg;
+    jg.ParseText(MakePlan(shape).text);
+    UnitGval g;
+    const double k = HatchToDrawingScale(jg);
+    EntityIndex synced;
+    synced.Build(jg, g.GraAtt, k);
+    HatchUndo undo;
+    std::mt19937 rng(11);
+    auto uni = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    int32_t changedFrom = INT32_MAX;
+    for (int step = 0; step < 60; ++step) {
+        const int32_t before = jg.EntLineN;
+        const int what = std::uniform_int_distribution<int>(0, 2)(rng);
+        if (what == 0) {
+            std::vector<HatchSegment> lines;
+            const int n = std::uniform_int_distribution<int>(0, 30)(rng);
+            for (int i = 0; i < n; ++i) {
+                const double x = uni(-500, 12000), y = uni(-500, 9000);
+                lines.push_back({x, y, x + uni(-3000, 3000), y + uni(-3000, 3000)});
+            }
+            AddHatchLines(jg, lines, undo);
+        } else if (what == 1) {
+            UndoHatch(jg, undo);
+        } else {
+            RedoHatch(jg, undo);
+        }
+        changedFrom = std::min({changedFrom, before, jg.EntLineN});
+        if (step % 3 == 2) continue;   // let changes gather before the index follows
+        // Now and then built anew (as when a display switch changed), so that later undos
+        // take back lines of the build itself.
+        if (step % 7 == 0)
+            synced.Build(jg, g.GraAtt, k);
+        else
+            synced.SyncLines(jg, g.GraAtt, changedFrom);
+        changedFrom = INT32_MAX;
+        EntityIndex fresh;
+        fresh.Build(jg, g.GraAtt, k);
+        for (int q = 0; q < 12; ++q) {
+            const double x = uni(-1000, 12000), y = uni(-1000, 9000), s = uni(10, 4000);
+            ASSERT_EQ(Found(synced, x, y, x + s, y + s), Found(fresh, x, y, x + s, y + s))
+                << "step " << step << " query " << q;
         }
     }
 }
