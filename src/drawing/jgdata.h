@@ -370,6 +370,8 @@ private:
     template <class T>
     T& AppendEnt(int32_t yn, int32_t& count, EntTable<T>& table);
 
+    // Set by an S_Ent* call whose entity wrote no line (degenerate, or empty text).
+    bool entityLeftOut_ = false;
     void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
     void S_EntCircle(int i, int a1, int a2, int a3, int a4, int a5);
     void S_EntArc(int i, int a1, int a2, int a3, int a4, int a5);

@@ -14,14 +14,16 @@ int32_t Or(int32_t a, int32_t own) { return a != -1 ? a : own; }
 }   // namespace
 
 // The attribute lines "z1" ... "z5" and then the entity itself. An entity that its emitter
-// leaves out must not leave its attribute lines behind, or Jw_cad gives them to the next one.
-#define NH_EMIT_WITH_ATTR(attr, call)          \
-    do {                                       \
-        const int32_t mark_ = t_MemN;          \
-        S_Attr(attr);                          \
-        const int32_t before_ = t_MemN;        \
-        call;                                  \
-        if (t_MemN == before_) t_MemN = mark_; \
+// leaves out must not leave its attribute lines behind, or Jw_cad gives them to the next one;
+// S_EntAll takes back its layer and colour lines too.
+#define NH_EMIT_WITH_ATTR(attr, call)       \
+    do {                                    \
+        const int32_t mark_ = t_MemN;       \
+        S_Attr(attr);                       \
+        const int32_t before_ = t_MemN;     \
+        call;                               \
+        entityLeftOut_ = t_MemN == before_; \
+        if (entityLeftOut_) t_MemN = mark_; \
     } while (0)
 
 void TJGdata::S_LayerOf(const TJwwEntAttr& att, int a1, int a2) {
@@ -103,7 +105,8 @@ void TJGdata::S_EntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, in
     S_Attr(e.lin.att.Attr);
     const int32_t before = t_MemN;
     S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, t.x1, t.y1, t.x2, t.y2, t.st);
-    if (t_MemN == before) {
+    entityLeftOut_ = t_MemN == before;
+    if (entityLeftOut_) {
         t_MemN = mark;
         return;
     }
@@ -188,15 +191,20 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
     struct Block {
         bool open = false;
         int32_t crv = 0, lgrp = 0, lay = 0, col = 0, ltp = 0, wid = 0;
-        int32_t plMark = 0;   // buffer count before "pl"
+        int32_t mark = 0;   // buffer count before its layer and colour lines
         bool written = false;
     } blk;
+    // An entity or block that writes nothing takes back the layer and colour lines written for
+    // it, so that the file holds no state that only the next write would drop.
+    TJGattrState blockState;
     auto closeBlock = [&] {
         if (!blk.open) return;
-        if (blk.written)
+        if (blk.written) {
             SendMem(u"#");
-        else
-            t_MemN = blk.plMark;   // no line of the block was written: drop the lone "pl"
+        } else {
+            t_MemN = blk.mark;
+            static_cast<TJGattrState&>(*this) = blockState;
+        }
         blk.open = false;
     };
 
@@ -217,12 +225,14 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
                 closeBlock();
             }
             if (!blk.open) {
+                blockState = *this;
+                const int32_t mark = t_MemN;
                 S_LGrp(lgrp);
                 S_Lay(lay);
                 S_Col(col);
                 S_Ltp(ltp);
                 S_Wid(wid);
-                blk = Block{true, e.CrvNo, lgrp, lay, col, ltp, wid, t_MemN, false};
+                blk = Block{true, e.CrvNo, lgrp, lay, col, ltp, wid, mark, false};
                 SendMem(u"pl");
             }
             const int32_t before = t_MemN;
@@ -231,6 +241,9 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
             continue;
         }
         closeBlock();
+        const int32_t mark = t_MemN;
+        const TJGattrState state = *this;
+        entityLeftOut_ = false;
         // clang-format off
         switch (en.yn) {
             case kEntLine: S_EntLine(en.no, a1, a2, a3, a4, a5); break;
@@ -251,6 +264,10 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
             default: break;
         }
         // clang-format on
+        if (entityLeftOut_) {
+            t_MemN = mark;
+            static_cast<TJGattrState&>(*this) = state;
+        }
     }
     closeBlock();
     S_LGrp(CurLGrp);

@@ -54,7 +54,7 @@ const WriteCase kWriteCases[] = {
      {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"0 0 1 0"}},
     {"blank_text_left_out_dimension_gets_its_length",
      u"lg0\nly0\nlc1\nlt1\ncn1\nch 0 0 1 0 \" 　\t\nmsg\n0 0 100 0\ncs 50 5 1 0 \"  \n",
-     {u"hd", u"lg0", u"ly0", u"cn1", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"lc1", u"lt1", u"msg",
+     {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"cn1", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"msg",
       u"0 0 100 0", u"cs 50 5 1 0 \"100"}},
     {"free_text_kind_written_once",
      u"lg0\nly0\ncn0 2.5 2.5 0 3\nch 0 0 1 0 \"a\nch 0 5 1 0 \"b\n",
@@ -97,7 +97,11 @@ const WriteCase kWriteCases[] = {
       u"msg", u"0 0 100 0", u"z3", u"cs 50 5 1 0 \"100"}},
     {"dimension_left_out_with_all_its_attribute_lines",
      u"lg0\nly0\nlc1\nlt1\nz1\nmsg\n5 5 5 5\nz3\ncs 50 5 1 0 \"x\n0 0 1 0\n",
-     {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"cn1", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"0 0 1 0"}},
+     {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"0 0 1 0"}},
+    // Layer and colour lines with no entity after them would be dropped by the next write.
+    {"left_out_entities_take_back_their_layer_and_colour_lines",
+     u"lg2\nly6\nlc3\nlt2\n0 0 0 0\npl\n1 1 1 1\n#\nlg0\nly1\nlc2\nlt1\n0 0 6000 0\n",
+     {u"hd", u"lg0", u"ly1", u"lc2", u"lt1", u"0 0 6000 0", u"lg2", u"ly6"}},
     // Lengths below what 15 digits keep at the place: the written ends would coincide, so
     // the entity is left out at once rather than written with no length and lost later.
     {"line_shorter_than_the_digits_kept_left_out",
