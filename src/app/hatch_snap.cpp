@@ -185,25 +185,24 @@ double ViewExit(const PixelFrame& f, int w, int h, double ex, double ey, double 
 // True when the end may move from (ex, ey) to the crossing `k` ahead of it or behind: near
 // enough, or along a way that leaves the region nowhere.
 bool MayReach(const SnapContext& c, const PixelFrame& f, double ex, double ey, const Crossing& k) {
-    const double px = f.k / f.vs;
-    if (DistanceTo(c.index.Prims()[size_t(k.prim)], ex, ey) <= kSnapReachPx * px) {
-        if (!c.raster || k.s <= 0) return true;
-        thread_local std::vector<int32_t> near;
-        const double r = kSnapReachPx * px;
-        const auto& q = c.index.Query(std::min(ex, k.p.x) - r, std::min(ey, k.p.y) - r,
-                                      std::max(ex, k.p.x) + r, std::max(ey, k.p.y) + r);
-        near.assign(q.begin(), q.end());
-        return !FreeEndNear(c, near, k.prim, ex, ey, k.p, 1.5 * px) ||
-               WalkStaysInside(*c.raster, f, ex, ey, k.p, false);
-    }
+    const double px = f.k / f.vs, r = kSnapReachPx * px;
+    const bool near = DistanceTo(c.index.Prims()[size_t(k.prim)], ex, ey) <= r;
+    if (!c.raster || k.s <= 0) return near;
+    // Nothing crosses the way there (the crossing is the first), so it can only leave the
+    // region through a gap between two entities, which has a free end of one beside it.
+    thread_local std::vector<int32_t> around;
+    const auto& q = c.index.Query(std::min(ex, k.p.x) - r, std::min(ey, k.p.y) - r,
+                                  std::max(ex, k.p.x) + r, std::max(ey, k.p.y) + r);
+    around.assign(q.begin(), q.end());
+    const bool gapless = !FreeEndNear(c, around, k.prim, ex, ey, k.p, 1.5 * px);
+    if (near) return gapless || WalkStaysInside(*c.raster, f, ex, ey, k.p, false);
     // Farther than the reach: only along a way the raster shows as the region's outline or
     // border all through (a wall's band narrower than a pixel or two, met at a shallow angle,
     // ends its raster pixels early), or one that runs along the drawn pixels of entities all
     // the way and leaves the region nowhere (a line nearly parallel to a wall).
-    if (!c.raster || k.s <= 0) return false;
     return WalkStaysInside(*c.raster, f, ex, ey, k.p, true) ||
-           (AlongInk(c, {ex, ey}, k.p, kSnapReachPx * px, px / 2) &&
-            WalkStaysInside(*c.raster, f, ex, ey, k.p, false));
+           (AlongInk(c, {ex, ey}, k.p, r, px / 2) &&
+            (gapless || WalkStaysInside(*c.raster, f, ex, ey, k.p, false)));
 }
 
 }   // namespace
@@ -276,6 +275,51 @@ bool Blocked(const SnapContext& c, GeoPoint a, GeoPoint b) {
     return false;
 }
 
+// Spans that an entity crosses inside (the traced outline cut a corner of it by a pixel or
+// less: a wall's end, a text box's corner) are split where it crosses; a piece between two
+// crossings shorter than `drop` is the corner itself and goes. Crossings within the reach of
+// an end are the snap's.
+void SplitAtCrossings(const SnapContext& c, std::vector<HatchSegment>& segs, double px) {
+    const double reach = kSnapReachPx * px, drop = 2 * reach, chunk = 32 * px;
+    std::vector<HatchSegment> out;
+    std::vector<double> at;
+    thread_local std::vector<GeoCrossing> hits;
+    for (const HatchSegment& s : segs) {
+        const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len = std::hypot(dx, dy);
+        at.clear();
+        // Along the span a piece at a time, so that a long one asks for no more than it meets.
+        for (double t0 = 0; len > 0 && t0 < len; t0 += chunk) {
+            const double t1 = std::min(len, t0 + chunk);
+            const double ax = s.x1 + dx * t0 / len, ay = s.y1 + dy * t0 / len;
+            const double bx = s.x1 + dx * t1 / len, by = s.y1 + dy * t1 / len;
+            for (const int32_t i : c.index.Query(std::min(ax, bx), std::min(ay, by),
+                                                 std::max(ax, bx), std::max(ay, by))) {
+                const GeoPrim& p = c.index.Prims()[size_t(i)];
+                if (p.text && !c.textIslands) continue;
+                hits.clear();
+                LineCrossings(p, s.x1, s.y1, dx / len, dy / len, hits);
+                for (const GeoCrossing& k : hits)
+                    if (k.s > reach && k.s < len - reach) at.push_back(k.s);
+            }
+        }
+        if (at.empty()) {
+            out.push_back(s);
+            continue;
+        }
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end()), at.end());
+        at.insert(at.begin(), 0);
+        at.push_back(len);
+        for (size_t j = 0; j + 1 < at.size(); ++j) {
+            const bool inner = j > 0 && j + 2 < at.size();
+            if (at[j + 1] - at[j] <= 1e-9 * len || (inner && at[j + 1] - at[j] < drop)) continue;
+            out.push_back({s.x1 + dx * at[j] / len, s.y1 + dy * at[j] / len,
+                           s.x1 + dx * at[j + 1] / len, s.y1 + dy * at[j + 1] / len});
+        }
+    }
+    segs.swap(out);
+}
+
 // Spans of one line that the raster split apart with no entity between become one: `gapMax`
 // or less from each other (a spike of the traced outline), or farther while the way between
 // runs through an entity's drawn pixels (a line passing just beyond a free end, or grazing a
@@ -318,6 +362,7 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
     if (!(c.g.VScale > 0)) return;
     const double px = c.index.ToDrawing() / c.g.VScale;
     JoinSplitSpans(c, segs, px);
+    SplitAtCrossings(c, segs, px);
     // The raster's gap to the span before and after on the same line: the entity that split
     // them lies in it, however far a line nearly parallel to it runs along its pixels.
     const std::vector<HatchSegment> raster = segs;
