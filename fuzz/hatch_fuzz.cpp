@@ -47,12 +47,13 @@ int FuzzHatch(const uint8_t* data, size_t size) {
     form.FormCreate();
     form.FormShow();
     // Spacings relative to the fitted view keep a family to a few dozen lines, so that inputs
-    // stay fast enough to go deep; the absolute ones are those a user may type.
+    // stay fast enough to go deep; the typed ones are a user's hostile values (a spacing that
+    // the window resets to 1.0 may make the cap's 100,000 lines: the unit tests hold that).
     const double viewWidth = std::fabs(g.VRight - g.VLeft);
     auto spacing = [&](int k) -> std::u16string {
-        static const char16_t* const typed[] = {u"1e-06", u"0", u"-1", u"1E+300"};
-        static const double perView[] = {3, 10, 40, 1e9};   // the last one is beyond the cap
-        return k < 4 ? FloatToText(viewWidth / perView[k]) : typed[k - 4];
+        static const double perView[] = {3, 10, 40, 1e9, 7, 25};   // 1e9: beyond the cap
+        static const char16_t* const typed[] = {u"1e-06", u"1E+300"};
+        return k < 6 ? FloatToText(viewWidth / perView[k]) : typed[k - 6];
     };
     host.SetText(Ctl::Edit1, spacing((p[2] >> 3) & 7));
     host.SetText(Ctl::ComboBox4, angles[p[3] % 6]);

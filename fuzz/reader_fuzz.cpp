@@ -197,8 +197,20 @@ private:
     }
     void Int(int64_t v) { Put(std::to_string(v).c_str()); }
     void Str(const std::u16string& t) {
-        for (char16_t c : ansi_ ? DecodeAnsi(EncodeAnsi(t)) : t) Int(c);
+        const bool sjis = !jg_.MojiCode;
+        for (char16_t c : ansi_ || (sjis && LoneLeadBeforeByte(t)) ? DecodeAnsi(EncodeAnsi(t)) : t)
+            Int(c);
         Put("|");
+    }
+    // A Shift_JIS lead byte read alone (kept as an escape) and written back before a byte
+    // that can trail it reads back as one character: the file cannot carry the pair apart.
+    static bool LoneLeadBeforeByte(const std::u16string& t) {
+        for (size_t k = 0; k + 1 < t.size(); ++k) {
+            if (t[k] < 0xDC80 || t[k] > 0xDCFF) continue;
+            const unsigned b = t[k] - 0xDC00u;
+            if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) return true;
+        }
+        return false;
     }
     void Nums(std::initializer_list<double> v) {
         for (double x : v) Put(Utf16ToUtf8(FloatToText(x)).c_str());
