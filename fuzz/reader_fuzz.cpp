@@ -197,18 +197,25 @@ private:
     }
     void Int(int64_t v) { Put(std::to_string(v).c_str()); }
     void Str(const std::u16string& t) {
-        const bool sjis = !jg_.MojiCode;
-        for (char16_t c : ansi_ || (sjis && LoneLeadBeforeByte(t)) ? DecodeAnsi(EncodeAnsi(t)) : t)
-            Int(c);
+        const bool utf8 = jg_.MojiCode;
+        TextEncoding enc;
+        std::u16string as = t;
+        if (ansi_ || (!utf8 && LoneLeadBeforeChar(t, false)))
+            as = DecodeAnsi(EncodeAnsi(t));
+        else if (utf8 && LoneLeadBeforeChar(t, true))
+            as = DecodeText("\xEF\xBB\xBF" + EncodeUtf8(t), enc);
+        for (char16_t c : as) Int(c);
         Put("|");
     }
-    // A Shift_JIS lead byte read alone (kept as an escape) and written back before a byte
-    // that can trail it reads back as one character: the file cannot carry the pair apart.
-    static bool LoneLeadBeforeByte(const std::u16string& t) {
+    // A lead byte read alone (kept as an escape) and written back before bytes that can follow
+    // it reads back as one character with them: the file cannot keep them apart.
+    static bool LoneLeadBeforeChar(const std::u16string& t, bool utf8) {
         for (size_t k = 0; k + 1 < t.size(); ++k) {
             if (t[k] < 0xDC80 || t[k] > 0xDCFF) continue;
             const unsigned b = t[k] - 0xDC00u;
-            if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) return true;
+            if (utf8 ? b >= 0xC2 && b <= 0xF4
+                     : (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))
+                return true;
         }
         return false;
     }
