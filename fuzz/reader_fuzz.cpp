@@ -196,6 +196,12 @@ private:
         s_ += ' ';
     }
     void Int(int64_t v) { Put(std::to_string(v).c_str()); }
+    // A text with no font is written with the current one, or the default when the file named
+    // none.
+    std::u16string WrittenFont(const std::u16string& fo) const {
+        if (!fo.empty() && fo != u"<>") return fo;
+        return jg_.CurFont.empty() || jg_.CurFont == u"<>" ? TJGattrState{}.w_Font : jg_.CurFont;
+    }
     void Str(const std::u16string& t) {
         const bool utf8 = jg_.MojiCode;
         TextEncoding enc;
@@ -270,7 +276,7 @@ private:
             Int(e.att.Col);
         }
         Int(e.cc);
-        Str(e.fo.empty() || e.fo == u"<>" ? jg_.CurFont : e.fo);
+        Str(WrittenFont(e.fo));
         Nums({e.x1, e.y1, e.x2, e.y2});
         Str(st);
     }

@@ -144,7 +144,11 @@ void TJGdata::S_Mbs(int32_t mbs) {
 }
 
 void TJGdata::S_Font(std::u16string_view fnt) {
+    // No font: the current one, or the default when the file named none (an empty name
+    // would read back as no font at all).
+    static const std::u16string kDefaultFont = TJGattrState{}.w_Font;
     if (fnt.empty() || fnt == u"<>") fnt = CurFont;
+    if (fnt.empty() || fnt == u"<>") fnt = kDefaultFont;
     if (!w_FlgFont && fnt == w_Font) return;
     SendMem(u"cn\"$" + std::u16string(fnt));
     w_Font = std::u16string(fnt);

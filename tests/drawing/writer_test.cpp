@@ -60,6 +60,10 @@ const WriteCase kWriteCases[] = {
      u"lg0\nly0\ncn0 2.5 2.5 0 3\nch 0 0 1 0 \"a\nch 0 5 1 0 \"b\n",
      {u"hd", u"lg0", u"ly0", u"cn0 2.5 2.5 0 3", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"ch 0 0 1 0 \"a",
       u"ch 0 5 1 0 \"b"}},
+    // An empty font name would read back as none; the file named no current font either.
+    {"text_without_a_font_gets_the_default",
+     u"lg0\nly0\ncn\"$\nch 0 0 1 0 \"a\n",
+     {u"hd", u"lg0", u"ly0", u"cn1", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"ch 0 0 1 0 \"a"}},
     {"widths_only_when_read_and_clamped",
      u"lg0\nly0\nlc1\nlt1\nlw40000\n0 0 1 0\n",
      {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"lw0", u"0 0 1 0"}},
