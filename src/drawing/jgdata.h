@@ -281,7 +281,8 @@ public:
                   double ri);
     void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                   int32_t a7, int32_t a8);
-    // Writes the buffer; false when the file could not be written (then nothing is left).
+    // Writes the buffer; false when the file could not be written (then whatever was at `fn`
+    // stays as it was, and no temporary file is left).
     bool SaveTempFile(const std::filesystem::path& fn);
     // The bytes SaveTempFile writes.
     std::string EncodeTempFile() const;

@@ -290,9 +290,8 @@ std::string TJGdata::EncodeTempFile() const {
     return out;
 }
 
+// Written under a temporary name and renamed over the target only when complete: a failed
+// write leaves whatever was there as it was.
 bool TJGdata::SaveTempFile(const std::filesystem::path& fn) {
-    if (WriteFileAtomic(fn, EncodeTempFile())) return true;
-    std::error_code ec;
-    std::filesystem::remove(fn, ec);   // a failed write leaves no file, whatever was there
-    return false;
+    return WriteFileAtomic(fn, EncodeTempFile());
 }

@@ -1,5 +1,6 @@
 // nurihatch-cli end to end: the real program, real files, exit codes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -42,7 +43,7 @@ struct CliTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("nh_cli_" +
+              ("nh_cli_" + std::to_string(getpid()) + "_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);

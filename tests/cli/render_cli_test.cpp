@@ -1,5 +1,6 @@
 // nurihatch-cli render end to end: options, the PNG it writes, and its error exits.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -41,7 +42,7 @@ struct RenderCli : ::testing::Test {
     fs::path dir, err;
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("nh_render_" +
+              ("nh_render_" + std::to_string(getpid()) + "_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);

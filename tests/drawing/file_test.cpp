@@ -1,6 +1,8 @@
 // Whole files: round trips, the files Jw_cad wrote, and hostile input.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,7 +81,7 @@ struct TempDir {
     fs::path dir;
     TempDir() {
         dir = fs::path(::testing::TempDir()) /
-              ("nh_file_" +
+              ("nh_file_" + std::to_string(getpid()) + "_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -178,13 +180,39 @@ TEST(Files, Utf8WithMarkStaysUtf8) {
     EXPECT_EQ(out, "\xEF\xBB\xBFhd\r\n" + text.substr(3));
 }
 
-TEST(Files, FailedWriteLeavesNoFile) {
-    TempDir t;
-    TJGdata jg;
-    jg.SendMem(u"hd");
-    EXPECT_FALSE(jg.SaveTempFile(t.dir / "missing-dir" / "out.txt"));
-    EXPECT_FALSE(fs::exists(t.dir / "missing-dir"));
-    EXPECT_TRUE(fs::is_empty(t.dir));
+TEST(Files, FailedWriteLeavesWhatWasThere) {
+    // Each target cannot be replaced by a file; whatever is there stays, and nothing is added.
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;   // what stands at the target beforehand
+        bool folder;                                 // the target is a folder afterwards
+    } cases[] = {
+        {"in a folder that does not exist", [](const fs::path&) {}, false},
+        {"an empty folder in its place", [](const fs::path& p) { fs::create_directory(p); }, true},
+        {"a folder with a file in its place",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             std::ofstream(p / "keep.txt") << "kept";
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir t;
+        const fs::path target = c.folder ? t.dir / "out.txt" : t.dir / "missing-dir" / "out.txt";
+        c.make(target);
+        std::vector<fs::path> before;
+        for (const auto& e : fs::recursive_directory_iterator(t.dir)) before.push_back(e.path());
+        TJGdata jg;
+        jg.SendMem(u"hd");
+        EXPECT_FALSE(jg.SaveTempFile(target));
+        std::vector<fs::path> after;
+        for (const auto& e : fs::recursive_directory_iterator(t.dir)) after.push_back(e.path());
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(fs::is_directory(target), c.folder);
+    }
 }
 
 TEST(HostileInput, NeverCrashesAndKeepsWhatItCan) {

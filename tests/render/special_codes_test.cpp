@@ -3,6 +3,7 @@
 #include "render/special_codes.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -349,7 +350,8 @@ TEST(StartValues, FileTimeAtTwoSecondsOrNow) {
     const local_seconds now = At(2030, 6, 7, 8, 9, 10);
     g.Now = [now] { return now; };
 
-    const auto path = std::filesystem::temp_directory_path() / "nurihatch_code_values.jww";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("nurihatch_code_values_" + std::to_string(getpid()) + ".jww");
     { std::ofstream(path) << "x"; }
     // 2021-03-04 05:06:07 local time, an odd second.
     std::tm tm{};
