@@ -662,6 +662,64 @@ TEST_F(FormTest, TheEscThatStopsProcessingNeverUndoes) {
     EXPECT_NE(Slurp(Temp()).find("z1\r\n"), std::string::npos);
 }
 
+// A close request (title-bar close, Alt+F4) while something runs stops it as Esc does; the
+// window then closes as it would have, without OK: nothing is written.
+TEST_F(FormTest, ACloseRequestStopsProcessingAndTheWindowClosesWithoutWriting) {
+    const std::u16string stopped = u"中断しました：ハッチを行う箇所をクリックして下さい。";
+    const struct {
+        const char* name;
+        std::u16string from;   // the status at which the request comes; empty: at once
+        std::function<void(FormTest&)> run;
+        std::u16string after;      // the status once stopped
+        std::u16string notAfter;   // a status of a later stage that must not come
+    } cases[] = {
+        {"while the region is scanned", u"ハッチを行う箇所をスキャン中です（[Esc]:中断）",
+         [](FormTest& t) { t.Click(512, 384); }, stopped, u"エッジをスキャン中です（[Esc]:中断）"},
+        {"while the edges are traced", u"エッジをスキャン中です（[Esc]:中断）",
+         [](FormTest& t) { t.Click(512, 384); }, stopped, u"ハッチ処理中です（[Esc]:中断）"},
+        {"while the lines are made", u"ハッチ処理中です（[Esc]:中断）",
+         [](FormTest& t) { t.Click(512, 384); }, stopped, u"完了しました"},
+        {"while OK writes", u"", [](FormTest& t) { t.form->Button1Click(); },
+         u"中断しました：ファイルは保存していません。", u"ファイル生成中です"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = HeadlessHost{1024, 768};
+        fs::remove(Dat());
+        Start();
+        Click(512, 384);
+        const int32_t first = form->Undo.AddLineN;
+        ASSERT_GT(first, 0);
+        host.text[Ctl::ComboBox4] = u"45";
+        const size_t logFrom = host.statusLog.size();
+        bool asked = c.from.empty();
+        host.closeRequest = [&] {
+            asked = asked || host.text[Ctl::LabelM] == c.from;
+            return asked;
+        };
+        c.run(*this);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(host.text[Ctl::LabelM], c.after);
+        for (size_t i = logFrom; i < host.statusLog.size(); ++i)
+            EXPECT_EQ(host.statusLog[i].find(c.notAfter), std::u16string::npos)
+                << Utf16ToUtf8(host.statusLog[i]);
+        // Stopped, not undone: the first hatch stays and the buttons work again.
+        EXPECT_EQ(form->Undo.AddLineN, first);
+        EXPECT_EQ(form->Undo.UndoN, 1);
+        EXPECT_EQ(form->JG->EntLineN, 4 + first);
+        EXPECT_TRUE(host.enabled[Ctl::Button1]);
+        EXPECT_FALSE(host.closed);   // the window closes once the handler has returned
+        EXPECT_TRUE(host.messages.empty());
+
+        // The queued request is carried out: the close handler, without OK.
+        form->FormClose();
+        host.closeRequest = nullptr;
+        EXPECT_EQ(Slurp(Temp()), kRoom);
+        EXPECT_FALSE(fs::exists(Dat()));
+        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"JWC_TEMP.TXT"}));
+    }
+}
+
 // --- typed values ---------------------------------------------------------------------------
 
 TEST_F(FormTest, AnglesAndSpacingsAreReducedAsReadAndSavedAsUsed) {
