@@ -50,6 +50,21 @@ protected:
         return {r.left - o.x, r.top - o.y, r.right - r.left, r.bottom - r.top};
     }
 
+    // Whole lines of the help that fit in its text area, in the font it shows.
+    int MemoLinesInSight() {
+        HWND memo = win_.Control(Ctl::Memo1);
+        RECT r{};
+        SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+        HDC dc = GetDC(memo);
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(memo, WM_GETFONT, 0, 0)));
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        SelectObject(dc, old);
+        ReleaseDC(memo, dc);
+        return tm.tmHeight > 0 ? int(r.bottom - r.top) / int(tm.tmHeight) : 0;
+    }
+
     Box Client() {
         RECT r;
         GetClientRect(win_.Hwnd(), &r);
@@ -67,17 +82,21 @@ protected:
     MainForm win_{GetModuleHandleW(nullptr)};
 };
 
+// The least client height: the bar, the status line, the hatch settings, four lines of help
+// and the counters.
+int MinClientH() { return S(41) + S(16) + S(316) + S(90) + S(16) + 4 * (S(1) > 0 ? S(1) : 1); }
+
 TEST_F(Window, OpensAtTheDesignedClientSizeWithItsCaption) {
-    EXPECT_EQ(Client(), (Box{0, 0, S(499), S(393)}));
+    EXPECT_EQ(Client(), (Box{0, 0, S(499), MinClientH()}));
     wchar_t buf[64] = {};
     GetWindowTextW(win_.Hwnd(), buf, 64);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(buf)), kAppTitle);
 }
 
 TEST_F(Window, LaysOutThePanelsAsDesigned) {
-    SetClientSize(S(499), S(393));
+    SetClientSize(S(499), S(520));
     const int b = S(1) > 0 ? S(1) : 1;   // panel bevel
-    const int w = S(499), h = S(393);
+    const int w = S(499), h = S(520);
     const int boxW = w - 2 * b - S(194), boxH = h - S(41) - S(16) - 2 * b;
     const struct {
         const char* name;
@@ -105,9 +124,9 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
 }
 
 TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
-    SetClientSize(S(499), S(393));
+    SetClientSize(S(499), S(520));
     const Box box = Place(Ctl::PaintBox1), p4 = Place(Ctl::Panel4), memo = Place(Ctl::Memo1);
-    SetClientSize(S(499) + 200, S(393) + 100);
+    SetClientSize(S(499) + 200, S(520) + 100);
     EXPECT_EQ(Place(Ctl::PaintBox1), (Box{box.x, box.y, box.w + 200, box.h + 100}));
     EXPECT_EQ(Place(Ctl::Panel3).w, S(194));
     EXPECT_EQ(Place(Ctl::Panel4), (Box{p4.x + 200, p4.y, p4.w, p4.h}));
@@ -116,14 +135,18 @@ TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
     win_.GetPaintBoxSize(pw, ph);
     EXPECT_EQ(pw, box.w + 200);
     EXPECT_EQ(ph, box.h + 100);
-    // Asked for less than the minimum, the window keeps a paint box and room for the hatch
-    // settings above the counters.
+    // Asked for less than the minimum, the window keeps a paint box, and the help keeps four
+    // whole lines in sight between the hatch settings and the counters.
     SetClientSize(100, 100);
     win_.GetPaintBoxSize(pw, ph);
     EXPECT_GT(pw, 0);
     EXPECT_GT(ph, 0);
-    const Box settings = Place(Ctl::Panel4), counters = Place(Ctl::LabelN);
-    EXPECT_GE(counters.y, settings.y + settings.h);
+    EXPECT_EQ(Client().h, MinClientH());
+    const Box settings = Place(Ctl::Panel4), help = Place(Ctl::Memo1),
+              counters = Place(Ctl::LabelN);
+    EXPECT_EQ(help.y, settings.y + settings.h);
+    EXPECT_EQ(counters.y, help.y + help.h);
+    EXPECT_GE(MemoLinesInSight(), 4);
     RECT wr{};
     GetWindowRect(win_.Hwnd(), &wr);
     EXPECT_GE(wr.right - wr.left, S(320));
@@ -198,11 +221,14 @@ TEST_F(Window, DiscardQueuedUndoKeysKeepsTheOtherKeysInOrder) {
     PostMessageW(h, WM_CHAR, 0x1B, 0);
     PostMessageW(h, WM_KEYUP, VK_ESCAPE, 0);
     PostMessageW(h, WM_KEYDOWN, 'B', 0);
+    PostMessageW(h, WM_KEYDOWN, VK_DELETE, 0);
+    PostMessageW(h, WM_KEYUP, VK_DELETE, 0);
+    PostMessageW(h, WM_KEYDOWN, 'C', 0);
     win_.DiscardQueuedUndoKeys();
     std::string left;
     MSG m;
     while (PeekMessageW(&m, h, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) left += char(m.wParam);
-    EXPECT_EQ(left, "AB");
+    EXPECT_EQ(left, "ABC");
 }
 
 // --- with TForm1 attached -----------------------------------------------------------------

@@ -105,9 +105,9 @@ box_mean() {
   shot "$f" && convert "$f" -crop "${bw}x${bh}+${bx}+${by}" +repage -colorspace Gray -format '%[fx:mean]' info:
 }
 
-wait_change() {   # wait_change BEFORE: until the preview differs, at most 20 s
+wait_change() {   # wait_change BEFORE [SECONDS]: until the preview differs, at most 20 s
   local now
-  for _ in $(seq 100); do
+  for _ in $(seq $((${2:-20} * 5))); do
     now=$(box_mean)
     [ "$now" != "$1" ] && return 0
     sleep 0.2
@@ -115,13 +115,27 @@ wait_change() {   # wait_change BEFORE: until the preview differs, at most 20 s
   return 1
 }
 
-wait_equal() {   # wait_equal WANT: until the preview's mean is WANT again, at most 20 s
-  for _ in $(seq 100); do
+wait_equal() {   # wait_equal WANT [SECONDS]: until the preview's mean is WANT again, at most 20 s
+  for _ in $(seq $((${2:-20} * 5))); do
     [ "$(box_mean)" = "$1" ] && return 0
     sleep 0.2
   done
   return 1
 }
+
+wait_still() {   # until the preview stays the same for half a second, at most 20 s
+  local last now
+  last=$(box_mean)
+  for _ in $(seq 40); do
+    sleep 0.5
+    now=$(box_mean)
+    [ "$now" = "$last" ] && return 0
+    last=$now
+  done
+  return 1
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Starts the program in folder $1, waits for its window and its first picture.
 start() {
@@ -167,6 +181,10 @@ key() {
   timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key "$@"
   sleep 0.3
+}
+
+settings() {   # settings DIR SPACING: a large window, that spacing, the live preview off
+  { printf '\xef\xbb\xbf'; printf '%s\r\n' 0 0 1000 740 0 10 0 0 -1 0 "$2" 0 1 0 1 1 0 0; } >"$1/nurihatch.dat"
 }
 
 text_of() { iconv -f CP932 -t UTF-8 "$1" | tr -d '\r'; }
@@ -369,6 +387,129 @@ xdotool mousemove "$cx" $((by + bh + 8))
 wait_equal "$before"; check "leaving the preview takes the tint away" $?
 key alt+F4
 finish; check "closing ends the program" $?
+
+echo "the frame dragged larger in steps"
+d=$(run_dir resize)
+start "$d"; check "window appears" $?
+eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)"
+gx=$((X + WIDTH - 3)) gy=$((Y + HEIGHT - 3))
+xdotool mousemove "$gx" "$gy" mousedown 1
+for i in 1 2 3 4; do
+  xdotool mousemove $((gx + i * 30)) $((gy + i * 20))
+  sleep 0.5
+done
+sleep 1
+shot "$shots/13-dragged.png"
+eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)"
+xdotool mouseup 1
+[ "$WIDTH" -gt 500 ]; check "the frame follows the drag" $? "${WIDTH}x$HEIGHT"
+# Right of Cancel the button bar is bare: no line of the old layout is left in it.
+stray=$(convert "$shots/13-dragged.png" -crop $((WIDTH - 257))x30+$((X + 245))+$((Y + HEIGHT - 40)) +repage \
+  -fill black -opaque '#C0DCC0' -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:)
+[ "$stray" -eq 0 ]; check "the button bar holds nothing but its buttons while the frame is dragged" $? "$stray stray pixels"
+read -r bw bh bx by <<<"$(paint_box)"
+# The status line's text once, in its middle: an old copy beside it would shift its box.
+read -r tw tx <<<"$(convert "$shots/13-dragged.png" -crop $((bw + 194))x14+$bx+$((by + bh + 2)) +repage \
+  -fill white -opaque '#C0DCC0' -trim -format '%w %X' info: 2>/dev/null)"
+off=$(( ${tx#+} + tw / 2 - (bw + 194) / 2 ))
+[ "${tw:-0}" -gt 50 ] && [ "${off#-}" -le 4 ]; check "the status line shows its text once, centred" $? "text ${tw}px wide, ${off}px off the middle"
+key alt+F4
+finish; check "closing ends the program" $?
+
+echo "many hatch lines: the Esc that stops a redraw keeps the hatch; undo and redo"
+d=$(run_dir many)
+# A spacing of 0.2 micrometres: some 300,000 lines, whose redraw takes a while.
+settings "$d" 0.0002
+start "$d"; check "window appears" $?
+unhatched=$(box_mean)
+xdotool mousemove "$cx" "$cy" click 5   # the mouse rests there from here on
+wait_change "$unhatched"
+wait_still
+zoomed_unhatched=$(box_mean)
+key Home
+wait_equal "$unhatched"; check "a wheel zoom and Home" $?
+xdotool click 1
+wait_change "$unhatched" 300; check "a hatch of many lines" $?
+wait_still
+hatched=$(box_mean)
+shot "$shots/10-many-lines.png"
+# The same zoom redrawn to its end, timed.
+t0=$(now_ms)
+xdotool click 5
+wait_change "$hatched" 300
+redraw_ms=$(($(now_ms) - t0))
+wait_still
+zoomed=$(box_mean)
+echo "  (a redraw of the zoomed hatch shows after $redraw_ms ms)"
+# Esc held down while the same redraw runs. Its timing on a busy machine is loose: should Esc
+# come after the redraw's end, it undoes the idle window's hatch as it should (put back, tried
+# again); should it come before its start, the redraw waits for its release and it is dropped.
+cut=1
+for part in 6 3 12 4 8; do
+  key Home
+  wait_equal "$hatched" 300 || break
+  xdotool click 5
+  sleep "$(awk -v t="$redraw_ms" -v p="$part" 'BEGIN { printf "%.3f", t / p / 1000 }')"
+  xdotool keydown Escape
+  sleep 0.2
+  xdotool keyup Escape
+  wait_still
+  now=$(box_mean)
+  if [ "$now" = "$zoomed_unhatched" ]; then
+    echo "  (Esc at 1/$part of the redraw came after its end: put back, tried again)"
+    key ctrl+y
+  elif [ "$now" = "$zoomed" ]; then
+    echo "  (Esc at 1/$part of the redraw came before its start: tried again)"
+  else
+    cut=0
+    break
+  fi
+done
+shot "$shots/11-esc-during-redraw.png"
+[ "$cut" -eq 0 ]; check "Esc during the redraw cuts it short" $?
+key Home
+wait_equal "$hatched" 300; check "and leaves the hatch where it was" $?
+key Delete
+wait_equal "$unhatched" 300; check "Delete, idle, removes the hatch" $?
+key ctrl+y
+wait_equal "$hatched" 300; check "Ctrl+Y puts it back" $?
+key Delete
+wait_equal "$unhatched" 300; check "Delete removes it again" $?
+key shift+Delete
+wait_equal "$hatched" 300; check "Shift+Delete puts it back" $?
+key Escape
+wait_equal "$unhatched" 300; check "Esc, idle, removes it" $?
+key ctrl+y
+wait_equal "$hatched" 300; check "Ctrl+Y puts it back once more" $?
+key Return
+finish; check "Enter (OK) ends the program" $?
+n_hatch=$(hatch_lines "$d/JWC_TEMP.TXT" | wc -l)
+[ "$n_hatch" -ge 200000 ]; check "all the hatch lines are written" $? "found $n_hatch"
+
+echo "closing during a long hatch"
+d=$(run_dir long)
+# 0.02 micrometres: millions of lines, far longer to make than the test waits.
+settings "$d" 0.00002
+sum_before=$(cd "$d" && md5sum JWC_TEMP.TXT nurihatch.dat)
+start "$d"; check "window appears" $?
+unhatched=$(box_mean)
+xdotool mousemove "$cx" "$cy" click 1
+sleep 3
+[ "$(box_mean)" = "$unhatched" ]; check "the hatch still runs after 3 s" $?
+shot "$shots/12-long-hatch.png"
+t0=$(now_ms)
+key alt+F4
+# Wine without a window manager waits up to 2 s for a closed window to be withdrawn.
+gone=1
+for _ in $(seq 50); do
+  xdotool search --name '^Zelkor' >/dev/null 2>&1 || { gone=0; break; }
+  sleep 0.1
+done
+close_ms=$(($(now_ms) - t0))
+[ "$gone" -eq 0 ]; check "Alt+F4 stops the hatch and the window closes within 5 s" $? "open after $close_ms ms"
+echo "  (the window closed $close_ms ms after Alt+F4)"
+finish; check "the program ends" $?
+[ "$(cd "$d" && md5sum JWC_TEMP.TXT nurihatch.dat)" = "$sum_before" ]; check "closing writes neither file" $?
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

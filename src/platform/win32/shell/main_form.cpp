@@ -22,14 +22,15 @@ constexpr COLORREF kMoneyGreen = 0xC0DCC0;
 constexpr COLORREF kMemoColor = 0xF4EBBB;
 constexpr COLORREF kBackColor = 0xFFFFFF;   // around a canvas smaller than its box
 
-// The form as designed, in pixels at 96 DPI.
-constexpr int kClientW = 499, kClientH = 393;
+// The form, in pixels at 96 DPI.
 constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 316;
-// The smallest window: the settings' 320, and room for the hatch settings above the counters
-// and the status line above the buttons.
-constexpr int kMinWindow = 320;
-constexpr int kMinClientW = kPanel3W + 2 + 64,
-              kMinClientH = kPanel2H + 2 + kPanel4H + 2 * kLabelH + 2;
+// The help keeps a few lines in sight between the hatch settings and the counters.
+constexpr int kMemoMinH = 90;   // four lines, its edges and its horizontal scroll bar
+// The smallest window: the settings' 320, and room for the hatch settings, the help and the
+// counters in the column, and the status line above the buttons (MinClientSize).
+constexpr int kMinWindow = 320, kMinPaintBoxW = 64;
+// As it opens before the settings place it: the designed width, and the least height.
+constexpr int kClientW = 499;
 constexpr int kFontPx = 13;
 
 // Control ids; Button1 answers IDOK, so Enter anywhere presses it.
@@ -138,12 +139,12 @@ bool MainForm::Create() {
 
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, W(kAppTitle), style, CW_USEDEFAULT,
-                            CW_USEDEFAULT, kClientW, kClientH, nullptr, nullptr, instance_, this);
+                            CW_USEDEFAULT, kClientW, kClientW, nullptr, nullptr, instance_, this);
     if (!hwnd_) return false;
     dpi_ = DpiOf(hwnd_);
 
     // The designed client size at this DPI.
-    RECT r{0, 0, Scale(kClientW), Scale(kClientH)};
+    RECT r{0, 0, Scale(kClientW), MinClientSize().cy};
     AdjustForDpi(r, style, WS_EX_CONTROLPARENT, dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -257,6 +258,13 @@ void MainForm::ApplyFont() {
     font_ = f;
 }
 
+// Summed from the same scaled parts Layout places, so that they fit at any DPI.
+SIZE MainForm::MinClientSize() const {
+    const int bevel = Scale(1) > 0 ? Scale(1) : 1;
+    return {Scale(kPanel3W) + 2 * bevel + Scale(kMinPaintBoxW),
+            Scale(kPanel2H) + 4 * bevel + Scale(kPanel4H) + Scale(kMemoMinH) + 2 * Scale(kLabelH)};
+}
+
 // The panels' alignment: Panel2 at the bottom, Panel1 in the rest; in Panel1 the status line
 // at the bottom, the settings column on the right and the paint box in the rest; in the
 // column the counters at the bottom, the hatch settings at the top and the help in between.
@@ -266,8 +274,12 @@ void MainForm::Layout() {
     GetClientRect(hwnd_, &rc);
     const int cw = rc.right, ch = rc.bottom;
     const int bevel = Scale(1) > 0 ? Scale(1) : 1;
+    // The old picture of a moved control is not carried along: copied to the new place it
+    // would show at the old size until repainted.
     auto place = [](HWND h, int x, int y, int w, int hgt) {
-        if (h) MoveWindow(h, x, y, w > 0 ? w : 0, hgt > 0 ? hgt : 0, TRUE);
+        if (h)
+            SetWindowPos(h, nullptr, x, y, w > 0 ? w : 0, hgt > 0 ? hgt : 0,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     };
 
     const int p2h = Scale(kPanel2H);
@@ -286,10 +298,13 @@ void MainForm::Layout() {
 
     // Inside Panel3's bevel.
     const int w3 = p3w - 2 * bevel, h3 = h1r - 2 * bevel;
-    place(Ctrl(Ctl::LabelN), bevel, bevel + h3 - lh, w3, lh);
+    // Should the column ever be shorter than its minimum, the counters slide down out of
+    // sight rather than cover the hatch settings.
     const int p4h = Scale(kPanel4H);
+    const int countersY = std::max(h3 - lh, p4h);
+    place(Ctrl(Ctl::LabelN), bevel, bevel + countersY, w3, lh);
     place(Ctrl(Ctl::Panel4), bevel, bevel, w3, p4h);
-    place(Ctrl(Ctl::Memo1), bevel, bevel + p4h, w3, h3 - lh - p4h);
+    place(Ctrl(Ctl::Memo1), bevel, bevel + p4h, w3, countersY - p4h);
 
     // Panel4's controls at their designed places.
     const int editH = Scale(21), comboDrop = Scale(180);
@@ -382,16 +397,12 @@ LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 resizeDeferred_ = true;   // the handler that runs still uses the old size
                 return 0;
             }
-            Layout();
-            Run([&] { form_->FormResize(); });
-            if (HWND pb = Ctrl(Ctl::PaintBox1)) InvalidateRect(pb, nullptr, FALSE);
-            // A centred static repaints only what the resize uncovered, leaving the old text
-            // beside the new one: repaint all of it.
-            if (HWND st = Ctrl(Ctl::LabelM)) InvalidateRect(st, nullptr, TRUE);
+            Resized();
             return 0;
         case WM_GETMINMAXINFO: {
             // Never so small that the counters cover the hatch settings.
-            RECT r{0, 0, Scale(kMinClientW), Scale(kMinClientH)};
+            const SIZE least = MinClientSize();
+            RECT r{0, 0, least.cx, least.cy};
             AdjustForDpi(r, DWORD(GetWindowLongW(hwnd_, GWL_STYLE)),
                          DWORD(GetWindowLongW(hwnd_, GWL_EXSTYLE)), dpi_);
             auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
@@ -452,6 +463,17 @@ LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
         default:
             return DefWindowProcW(hwnd_, msg, wp, lp);
     }
+}
+
+void MainForm::Resized() {
+    Layout();
+    Run([&] { form_->FormResize(); });
+    // Everything is painted at its new place before the next step of a frame drag: left to
+    // the message loop, the paints wait behind the drag's stream of resizes, and the old
+    // pictures of the moved controls stay as stray lines meanwhile. A centred static, too,
+    // would repaint only what the resize uncovered, leaving the old text beside the new one.
+    RedrawWindow(hwnd_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void MainForm::OnCommand(int id, int code) {
@@ -774,9 +796,7 @@ void MainForm::Run(const std::function<void()>& handler) {
     closeRequested_ = false;
     if (resizeDeferred_ && hwnd_) {
         resizeDeferred_ = false;
-        Layout();
-        Run([&] { form_->FormResize(); });
-        if (HWND pb = Ctrl(Ctl::PaintBox1)) InvalidateRect(pb, nullptr, FALSE);
+        Resized();
     }
     if (closeDeferred_ && hwnd_) {
         closeDeferred_ = false;
@@ -876,14 +896,15 @@ std::u16string MainForm::ErrorText(const std::error_code& error) {
 bool MainForm::EscDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 void MainForm::DiscardQueuedUndoKeys() {
-    // Take every queued key message out, then put back all but those of Esc, in order.
+    // Take every queued key message out, then put back all but those of Esc and Delete, in
+    // order.
     std::vector<MSG> keep;
     MSG m;
     while (PeekMessageW(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-        const bool esc =
-            ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE) ||
-            (m.message == WM_CHAR && m.wParam == 0x1B);
-        if (!esc) keep.push_back(m);
+        const bool key = m.message == WM_KEYDOWN || m.message == WM_KEYUP;
+        const bool undo = (key && (m.wParam == VK_ESCAPE || m.wParam == VK_DELETE)) ||
+                          (m.message == WM_CHAR && m.wParam == 0x1B);
+        if (!undo) keep.push_back(m);
     }
     for (const MSG& k : keep) PostMessageW(k.hwnd, k.message, k.wParam, k.lParam);
 }

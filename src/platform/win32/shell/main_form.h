@@ -71,6 +71,10 @@ private:
     void CreateControls();
     void ApplyFont();
     void Layout();
+    // After a change of the window's size: the new layout, the preview at its new size, and
+    // all of it painted at once.
+    void Resized();
+    SIZE MinClientSize() const;   // the least client area, in pixels at this DPI
     void Blit(HDC dc);
     int Scale(int v) const { return MulDiv(v, int(dpi_), 96); }
     HWND Ctrl(Ctl c) const { return ctl_[size_t(c)]; }
