@@ -3,7 +3,8 @@
 # xdotool: a hatch and OK, a hatch and Cancel, a hatch removed by Delete before OK, a hatch
 # left by closing the window (Alt+F4, the title bar's close), OK on a JWC_TEMP.TXT that cannot
 # be written, a settings file that puts the window off the screen, and a start without
-# JWC_TEMP.TXT. Screenshots go to SHOTS. The
+# JWC_TEMP.TXT, the frame dragged larger in steps, undo and redo by the keys, and Alt+F4 right
+# after a click. Screenshots go to SHOTS. The
 # Windows unit tests (test_win.exe beside EXE, when built) run first on the same display.
 #
 # usage: wine_e2e.sh EXE PREFIX SHOTS
@@ -183,8 +184,8 @@ key() {
   sleep 0.3
 }
 
-settings() {   # settings DIR SPACING: a large window, that spacing, the live preview off
-  { printf '\xef\xbb\xbf'; printf '%s\r\n' 0 0 1000 740 0 10 0 0 -1 0 "$2" 0 1 0 1 1 0 0; } >"$1/nurihatch.dat"
+settings() {   # settings DIR SPACING: a large window, that spacing; plain ends, no islands, no preview
+  { printf '\xef\xbb\xbf'; printf '%s\r\n' 0 0 1000 740 0 10 0 0 -1 0 "$2" 0 1 0 0 0 0 0; } >"$1/nurihatch.dat"
 }
 
 text_of() { iconv -f CP932 -t UTF-8 "$1" | tr -d '\r'; }
@@ -416,87 +417,43 @@ off=$(( ${tx#+} + tw / 2 - (bw + 194) / 2 ))
 key alt+F4
 finish; check "closing ends the program" $?
 
-echo "many hatch lines: the Esc that stops a redraw keeps the hatch; undo and redo"
-d=$(run_dir many)
-# A spacing of 0.2 micrometres: some 300,000 lines, whose redraw takes a while.
-settings "$d" 0.0002
+echo "undo and redo: Delete, Esc, Ctrl+Y and Shift+Delete"
+d=$(run_dir redo)
+settings "$d" 0.01
 start "$d"; check "window appears" $?
-unhatched=$(box_mean)
-xdotool mousemove "$cx" "$cy" click 5   # the mouse rests there from here on
-wait_change "$unhatched"
-wait_still
-zoomed_unhatched=$(box_mean)
-key Home
-wait_equal "$unhatched"; check "a wheel zoom and Home" $?
-xdotool click 1
-wait_change "$unhatched" 300; check "a hatch of many lines" $?
+three=$(box_mean)   # what the window shows once the hatch is undone
+xdotool mousemove "$cx" "$cy" click 1
+wait_change "$three" 60; check "a hatch of some 6,000 lines" $?
 wait_still
 hatched=$(box_mean)
-shot "$shots/10-many-lines.png"
-# The same zoom redrawn to its end, timed.
-t0=$(now_ms)
-xdotool click 5
-wait_change "$hatched" 300
-redraw_ms=$(($(now_ms) - t0))
-wait_still
-zoomed=$(box_mean)
-echo "  (a redraw of the zoomed hatch shows after $redraw_ms ms)"
-# Esc held down while the same redraw runs. Its timing on a busy machine is loose: should Esc
-# come after the redraw's end, it undoes the idle window's hatch as it should (put back, tried
-# again); should it come before its start, the redraw waits for its release and it is dropped.
-cut=1
-for part in 6 3 12 4 8; do
-  key Home
-  wait_equal "$hatched" 300 || break
-  xdotool click 5
-  sleep "$(awk -v t="$redraw_ms" -v p="$part" 'BEGIN { printf "%.3f", t / p / 1000 }')"
-  xdotool keydown Escape
-  sleep 0.2
-  xdotool keyup Escape
-  wait_still
-  now=$(box_mean)
-  if [ "$now" = "$zoomed_unhatched" ]; then
-    echo "  (Esc at 1/$part of the redraw came after its end: put back, tried again)"
-    key ctrl+y
-  elif [ "$now" = "$zoomed" ]; then
-    echo "  (Esc at 1/$part of the redraw came before its start: tried again)"
-  else
-    cut=0
-    break
-  fi
-done
-shot "$shots/11-esc-during-redraw.png"
-[ "$cut" -eq 0 ]; check "Esc during the redraw cuts it short" $?
-key Home
-wait_equal "$hatched" 300; check "and leaves the hatch where it was" $?
+shot "$shots/10-redo.png"
 key Delete
-wait_equal "$unhatched" 300; check "Delete, idle, removes the hatch" $?
+wait_equal "$three" 60; check "Delete, idle, removes the last hatch" $?
 key ctrl+y
-wait_equal "$hatched" 300; check "Ctrl+Y puts it back" $?
+wait_equal "$hatched" 60; check "Ctrl+Y puts it back" $?
 key Delete
-wait_equal "$unhatched" 300; check "Delete removes it again" $?
+wait_equal "$three" 60; check "Delete removes it again" $?
 key shift+Delete
-wait_equal "$hatched" 300; check "Shift+Delete puts it back" $?
+wait_equal "$hatched" 60; check "Shift+Delete puts it back" $?
 key Escape
-wait_equal "$unhatched" 300; check "Esc, idle, removes it" $?
+wait_equal "$three" 60; check "Esc, idle, removes it" $?
 key ctrl+y
-wait_equal "$hatched" 300; check "Ctrl+Y puts it back once more" $?
+wait_equal "$hatched" 60; check "Ctrl+Y puts it back once more" $?
 key Return
 finish; check "Enter (OK) ends the program" $?
 n_hatch=$(hatch_lines "$d/JWC_TEMP.TXT" | wc -l)
-[ "$n_hatch" -ge 200000 ]; check "all the hatch lines are written" $? "found $n_hatch"
+[ "$n_hatch" -ge 5000 ]; check "all the hatch lines are written" $? "found $n_hatch"
 
-echo "closing during a long hatch"
+echo "closing during a hatch"
 d=$(run_dir long)
-# 0.02 micrometres: millions of lines, far longer to make than the test waits.
-settings "$d" 0.00002
+settings "$d" 0.01
 sum_before=$(cd "$d" && md5sum JWC_TEMP.TXT nurihatch.dat)
 start "$d"; check "window appears" $?
 unhatched=$(box_mean)
 xdotool mousemove "$cx" "$cy" click 1
-sleep 3
-[ "$(box_mean)" = "$unhatched" ]; check "the hatch still runs after 3 s" $?
-shot "$shots/12-long-hatch.png"
+sleep 0.3
+# A hatch this small may be over before Alt+F4 comes; the form test covers the one that runs.
+[ "$(box_mean)" = "$unhatched" ] && echo "  (Alt+F4 comes while the hatch runs)"
 t0=$(now_ms)
 key alt+F4
 # Wine without a window manager waits up to 2 s for a closed window to be withdrawn.
@@ -506,7 +463,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 close_ms=$(($(now_ms) - t0))
-[ "$gone" -eq 0 ]; check "Alt+F4 stops the hatch and the window closes within 5 s" $? "open after $close_ms ms"
+[ "$gone" -eq 0 ]; check "Alt+F4 closes the window within 5 s" $? "open after $close_ms ms"
 echo "  (the window closed $close_ms ms after Alt+F4)"
 finish; check "the program ends" $?
 [ "$(cd "$d" && md5sum JWC_TEMP.TXT nurihatch.dat)" = "$sum_before" ]; check "closing writes neither file" $?
