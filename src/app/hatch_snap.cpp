@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr size_t kMaxGapCandidates = 256;
+
 // How far outward (pixels) the entity may lie along the line: a line nearly parallel to a wall
 // meets it far from where it met the wall's pixels.
 constexpr double kOutwardPx = 64;
@@ -81,6 +83,9 @@ bool FreeEndNear(const SnapContext& c, const std::vector<int32_t>& near, int32_t
         return 2;
     };
     const double touch = reach * 1e-3;
+    // Among many entities (a dense hatch beside this one) the pairwise test would take long:
+    // say a free end may be there, which only keeps the end from moving far.
+    if (near.size() > kMaxGapCandidates) return true;
     for (const int32_t i : near) {
         if (i == hit) continue;
         const GeoPrim& q = prims[size_t(i)];
@@ -370,7 +375,14 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
         const HatchSegment &p = raster[std::min(i, j)], &q = raster[std::max(i, j)];
         return SameLine(p, q) ? std::hypot(q.x1 - p.x2, q.y1 - p.y2) + px : 0.0;
     };
+    // Dense hatches beside dense hatches put thousands of lines near every end: past this
+    // much work the remaining ends keep the raster's, so a click always ends soon.
+    const size_t workStart = c.index.Returned();
     for (size_t i = 0; i < segs.size(); ++i) {
+        if (c.index.Returned() - workStart > kMaxSnapWork) {
+            if (counts) counts->kept += int(2 * (segs.size() - i));
+            break;
+        }
         HatchSegment& s = segs[i];
         const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
         const double len = std::hypot(dx, dy);

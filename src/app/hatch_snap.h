@@ -16,6 +16,9 @@ struct SnapContext {
     bool textIslands = true;    // text boxes bound the region
 };
 
+// Candidates one hatch's snapping may look at, over all its ends.
+inline constexpr size_t kMaxSnapWork = 10'000'000;
+
 struct SnapCounts {
     int snapped = 0;   // ends moved onto an entity
     int kept = 0;      // ends left where the raster put them (view edge, no entity in reach)

@@ -549,5 +549,6 @@ const std::vector<int32_t>& EntityIndex::Query(double x1, double y1, double x2, 
                     take(lists->items[size_t(j)]);
             }
     }
+    returned_ += result_.size();
     return result_;
 }

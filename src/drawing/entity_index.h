@@ -8,6 +8,7 @@
 // they bound the region only while texts are islands.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     // Indices of the primitives whose box meets the given box, each once. The result is
     // scratch of the index: valid until the next query.
     const std::vector<int32_t>& Query(double x1, double y1, double x2, double y2) const;
+    // How many primitives all queries so far have returned: a measure of the work done on
+    // them, which callers bound.
+    std::size_t Returned() const { return returned_; }
 
 private:
     // Each cell's primitives (items from start[c] to start[c + 1]); those spanning much of
@@ -77,4 +81,5 @@ private:
     mutable std::vector<uint32_t> stamp_;
     mutable uint32_t epoch_ = 0;
     mutable std::vector<int32_t> result_;
+    mutable std::size_t returned_ = 0;
 };

@@ -1,6 +1,9 @@
 // nurihatch-cli end to end: the real program, real files, exit codes.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <algorithm>
+#include <cmath>
 
 #include <sys/wait.h>
 
@@ -150,6 +153,45 @@ TEST_F(CliTest, HatchSnapAndTextIslandsCanBeSwitchedOff) {
     EXPECT_NE(Slurp(on).find("z1\r\n0 "), std::string::npos);
     EXPECT_EQ(Slurp(off).find("z1\r\n0 "), std::string::npos);
     EXPECT_NE(b.out.find("\tarea 23.50\n"), std::string::npos);
+}
+
+// A very dense hatch beside another: the second room's ends meet tens of thousands of the first
+// hatch's line ends at the shared wall. Snapping bounds its work there (it took minutes), and
+// both rooms are still hatched, each line ending on a wall.
+TEST_F(CliTest, DenseHatchBesideADenseHatch) {
+    const fs::path in = dir / "four-rooms.txt", out = dir / "out.txt";
+    std::ofstream(in, std::ios::binary)
+        << "hq\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nlg0\r\nly1\r\nlc2\r\nlt1\r\n"
+           "0 0 100 0\r\n100 0 100 60\r\n100 60 0 60\r\n0 60 0 0\r\n"
+           "50 0 50 60\r\n0 30 100 30\r\n";
+    const Result r = Cli("hatch '" + in.string() + "' -o '" + out.string() +
+                         "' --size 800x650 --spacing 0.0004 --click 200,200 --click 600,200");
+    ASSERT_EQ(r.code, 0);
+    const size_t first = r.out.find("完了しました"), second = r.out.find("完了しました", first + 1);
+    ASSERT_NE(first, std::string::npos) << r.out;
+    ASSERT_NE(second, std::string::npos) << r.out;
+    // Every written hatch line runs from a wall to a wall (x = 0, 50 or 100): exactly where the
+    // snapping had the work to spare (all of the first room), else within the raster's two
+    // pixels of it (a pixel is 0.14 mm here).
+    std::istringstream lines(Slurp(out));
+    std::string line;
+    int hatch = 0, exact = 0;
+    while (std::getline(lines, line)) {
+        double x1, y1, x2, y2;
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf", &x1, &y1, &x2, &y2) != 4) continue;
+        if (y1 != y2 || y1 == 0 || y1 == 30 || y1 == 60) continue;   // the walls
+        ++hatch;
+        bool both = true;
+        for (const double x : {x1, x2}) {
+            double d = 1e9;
+            for (const double wall : {0.0, 50.0, 100.0}) d = std::min(d, std::fabs(x - wall));
+            ASSERT_LT(d, 0.3) << line;
+            both = both && d < 1e-6;
+        }
+        exact += both;
+    }
+    EXPECT_GT(hatch, 100000);
+    EXPECT_GT(exact, 70000);
 }
 
 TEST_F(CliTest, HatchRejectsBadOptions) {
