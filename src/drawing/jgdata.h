@@ -375,6 +375,8 @@ private:
 
     // Set by an S_Ent* call whose entity wrote no line (degenerate, or empty text).
     bool entityLeftOut_ = false;
+    void S_EntOne(TJwwEntNo en, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                  int32_t a6, int32_t a7, int32_t a8);
     void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
     void S_EntCircle(int i, int a1, int a2, int a3, int a4, int a5);
     void S_EntArc(int i, int a1, int a2, int a3, int a4, int a5);

@@ -181,6 +181,31 @@ void TJGdata::S_EntSolidG(int i, int a1, int a2, int a3, int a8) {
     NH_EMIT_WITH_ATTR(e.att.Attr, S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri));
 }
 
+// One entity of the order list through its kind's writer.
+void TJGdata::S_EntOne(TJwwEntNo en, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                       int32_t a6, int32_t a7, int32_t a8) {
+    // clang-format off
+    switch (en.yn) {
+        case kEntLine: S_EntLine(en.no, a1, a2, a3, a4, a5); break;
+        case kEntCirc: S_EntCircle(en.no, a1, a2, a3, a4, a5); break;
+        case kEntArc: S_EntArc(en.no, a1, a2, a3, a4, a5); break;
+        case kEntText: S_EntText(en.no, a1, a2, a6, a7); break;
+        case kEntPnt: S_EntTen(en.no, a1, a2, a3, a5); break;
+        case kEntMark: S_EntMark(en.no, a1, a2, a3, a5); break;
+        case kEntDim: S_EntDim(en.no, a1, a2, a3, a4, a5, a6, a7); break;
+        case kEntBlk: break;   // block inserts are never written back
+        case kEntSld2: S_EntSolid2(en.no, a1, a2, a3, a5, a8); break;
+        case kEntSld3: S_EntSolid3(en.no, a1, a2, a3, a8); break;
+        case kEntSld4: S_EntSolid4(en.no, a1, a2, a3, a8); break;
+        case kEntSldC: S_EntSolidC(en.no, a1, a2, a3, a8); break;
+        case kEntSldE: S_EntSolidE(en.no, a1, a2, a3, a5, a8); break;
+        case kEntSldO: S_EntSolidO(en.no, a1, a2, a3, a8); break;
+        case kEntSldG: S_EntSolidG(en.no, a1, a2, a3, a8); break;
+        default: break;
+    }
+    // clang-format on
+}
+
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
     if (Zusun) SendMem(u"bz");
@@ -244,26 +269,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
         const int32_t mark = t_MemN;
         const TJGattrState state = *this;
         entityLeftOut_ = false;
-        // clang-format off
-        switch (en.yn) {
-            case kEntLine: S_EntLine(en.no, a1, a2, a3, a4, a5); break;
-            case kEntCirc: S_EntCircle(en.no, a1, a2, a3, a4, a5); break;
-            case kEntArc: S_EntArc(en.no, a1, a2, a3, a4, a5); break;
-            case kEntText: S_EntText(en.no, a1, a2, a6, a7); break;
-            case kEntPnt: S_EntTen(en.no, a1, a2, a3, a5); break;
-            case kEntMark: S_EntMark(en.no, a1, a2, a3, a5); break;
-            case kEntDim: S_EntDim(en.no, a1, a2, a3, a4, a5, a6, a7); break;
-            case kEntBlk: break;   // block inserts are never written back
-            case kEntSld2: S_EntSolid2(en.no, a1, a2, a3, a5, a8); break;
-            case kEntSld3: S_EntSolid3(en.no, a1, a2, a3, a8); break;
-            case kEntSld4: S_EntSolid4(en.no, a1, a2, a3, a8); break;
-            case kEntSldC: S_EntSolidC(en.no, a1, a2, a3, a8); break;
-            case kEntSldE: S_EntSolidE(en.no, a1, a2, a3, a5, a8); break;
-            case kEntSldO: S_EntSolidO(en.no, a1, a2, a3, a8); break;
-            case kEntSldG: S_EntSolidG(en.no, a1, a2, a3, a8); break;
-            default: break;
-        }
-        // clang-format on
+        S_EntOne(en, a1, a2, a3, a4, a5, a6, a7, a8);
         if (entityLeftOut_) {
             t_MemN = mark;
             static_cast<TJGattrState&>(*this) = state;
