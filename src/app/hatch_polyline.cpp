@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kNoDirection = -1;
+// Pixels: loose ends farther apart belong to different outlines (the chain's own ends, too).
+constexpr double kJoinReach = 10;
 
 double Dist(TPolyField a, TPolyField b) { return GetDist(a.x, a.y, b.x, b.y); }
 
@@ -122,15 +124,18 @@ std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN) {
             nearer = Dist(PLN[k].p.front(), first) < gap || Dist(PLN[k].p.back(), first) < gap;
         }
         if (nearer) continue;
-        if (ChainArea(PLN[j]) <= 1e-4 || gap > 10)
+        if (ChainArea(PLN[j]) <= 1e-4 || gap > kJoinReach)
             PLN[j].Clear();
         else
             PLN[j].Append(first);
         startDone[j] = endDone[j] = true;
     }
 
-    // Pass 2: each loose end meets the nearest loose end of another chain. Of the two, the one
-    // that sticks out (is farther from the other than that end's own neighbour) moves.
+    // Pass 2: each loose end meets the nearest loose end of another chain within reach. Of the
+    // two, the one that sticks out (is farther from the other than that end's own neighbour)
+    // moves. Farther ends are not of the same outline: joined, they would draw an edge across
+    // the region where nothing is drawn (the pieces of a glyph's pocket joined to those of
+    // another glyph); an end left loose is closed by its chain's chord later.
     auto joinEnd = [&](size_t k, bool atStart, double best) {
         const TPolyField P = atStart ? PLN[k].p.front() : PLN[k].p.back();
         size_t winner = count;
@@ -161,9 +166,9 @@ std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN) {
     };
     for (size_t k = 0; k < count; ++k) {
         if (startDone[k] && endDone[k]) continue;
-        if (!startDone[k] && joinEnd(k, true, 1e8)) startDone[k] = true;
+        if (!startDone[k] && joinEnd(k, true, kJoinReach)) startDone[k] = true;
         if (!endDone[k]) {
-            joinEnd(k, false, 1e7);
+            joinEnd(k, false, kJoinReach);
             endDone[k] = true;
         }
     }

@@ -112,7 +112,8 @@ void CheckPlanCase(const PlanCase& cs, unsigned seed, CheckTally& tally, std::st
 }
 
 // Random clicks into generated plans at several view sizes and zooms: every hatch keeps what
-// the checker asks. NH_CHECKER_ROUNDS repeats the table with other seeds (a longer run by hand).
+// the checker asks. NH_CHECKER_ROUNDS repeats the table with other seeds (a longer run by hand);
+// NH_CHECKER_SEED runs only the case of that seed (a fault the long run found).
 TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
     const PlanCase cases[] = {
         {800, 600, 1, 0, true},     {1024, 768, 1, 17, true},    {1920, 1080, 1, 0, true},
@@ -122,15 +123,22 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
     std::string firstFault;
     const char* roundsEnv = std::getenv("NH_CHECKER_ROUNDS");
     const int rounds = roundsEnv ? std::max(1, std::atoi(roundsEnv)) : 1;
-    unsigned seed = 7;
-    for (int round = 0; round < rounds; ++round)
-        for (const PlanCase& cs : cases) CheckPlanCase(cs, seed++, tally, firstFault);
+    const char* onlyEnv = std::getenv("NH_CHECKER_SEED");
+    const unsigned first = 7, only = onlyEnv ? unsigned(std::atoi(onlyEnv)) : 0;
+    const size_t n = std::size(cases);
+    if (only >= first) {
+        CheckPlanCase(cases[(only - first) % n], only, tally, firstFault);
+    } else {
+        unsigned seed = first;
+        for (int round = 0; round < rounds; ++round)
+            for (const PlanCase& cs : cases) CheckPlanCase(cs, seed++, tally, firstFault);
+    }
     std::printf(
         "hatches %d lines %d ends %d: on entity %d (worst %.3g), view edge %d, glyph %d, "
         "loose %d\n",
         tally.hatches, tally.lines, tally.ends, tally.endsOnEntity, tally.worstEndDist,
         tally.endsAtEdge, tally.endsAtGlyph, tally.endsLoose);
-    EXPECT_GT(tally.hatches, 40);
+    EXPECT_GT(tally.hatches, only >= first ? 0 : 40);
     EXPECT_EQ(tally.notParallel, 0);
     EXPECT_EQ(tally.offSpacing, 0);
     EXPECT_EQ(tally.crossings, 0);
