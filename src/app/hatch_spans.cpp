@@ -86,24 +86,24 @@ void BoundaryCrossings::Spans(double x0, double y0, double dx, double dy, bool m
         return;
     }
     Pair(x0, y0, dx, dy, true, out);
-    if (t_.empty()) return;
+    // The click's pixel just outside the outline drawn straight over a staircase: the span
+    // nearest to it reaches on to the click. Joining the crossings either side of it instead
+    // would span whatever lies beyond the near outline (a room beside a wall clicked on its
+    // face).
+    LineSpan* nearest = nullptr;
+    for (LineSpan& o : out)
+        if (!nearest || std::min(std::fabs(o.t1), std::fabs(o.t2)) <
+                            std::min(std::fabs(nearest->t1), std::fabs(nearest->t2)))
+            nearest = &o;
+    if (nearest) {
+        nearest->t1 = std::min(nearest->t1, 0.0);
+        nearest->t2 = std::max(nearest->t2, 0.0);
+        return;
+    }
+    // No span at all: the crossings either side of the click make one.
     const auto after = std::lower_bound(t_.begin(), t_.end(), 0.0);
     if (after == t_.end() || after == t_.begin()) return;
-    LineSpan s{*(after - 1), *after};
-    // Merge with the spans it touches, so no stretch is drawn twice.
-    std::vector<LineSpan> merged;
-    for (const LineSpan& o : out) {
-        if (o.t2 < s.t1 || o.t1 > s.t2) {
-            merged.push_back(o);
-        } else {
-            s.t1 = std::min(s.t1, o.t1);
-            s.t2 = std::max(s.t2, o.t2);
-        }
-    }
-    merged.push_back(s);
-    std::sort(merged.begin(), merged.end(),
-              [](const LineSpan& a, const LineSpan& b) { return a.t1 < b.t1; });
-    out = std::move(merged);
+    out.push_back({*(after - 1), *after});
 }
 
 namespace {

@@ -64,6 +64,16 @@ TEST(BoundaryCrossings, DegenerateOutlines) {
          0,
          false,
          {{0, 5}}},
+        // The click just past the outline, beside another region: the near span reaches
+        // to it, nothing spans the stretch between the two.
+        {"click just outside, beside another region",
+         {square, "20,0 30,0 30,10 20,10 20,0"},
+         10.2,
+         5,
+         1,
+         0,
+         true,
+         {{-10.2, 0}, {9.8, 19.8}}},
         {"click at a corner, along an edge an island shares",
          {square, "10,10 6,10 6,6 10,6 10,10"},
          0,
