@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/hatch_region.h"
 #include "render/canvas.h"
@@ -23,6 +25,8 @@ constexpr double kInwardPx = 64;
 // leaves out: the entity's own pixel may lie either side of its exact line.
 constexpr double kWalkStepPx = 0.5;
 constexpr double kWalkEndPx = 0.5;
+// Spans of the raster this short (pixels) are slivers where the line passes by a corner.
+constexpr double kSliverPx = 0.5;
 // The longest way (pixels) through an entity's pixels that joins two spans of a line.
 constexpr double kInkJoinPx = 4096;
 
@@ -33,8 +37,25 @@ struct PixelFrame {
     double Y(double y) const { return height - (y / k - bottom) * vs; }
 };
 
+bool InsideBox(const std::array<GeoPoint, 4>& b, double x, double y) {
+    int pos = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const GeoPoint a = b[i], c = b[(i + 1) % 4];
+        pos += (c.x - a.x) * (y - a.y) - (c.y - a.y) * (x - a.x) > 0;
+    }
+    return pos == 0 || pos == 4;
+}
+
 PixelFrame FrameOf(const SnapContext& c) {
     return {c.index.ToDrawing(), c.g.VScale, c.g.VLeft, c.g.VBottom, c.g.VHeight};
+}
+
+// An end on the view's edge is where the view cut the region: it stays.
+bool AtViewEdge(const SnapContext& c, const PixelFrame& f, double ex, double ey) {
+    const int w = c.raster ? c.raster->Width() : c.g.VWidth;
+    const int h = c.raster ? c.raster->Height() : c.g.VHeight;
+    const double epx = f.X(ex), epy = f.Y(ey);
+    return epx < 0.75 || epy < 0.75 || epx > w - 1.75 || epy > h - 1.75;
 }
 
 // False when the raster shows, between the end and the entity, an unfilled pixel after a
@@ -205,9 +226,17 @@ bool MayReach(const SnapContext& c, const PixelFrame& f, double ex, double ey, c
     // border all through (a wall's band narrower than a pixel or two, met at a shallow angle,
     // ends its raster pixels early), or one that runs along the drawn pixels of entities all
     // the way and leaves the region nowhere (a line nearly parallel to a wall).
-    return WalkStaysInside(*c.raster, f, ex, ey, k.p, true) ||
-           (AlongInk(c, {ex, ey}, k.p, r, px / 2) &&
-            (gapless || WalkStaysInside(*c.raster, f, ex, ey, k.p, false)));
+    if (WalkStaysInside(*c.raster, f, ex, ey, k.p, true) ||
+        (AlongInk(c, {ex, ey}, k.p, r, px / 2) &&
+         (gapless || WalkStaysInside(*c.raster, f, ex, ey, k.p, false))))
+        return true;
+    // Or one that leaves the region nowhere and runs along an entity's pixels first, then on
+    // over the raster with nothing drawn in the way (a line nearly parallel to a wall that
+    // draws slowly away from it towards the next one).
+    if (!gapless) return false;
+    const double ux = (k.p.x - ex) / k.s, uy = (k.p.y - ey) / k.s;
+    const double run = InkRun(c, ex, ey, ux, uy, r, px / 2, k.s);
+    return run > 0 && WalkStaysInside(*c.raster, f, ex + ux * run, ey + uy * run, k.p, false);
 }
 
 }   // namespace
@@ -219,9 +248,7 @@ bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, d
     const double px = f.k / f.vs;   // drawing units per pixel
     const int w = c.raster ? c.raster->Width() : c.g.VWidth;
     const int h = c.raster ? c.raster->Height() : c.g.VHeight;
-    // An end on the view's edge is where the view cut the region: it stays.
-    const double epx = f.X(ex), epy = f.Y(ey);
-    if (epx < 0.75 || epy < 0.75 || epx > w - 1.75 || epy > h - 1.75) return false;
+    if (AtViewEdge(c, f, ex, ey)) return false;
 
     // From well inside the span outward: no entity crosses a span's inside, but where the
     // raster end stands a little outside an entity's exact line (a rounded pixel), a line
@@ -363,6 +390,38 @@ void JoinSplitSpans(const SnapContext& c, std::vector<HatchSegment>& segs, doubl
 
 }   // namespace
 
+namespace {
+
+// A sliver of a span, half a pixel or less, where the line passes close by a corner: the
+// raster may show it straddling the entity where the line enters the region, so that one end
+// found no entity outward and the other went back onto that entity. Then the entity is the
+// entry: the end that found none goes there, and the other goes on outward to where the line
+// leaves (never into a text island). True when both ends are placed so (a and b set); else a
+// and b stay as they are.
+bool EnterAtSliver(const SnapContext& c, const HatchSegment& s, double ux, double uy, double ahead,
+                   bool movedA, GeoPoint& a, GeoPoint& b) {
+    const GeoPoint ra{s.x1, s.y1}, rb{s.x2, s.y2};
+    // The moved end P with its outward direction, and the other end O.
+    const GeoPoint p = movedA ? ra : rb, o = movedA ? rb : ra, t = movedA ? a : b;
+    const double vx = movedA ? -ux : ux, vy = movedA ? -uy : uy;
+    const PixelFrame f = FrameOf(c);
+    // Only an end that went inward, not past the other one; the other not at the view's edge.
+    if ((t.x - p.x) * vx + (t.y - p.y) * vy >= 0 || (t.x - o.x) * vx + (t.y - o.y) * vy <= 0 ||
+        AtViewEdge(c, f, o.x, o.y))
+        return false;
+    GeoPoint q;
+    if (!SnapEnd(c, p.x, p.y, vx, vy, 0, ahead, q) || (q.x - t.x) * vx + (q.y - t.y) * vy <= 0)
+        return false;
+    if (c.textIslands)
+        for (const auto& box : c.index.TextBoxes())
+            if (InsideBox(box, (t.x + q.x) / 2, (t.y + q.y) / 2)) return false;
+    (movedA ? b : a) = t;
+    (movedA ? a : b) = q;
+    return true;
+}
+
+}   // namespace
+
 void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCounts* counts) {
     if (!(c.g.VScale > 0)) return;
     const double px = c.index.ToDrawing() / c.g.VScale;
@@ -391,8 +450,13 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
         GeoPoint a{s.x1, s.y1}, b{s.x2, s.y2};
         const double before = i > 0 ? gapTo(i - 1, i) : 0;
         const double after = i + 1 < segs.size() ? gapTo(i, i + 1) : 0;
-        const bool ma = SnapEnd(c, s.x1, s.y1, -ux, -uy, len / 2, before, a);
-        const bool mb = SnapEnd(c, s.x2, s.y2, ux, uy, len / 2, after, b);
+        bool ma = SnapEnd(c, s.x1, s.y1, -ux, -uy, len / 2, before, a);
+        bool mb = SnapEnd(c, s.x2, s.y2, ux, uy, len / 2, after, b);
+        if (ma != mb && len <= kSliverPx * px &&
+            EnterAtSliver(c, s, ux, uy, ma ? before : after, ma, a, b))
+            ma = mb = true;
+        if (std::getenv("NH_SNAPDBG") && std::hypot(b.x - a.x, b.y - a.y) > len + 20 * px)
+            std::printf("GROW raw %.17g,%.17g - %.17g,%.17g (len %.3f px) ma %d mb %d -> %.17g,%.17g - %.17g,%.17g (%.3f px) before %.3f after %.3f\n", s.x1, s.y1, s.x2, s.y2, len / px, ma, mb, a.x, a.y, b.x, b.y, std::hypot(b.x - a.x, b.y - a.y) / px, before / px, after / px);
         // Ends that would pass each other keep the raster's.
         if ((b.x - a.x) * ux + (b.y - a.y) * uy <= 0) {
             if (counts) counts->kept += 2;
@@ -463,19 +527,6 @@ void PaintTextIslands(Canvas& raster, const EntityIndex& index, const UnitGval& 
     raster.Pen() = pen;
     raster.Brush() = brush;
 }
-
-namespace {
-
-bool InsideBox(const std::array<GeoPoint, 4>& b, double x, double y) {
-    int pos = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        const GeoPoint a = b[i], c = b[(i + 1) % 4];
-        pos += (c.x - a.x) * (y - a.y) - (c.y - a.y) * (x - a.x) > 0;
-    }
-    return pos == 0 || pos == 4;
-}
-
-}   // namespace
 
 bool SeedOutsideTextIslands(const Canvas& raster, const EntityIndex& index, const UnitGval& g,
                             int& x, int& y) {

@@ -104,10 +104,14 @@ void CheckPlanCase(const PlanCase& cs, unsigned seed, CheckTally& tally, std::st
             h.clickOnIsland |= cs.islands && InsideBox(box, h.clickX, h.clickY);
         std::string fault;
         CheckHatch(h, index, g, tally, &fault);
-        if (!fault.empty() && firstFault.empty())
-            firstFault = "seed " + std::to_string(seed) + " view " + std::to_string(cs.w) + "x" +
-                         std::to_string(cs.h) + " click " + std::to_string(x) + "," +
-                         std::to_string(y) + " angle " + std::to_string(angle) + ": " + fault;
+        if (fault.empty()) continue;
+        // Every faulty hatch is told, so that a long run lists the seeds to look at.
+        const std::string where = "seed " + std::to_string(seed) + " view " + std::to_string(cs.w) +
+                                  "x" + std::to_string(cs.h) + " click " + std::to_string(x) + "," +
+                                  std::to_string(y) + " angle " + std::to_string(angle) + ": " +
+                                  fault;
+        std::printf("%s\n", where.c_str());
+        if (firstFault.empty()) firstFault = where;
     }
 }
 
@@ -132,6 +136,11 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
         unsigned seed = first;
         for (int round = 0; round < rounds; ++round)
             for (const PlanCase& cs : cases) CheckPlanCase(cs, seed++, tally, firstFault);
+        // Seeds whose faults longer runs found, each with its case as there: a sliver of a
+        // span at a room's corner, a click on a wall's face beside a room, a line along a wall
+        // into a corner, glyph pockets of two dimension figures joined into one outline.
+        for (const unsigned found : {370u, 802u, 882u, 1019u})
+            if (found >= seed) CheckPlanCase(cases[(found - first) % n], found, tally, firstFault);
     }
     std::printf(
         "hatches %d lines %d ends %d: on entity %d (worst %.3g), view edge %d, glyph %d, "
