@@ -1,6 +1,7 @@
 // TJGdata: the drawing that Jw_cad hands over in JWC_TEMP.TXT, its reader, its writer and
 // the construction of new entities.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -167,16 +168,19 @@ enum : int32_t {
 const char* EntKindName(int32_t yn);
 
 // A growable table with a separate count: the hatch undo lowers the count and the next
-// append reuses the freed slot, as the order list expects.
+// append reuses the freed slot, as the order list expects. Slots are never given back while
+// the drawing lives.
 template <class T>
 struct EntTable {
     std::vector<T> v;
     T& operator[](size_t i) { return v[i]; }
     const T& operator[](size_t i) const { return v[i]; }
     size_t capacity() const { return v.size(); }
-    // Makes room for entry `count - 1` (count already incremented): grows in blocks of 1000.
+    // Makes room for entry `count - 1` (count already incremented), doubling from 16: a small
+    // drawing does not clear room for a thousand entities of every kind it holds.
     void reserveFor(int32_t count) {
-        if (static_cast<size_t>(count) > v.size()) v.resize(static_cast<size_t>(count) + 999);
+        const size_t n = static_cast<size_t>(count);
+        if (n > v.size()) v.resize(std::max({n, v.size() * 2, size_t{16}}));
     }
 };
 

@@ -216,21 +216,27 @@ const ReadCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, ReaderRules, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DrawingModel, TablesGrowInBlocksAndReuseSlotsAfterUndo) {
+TEST(DrawingModel, TablesGrowAndReuseSlotsAfterUndo) {
     TJGdata jg;
-    for (int i = 0; i < 1000; ++i) jg.A_Line(0, i, 1, i);
-    EXPECT_EQ(jg.EntLine.capacity(), 1000u);
-    jg.A_Line(0, 1000, 1, 1000);
-    EXPECT_EQ(jg.EntLine.capacity(), 2000u);
-    EXPECT_EQ(jg.EntN, 1001);
+    jg.A_Line(0, 0, 1, 0);
+    EXPECT_EQ(jg.EntLine.capacity(), 16u);
+    for (int i = 1; i < 1024; ++i) jg.A_Line(0, i, 1, i);
+    EXPECT_EQ(jg.EntLine.capacity(), 1024u);
+    jg.A_Line(0, 1024, 1, 1024);
+    EXPECT_EQ(jg.EntLine.capacity(), 2048u);
+    EXPECT_EQ(jg.EntN, 1025);
+    EXPECT_EQ(jg.EntLine[1024].y1, 1024);
+    EXPECT_EQ(jg.EntLine[0].y1, 0);      // earlier lines survive the growth
+    EXPECT_EQ(jg.EntLine[1025].y1, 0);   // room beyond the count is zero-filled
 
     // The undo drops the newest lines by lowering the counts; the next line reuses the slot.
     jg.EntN -= 2;
     jg.EntLineN -= 2;
     jg.A_Line(5, 5, 6, 6);
-    EXPECT_EQ(jg.EntN, 1000);
-    EXPECT_EQ(jg.EntNo[999], (TJwwEntNo{kEntLine, 999}));
-    EXPECT_EQ(jg.EntLine[999].x1, 5);
+    EXPECT_EQ(jg.EntN, 1024);
+    EXPECT_EQ(jg.EntNo[1023], (TJwwEntNo{kEntLine, 1023}));
+    EXPECT_EQ(jg.EntLine[1023].x1, 5);
+    EXPECT_EQ(jg.EntLine.capacity(), 2048u);   // never given back
 }
 
 }   // namespace
