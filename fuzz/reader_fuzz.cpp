@@ -12,7 +12,10 @@
 #include "util/textcodec.h"
 
 void FuzzFail(const std::string& what) {
-    std::fprintf(stderr, "fuzz finding: %s\n", what.c_str());
+    // Written whole: a finding's text may hold NUL bytes from the input.
+    std::fputs("fuzz finding: ", stderr);
+    std::fwrite(what.data(), 1, what.size(), stderr);
+    std::fputc('\n', stderr);
     std::fflush(stderr);
     std::abort();
 }

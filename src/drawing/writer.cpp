@@ -149,7 +149,12 @@ void TJGdata::S_Font(std::u16string_view fnt) {
     static const std::u16string kDefaultFont = TJGattrState{}.w_Font;
     if (fnt.empty() || fnt == u"<>") fnt = CurFont;
     if (fnt.empty() || fnt == u"<>") fnt = kDefaultFont;
-    if (!w_FlgFont && fnt == w_Font) return;
+    // Names that differ only in what the file's code page cannot hold are one name there.
+    auto same = [&] {
+        return fnt == w_Font || (MojiCode ? EncodeUtf8(fnt) == EncodeUtf8(w_Font)
+                                          : EncodeAnsi(fnt) == EncodeAnsi(w_Font));
+    };
+    if (!w_FlgFont && same()) return;
     SendMem(u"cn\"$" + std::u16string(fnt));
     w_Font = std::u16string(fnt);
     w_FlgFont = false;

@@ -64,6 +64,10 @@ const WriteCase kWriteCases[] = {
     {"text_without_a_font_gets_the_default",
      u"lg0\nly0\ncn\"$\nch 0 0 1 0 \"a\n",
      {u"hd", u"lg0", u"ly0", u"cn1", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"ch 0 0 1 0 \"a"}},
+    // "ÿ" and "ǿ" are not in the code page: in the file both names are "<?>".
+    {"font_names_alike_in_the_code_page_written_once",
+     u"lg0\nly0\ncn\"$<ÿ>\nch 0 0 1 0 \"a\ncn\"$<ǿ>\nch 0 5 1 0 \"b\n",
+     {u"hd", u"lg0", u"ly0", u"cn1", u"cc0", u"cn\"$<ÿ>", u"ch 0 0 1 0 \"a", u"ch 0 5 1 0 \"b"}},
     {"widths_only_when_read_and_clamped",
      u"lg0\nly0\nlc1\nlt1\nlw40000\n0 0 1 0\n",
      {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"lw0", u"0 0 1 0"}},
