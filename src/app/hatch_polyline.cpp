@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kNoDirection = -1;
-// Pixels: loose ends farther apart belong to different outlines (the chain's own ends, too).
+// Pixels: a chain whose ends lie farther apart does not close on itself.
 constexpr double kJoinReach = 10;
 
 double Dist(TPolyField a, TPolyField b) { return GetDist(a.x, a.y, b.x, b.y); }
@@ -131,11 +131,24 @@ std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN) {
         startDone[j] = endDone[j] = true;
     }
 
-    // Pass 2: each loose end meets the nearest loose end of another chain within reach. Of the
-    // two, the one that sticks out (is farther from the other than that end's own neighbour)
-    // moves. Farther ends are not of the same outline: joined, they would draw an edge across
-    // the region where nothing is drawn (the pieces of a glyph's pocket joined to those of
-    // another glyph); an end left loose is closed by its chain's chord later.
+    // Pass 2: each loose end meets the nearest loose end of another chain. Of the two, the one
+    // that sticks out (is farther from the other than that end's own neighbour) moves. A chain
+    // that pass 1 left for a nearer end, and whose nearer ends other chains have taken since,
+    // closes on itself as pass 1 would have closed it: joined to ends far off, it would draw
+    // edges across the region where nothing is drawn (a glyph's pocket joined to the pieces
+    // of another glyph).
+    auto closesOnItself = [&](size_t k) {
+        const TPolyField first = PLN[k].p.front();
+        const double gap = Dist(first, PLN[k].p.back());
+        if (gap > kJoinReach || ChainArea(PLN[k]) <= 1e-4) return false;
+        for (size_t l = 0; l < count; ++l) {
+            if (l == k) continue;
+            if ((!startDone[l] && Dist(PLN[l].p.front(), first) < gap) ||
+                (!endDone[l] && Dist(PLN[l].p.back(), first) < gap))
+                return false;
+        }
+        return true;
+    };
     auto joinEnd = [&](size_t k, bool atStart, double best) {
         const TPolyField P = atStart ? PLN[k].p.front() : PLN[k].p.back();
         size_t winner = count;
@@ -166,9 +179,14 @@ std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN) {
     };
     for (size_t k = 0; k < count; ++k) {
         if (startDone[k] && endDone[k]) continue;
-        if (!startDone[k] && joinEnd(k, true, kJoinReach)) startDone[k] = true;
+        if (!startDone[k] && !endDone[k] && closesOnItself(k)) {
+            PLN[k].Append(PLN[k].p.front());
+            startDone[k] = endDone[k] = true;
+            continue;
+        }
+        if (!startDone[k] && joinEnd(k, true, 1e8)) startDone[k] = true;
         if (!endDone[k]) {
-            joinEnd(k, false, kJoinReach);
+            joinEnd(k, false, 1e7);
             endDone[k] = true;
         }
     }

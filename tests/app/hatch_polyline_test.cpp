@@ -103,13 +103,13 @@ const CloseCase kCloseCases[] = {
     {"OvershootingEndMoves",
      {"0,10 0,0 20,0 20,10", "20,11 20,20 0,20 0,12 -3,10"},
      {"0,10 0,0 20,0 20,11", "20,11 20,20 0,20 0,12 0,10"}},
-    // A pocket whose ends found no partner near (the outline beside it took those) stays
-    // open for its chord to close: it is not joined to an outline far off, which would draw
-    // an edge where nothing is.
-    {"FarLooseEndsAreNotJoined",
+    // A pocket whose ends are near each other but nearer still to the outline beside it,
+    // whose ends join each other first: it closes on itself, not joined to an outline far off,
+    // which would draw an edge where nothing is.
+    {"PocketClosesOnItselfOnceItsNeighboursAreJoined",
      {"2,-1 2,-10 20,-10 20,-1", "20,0 20,10 3,10 3,0", "0,0 1,1 1,2 -3,4 -4,3 -4,2",
       "100,100 100,90 120,90 120,100", "120,101 120,110 100,110 100,101"},
-     {"3,0 2,-10 20,-10 20,0", "20,0 20,10 3,10 3,0", "0,0 1,1 1,2 -3,4 -4,3 -4,2",
+     {"3,0 2,-10 20,-10 20,0", "20,0 20,10 3,10 3,0", "0,0 1,1 1,2 -3,4 -4,3 -4,2 0,0",
       "100,101 100,90 120,90 120,101", "120,101 120,110 100,110 100,101"}},
 };
 
