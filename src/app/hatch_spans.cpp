@@ -12,6 +12,8 @@ namespace {
 
 // Pixels: a crossing this near the click is at the click.
 constexpr double kOnLine = 1e-9;
+// Pixels: a span ending this near the click reaches on to it.
+constexpr double kNearClick = 1;
 
 }   // namespace
 
@@ -87,23 +89,25 @@ void BoundaryCrossings::Spans(double x0, double y0, double dx, double dy, bool m
     }
     Pair(x0, y0, dx, dy, true, out);
     // The click's pixel just outside the outline drawn straight over a staircase: the span
-    // nearest to it reaches on to the click. Joining the crossings either side of it instead
-    // would span whatever lies beyond the near outline (a room beside a wall clicked on its
-    // face).
+    // ending within a pixel of it reaches on to the click.
     LineSpan* nearest = nullptr;
+    auto gap = [](const LineSpan& o) { return o.t1 > 0 ? o.t1 : -o.t2; };
     for (LineSpan& o : out)
-        if (!nearest || std::min(std::fabs(o.t1), std::fabs(o.t2)) <
-                            std::min(std::fabs(nearest->t1), std::fabs(nearest->t2)))
-            nearest = &o;
+        if (gap(o) <= kNearClick && (!nearest || gap(o) < gap(*nearest))) nearest = &o;
     if (nearest) {
         nearest->t1 = std::min(nearest->t1, 0.0);
         nearest->t2 = std::max(nearest->t2, 0.0);
         return;
     }
-    // No span at all: the crossings either side of the click make one.
-    const auto after = std::lower_bound(t_.begin(), t_.end(), 0.0);
-    if (after == t_.end() || after == t_.begin()) return;
-    out.push_back({*(after - 1), *after});
+    // Else, between crossings, the line holds the click's own pixel, which the fill reached
+    // (a corner pixel the line leaves at once). Joining the crossings either side of the
+    // click would span what lies beyond the outline there: a room beside a wall clicked on
+    // its face.
+    if (t_.empty() || t_.front() > 0 || t_.back() < 0) return;
+    const LineSpan own{-kNearClick / 2, kNearClick / 2};
+    out.insert(std::lower_bound(out.begin(), out.end(), own,
+                                [](const LineSpan& a, const LineSpan& b) { return a.t1 < b.t1; }),
+               own);
 }
 
 namespace {

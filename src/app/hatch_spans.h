@@ -24,8 +24,8 @@ public:
     // The spans of the line inside the boundary, in order. With `mustContain` a span holds
     // t = 0 whenever a crossing lies on either side of it: when the pairing has none there
     // (a click on an outline pixel, the line along the outline), points on the line are
-    // taken to the negative side instead, and failing that the span nearest to 0 reaches on
-    // to it (with no span at all, the crossings either side of 0 make one).
+    // taken to the negative side instead, and failing that a span ending within a pixel of
+    // 0 reaches on to it, or else between crossings a span of one pixel about 0 is added.
     void Spans(double x0, double y0, double dx, double dy, bool mustContain,
                std::vector<LineSpan>& out);
 

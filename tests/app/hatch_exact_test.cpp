@@ -138,8 +138,9 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
             for (const PlanCase& cs : cases) CheckPlanCase(cs, seed++, tally, firstFault);
         // Seeds whose faults longer runs found, each with its case as there: a sliver of a
         // span at a room's corner, a click on a wall's face beside a room, a line along a wall
-        // into a corner, glyph pockets of two dimension figures joined into one outline.
-        for (const unsigned found : {370u, 802u, 882u, 1019u})
+        // into a corner, glyph pockets of two dimension figures joined into one outline, a
+        // click on a wall band's corner pixel.
+        for (const unsigned found : {370u, 802u, 882u, 1019u, 1435u})
             if (found >= seed) CheckPlanCase(cases[(found - first) % n], found, tally, firstFault);
     }
     std::printf(

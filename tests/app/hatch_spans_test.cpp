@@ -74,6 +74,16 @@ TEST(BoundaryCrossings, DegenerateOutlines) {
          0,
          true,
          {{-10.2, 0}, {9.8, 19.8}}},
+        // Farther from every span (a corner pixel the line leaves at once): the click's own
+        // pixel, not the stretch to the crossings either side.
+        {"click far from every span",
+         {square, "40,0 50,0 50,10 40,10 40,0"},
+         25,
+         5,
+         1,
+         0,
+         true,
+         {{-25, -15}, {-0.5, 0.5}, {15, 25}}},
         {"click at a corner, along an edge an island shares",
          {square, "10,10 6,10 6,6 10,6 10,10"},
          0,
