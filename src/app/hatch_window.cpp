@@ -657,7 +657,11 @@ void TForm1::Redraw() {
     leakMarks_.clear();
     if (hoverStatus_) ShowStatus(status_);
     RedrawInto(paintBox_);
-    RepBmp = std::make_unique<Canvas>(paintBox_);
+    // Copied into the buffer it already has: a new frame each time costs its page faults.
+    if (RepBmp)
+        *RepBmp = paintBox_;
+    else
+        RepBmp = std::make_unique<Canvas>(paintBox_);
     host_.PresentPaintBox();
     EndProcessing();
 }
