@@ -485,7 +485,7 @@ void TForm1::RunHatch(int x, int y) {
     ClearHover();
     leakMarks_.clear();
     ReadGap();
-    hatchRaster_ = PrintRaster();
+    PrintRaster();   // the hatch works on it in place: a copy would be a whole frame more
     g_.GraAtt.SetPrintMode(true, 0, 0, 0);
     const HatchResult r = HatchRegion(x, y);
     g_.GraAtt.SetPrintMode(false, 0, 0, 0);
@@ -563,7 +563,8 @@ HatchResult TForm1::HatchRegion(int x, int y) {
     req.snap = snap;
     req.textIslands = islands;
 
-    HatchResult r = HatchAt(hatchRaster_, req);
+    HatchResult r = HatchAt(printRaster_, req);
+    InvalidatePrintRaster();   // it holds the fill now
     if (r.Interrupted()) {
         // The press is used up: it must not also remove the previous hatch.
         EndProcessing();

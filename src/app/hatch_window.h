@@ -126,8 +126,6 @@ public:
 
     // What the paint box shows.
     const Canvas& PaintBox() const { return paintBox_; }
-    // The print-mode raster of the last hatch (blue outline, red traced pixels).
-    const Canvas& HatchRaster() const { return hatchRaster_; }
     std::u16string CountersText() const;
 
     // --- fields ---------------------------------------------------------------------------
@@ -192,7 +190,6 @@ private:
     UnitGval& g_;
     FormFiles files_;
     Canvas paintBox_;
-    Canvas hatchRaster_;
     bool escSeen_ = false;   // Esc was found down since the processing began
     Canvas printRaster_;
     bool printValid_ = false;
