@@ -1,8 +1,10 @@
 #include "app/hatch_gap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -13,7 +15,6 @@ namespace {
 
 constexpr uint32_t kColorMask = 0xFFFFFFu;
 constexpr uint32_t kBlackPixel = PixelFromColor(kHatchBorder);
-constexpr uint32_t kBluePixel = PixelFromColor(kHatchFill);
 
 struct Raster {
     const uint32_t* bits;
@@ -29,6 +30,30 @@ struct Raster {
                 if ((dx || dy) && Black(x + dx, y + dy)) ++n;
         return n;
     }
+};
+
+// Marks of the pixels an end reached along its own line. Everything an end marks or looks at
+// lies within `reach` of it, so the marks live in a window round the end instead of a whole
+// frame; a window that would be larger than the frame is the frame. Marks of earlier ends
+// carry other ids and need no clearing.
+class EndStamps {
+public:
+    EndStamps(int w, int h, int reach) : w_(w), h_(h), half_(reach), side_(2 * int64_t(reach) + 1) {
+        whole_ = side_ * side_ >= int64_t(w) * h;
+        marks_.assign(whole_ ? size_t(w) * size_t(h) : size_t(side_ * side_), -1);
+    }
+    void Centre(int x, int y) { cx_ = x, cy_ = y; }
+    int32_t& At(int x, int y) {
+        if (whole_) return marks_[size_t(y) * size_t(w_) + size_t(x)];
+        return marks_[size_t(int64_t(y - cy_ + half_) * side_ + (x - cx_ + half_))];
+    }
+
+private:
+    int w_, h_, half_;
+    int64_t side_;
+    bool whole_ = false;
+    int cx_ = 0, cy_ = 0;
+    std::vector<int32_t> marks_;
 };
 
 }   // namespace
@@ -56,10 +81,13 @@ std::vector<GapLine> FindGapLines(const Canvas& raster, double maxGap) {
     // Centres at most maxGap + 1 apart; the line walked from the end within `depth` steps is
     // its own and never closes the gap.
     // No black pixel lies farther than the raster's diagonal, however far the view is zoomed.
-    const double reach = std::min(maxGap + 1, std::hypot(double(r.w), double(r.h)));
+    // Nor is a gap wider than kMaxGapPixels one to close: that bounds the work and the marks
+    // of a view zoomed far in.
+    const double reach =
+        std::min({maxGap + 1, std::hypot(double(r.w), double(r.h)), double(kMaxGapPixels)});
     const int R = int(std::floor(reach + 1e-9));
     const int depth = 2 * R + 2;
-    std::vector<int32_t> stamp(size_t(r.w) * size_t(r.h), -1);
+    EndStamps stamp(r.w, r.h, depth);
     std::vector<std::pair<TPolyField, int>> queue;
     std::set<std::pair<int64_t, int64_t>> seen;
     int32_t id = 0;
@@ -67,10 +95,11 @@ std::vector<GapLine> FindGapLines(const Canvas& raster, double maxGap) {
         for (int x = 0; x < r.w; ++x) {
             if (!r.Black(x, y) || r.BlackNeighbours(x, y) > 1) continue;
             ++id;
+            stamp.Centre(x, y);
             // The pixels of this line near its end, by an eight-connected walk along black.
             queue.clear();
             queue.push_back({{x, y}, 0});
-            stamp[size_t(y) * size_t(r.w) + size_t(x)] = id;
+            stamp.At(x, y) = id;
             for (size_t i = 0; i < queue.size(); ++i) {
                 const auto [p, d] = queue[i];
                 if (d >= depth) continue;
@@ -78,7 +107,7 @@ std::vector<GapLine> FindGapLines(const Canvas& raster, double maxGap) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = p.x + dx, ny = p.y + dy;
                         if (!r.Black(nx, ny)) continue;
-                        int32_t& s = stamp[size_t(ny) * size_t(r.w) + size_t(nx)];
+                        int32_t& s = stamp.At(nx, ny);
                         if (s == id) continue;
                         s = id;
                         queue.push_back({{nx, ny}, d + 1});
@@ -95,7 +124,7 @@ std::vector<GapLine> FindGapLines(const Canvas& raster, double maxGap) {
                 if (d2 > best2 || std::sqrt(double(d2)) > reach + 1e-9) return;
                 if (found && d2 == best2 && (dy > bdy || (dy == bdy && dx > bdx))) return;
                 const int nx = x + dx, ny = y + dy;
-                if (!r.Black(nx, ny) || stamp[size_t(ny) * size_t(r.w) + size_t(nx)] == id) return;
+                if (!r.Black(nx, ny) || stamp.At(nx, ny) == id) return;
                 best2 = d2, bdx = dx, bdy = dy, found = true;
             };
             const int last = std::min(R, std::max({x, r.w - 1 - x, y, r.h - 1 - y}));
@@ -136,41 +165,63 @@ bool BoxTouchesEdge(const CanvasRect& box, const Canvas& raster) {
            box.bottom >= raster.Height();
 }
 
-LeakReport FindLeak(const Canvas& raster, int x, int y, double closedGap, double maxGap) {
+LeakReport FindLeak(Canvas& raster, int x, int y, double closedGap, double maxGap) {
     LeakReport out;
     std::vector<GapLine> lines = FindGapLines(raster, maxGap);
     std::erase_if(lines, [&](const GapLine& l) { return l.gap <= closedGap + 1e-9; });
     if (lines.empty()) return out;
-    // Does the fill stay off the edge with the first n lines drawn?
-    Canvas work;
-    auto closes = [&](size_t n) {
-        work = raster;
-        DrawGapLines(work, {lines.begin(), lines.begin() + ptrdiff_t(n)}, maxGap);
-        CanvasRect box;
-        return FillRegion(work, x, y, box) && !BoxTouchesEdge(box, work);
+    const int w = raster.Width(), h = raster.Height();
+    uint32_t* bits = raster.Bits();
+    // Does the fill stay off the edge with the first n lines drawn? The lines go into the
+    // raster for the search and come out again: a copy of the frame for each try would cost
+    // more than the fill itself on a large view. `rows` gets the fill's spans when asked.
+    std::vector<std::pair<size_t, uint32_t>> kept;
+    auto closes = [&](size_t n, std::vector<std::vector<std::pair<int, int>>>* rows) {
+        kept.clear();
+        for (size_t i = 0; i < n; ++i)
+            for (const TPolyField& p : GapLinePixels(lines[i]))
+                if (p.x >= 0 && p.y >= 0 && p.x < w && p.y < h) {
+                    const size_t k = size_t(p.y) * size_t(w) + size_t(p.x);
+                    kept.push_back({k, bits[k]});
+                    bits[k] = kBlackPixel;
+                }
+        CanvasRect box{w, h, 0, 0};
+        const bool filled =
+            VisitBorderFill(bits, w, h, x, y, kBlackPixel, [&](int row, int x0, int x1) {
+                box.left = std::min(box.left, x0);
+                box.right = std::max(box.right, x1);
+                box.top = std::min(box.top, row);
+                box.bottom = std::max(box.bottom, row + 1);
+                if (rows) (*rows)[size_t(row)].push_back({x0, x1});
+            });
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it) bits[it->first] = it->second;
+        return filled && !BoxTouchesEdge(box, raster);
     };
-    if (!closes(lines.size())) return out;
+    if (!closes(lines.size(), nullptr)) return out;
     // The fewest lines (narrowest first), whole widths at a time.
     size_t lo = 0, hi = lines.size();   // closes(hi); !closes(lo) as the fill reached the edge
     while (hi - lo > 1) {
         const size_t mid = (lo + hi) / 2;
-        if (closes(mid))
+        if (closes(mid, nullptr))
             hi = mid;
         else
             lo = mid;
     }
     while (hi < lines.size() && lines[hi].gap <= lines[hi - 1].gap + 1e-9) ++hi;
-    closes(hi);
-    const int w = work.Width(), h = work.Height();
-    auto blue = [&](int px, int py) {
-        return px >= 0 && py >= 0 && px < w && py < h &&
-               (work.Bits()[size_t(py) * size_t(w) + size_t(px)] & kColorMask) == kBluePixel;
+    std::vector<std::vector<std::pair<int, int>>> rows(static_cast<size_t>(h));
+    closes(hi, &rows);
+    for (auto& r : rows) std::sort(r.begin(), r.end());
+    auto filled = [&](int px, int py) {
+        if (px < 0 || py < 0 || px >= w || py >= h) return false;
+        const auto& r = rows[size_t(py)];
+        auto it = std::upper_bound(r.begin(), r.end(), std::pair<int, int>{px, INT_MAX});
+        return it != r.begin() && px < std::prev(it)->second;
     };
     for (size_t i = 0; i < hi; ++i) {
         bool onBorder = false;
         for (const TPolyField& p : GapLinePixels(lines[i]))
-            if (blue(p.x - 1, p.y) || blue(p.x + 1, p.y) || blue(p.x, p.y - 1) ||
-                blue(p.x, p.y + 1))
+            if (filled(p.x - 1, p.y) || filled(p.x + 1, p.y) || filled(p.x, p.y - 1) ||
+                filled(p.x, p.y + 1))
                 onBorder = true;
         if (!onBorder) continue;
         out.gaps.push_back(lines[i]);

@@ -19,6 +19,9 @@ struct GapLine {
 // Pixels of a width in paper millimetres at `pixelsPerMm` (the view scale).
 inline double GapPixels(double mm, double pixelsPerMm) { return mm * pixelsPerMm; }
 
+// No gap wider than this many pixels is closed or searched, however far the view is zoomed.
+constexpr int kMaxGapPixels = 1024;
+
 // The closing lines of every gap up to `maxGap` pixels, narrowest first. A gap starts at a
 // free end of a black line (a black pixel with at most one black neighbour of eight) and goes
 // to the nearest black pixel that is not reached from that end along the line within a few
@@ -46,4 +49,5 @@ struct LeakReport {
     std::vector<GapLine> gaps;
     double width = 0;
 };
-LeakReport FindLeak(const Canvas& raster, int x, int y, double closedGap, double maxGap);
+// The raster is changed during the search and restored.
+LeakReport FindLeak(Canvas& raster, int x, int y, double closedGap, double maxGap);

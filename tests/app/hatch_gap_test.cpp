@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -125,7 +126,8 @@ const LeakCase kLeakCases[] = {
 TEST(FindLeak, MarksTheGapsTheFillEscapesBy) {
     for (const LeakCase& c : kLeakCases) {
         SCOPED_TRACE(c.name);
-        const Canvas raster = RoomWithGap(1, c.gap, c.twoGaps);
+        Canvas raster = RoomWithGap(1, c.gap, c.twoGaps);
+        const Canvas before = raster;
         {
             Canvas probe = raster;
             CanvasRect box;
@@ -133,6 +135,10 @@ TEST(FindLeak, MarksTheGapsTheFillEscapesBy) {
             ASSERT_TRUE(BoxTouchesEdge(box, probe));
         }
         const LeakReport leak = FindLeak(raster, c.clickX, c.clickY, 0, 5);
+        // The search draws its trial lines into the raster and must take them out again.
+        EXPECT_TRUE(std::equal(raster.Bits(),
+                               raster.Bits() + size_t(raster.Width()) * raster.Height(),
+                               before.Bits()));
         EXPECT_EQ(leak.found, c.found);
         ASSERT_EQ(leak.gaps.size(), c.marks);
         for (const GapLine& g : leak.gaps) {
@@ -144,7 +150,9 @@ TEST(FindLeak, MarksTheGapsTheFillEscapesBy) {
             for (size_t i = 1; i + 1 < px.size(); ++i)
                 EXPECT_EQ(raster.GetPixel(px[i].x, px[i].y), 0xFFFFFFu);
         }
-        if (c.found) EXPECT_DOUBLE_EQ(leak.width, c.gap);
+        if (c.found) {
+            EXPECT_DOUBLE_EQ(leak.width, c.gap);
+        }
     }
 }
 
@@ -183,7 +191,9 @@ TEST(GapLines, RandomDrawingsOnlyAddBlackBetweenBlackPixels) {
         }
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (raster.GetPixel(x, y) == 0) ASSERT_EQ(closed.GetPixel(x, y), 0u);
+                if (raster.GetPixel(x, y) == 0) {
+                    ASSERT_EQ(closed.GetPixel(x, y), 0u);
+                }
     }
 }
 
