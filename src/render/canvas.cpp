@@ -94,7 +94,8 @@ void Canvas::Resize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
-    std::vector<uint32_t> bits(size_t(width) * size_t(height), kWhitePixel);
+    std::vector<uint32_t, FrameAllocator<uint32_t>> bits(size_t(width) * size_t(height),
+                                                         kWhitePixel);
     const int w = std::min(width, width_), h = std::min(height, height_);
     // No row to copy when either canvas has no columns (indexing an empty vector is undefined).
     for (int y = 0; w > 0 && y < h; ++y)

@@ -33,6 +33,8 @@
 #include <span>
 #include <vector>
 
+#include "render/frame_allocator.h"
+
 // The one place where API colours and stored pixels are converted (swap red and blue).
 inline constexpr uint32_t PixelFromColor(uint32_t color) {
     return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
@@ -141,7 +143,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint32_t> bits_;
+    std::vector<uint32_t, FrameAllocator<uint32_t>> bits_;
     CanvasPen pen_;
     CanvasBrush brush_;
     CanvasPoint pos_;
