@@ -29,6 +29,10 @@ bool Encode(PngFile& p, const Canvas& cv, std::vector<png_byte>& row) {
     png_set_IHDR(p.png, p.info, png_uint_32(cv.Width()), png_uint_32(cv.Height()), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    // Fast settings: a preview is mostly white, so the file stays small anyway, and the
+    // default ones took seconds on a frame of 8192 x 8192.
+    png_set_compression_level(p.png, 1);
+    png_set_filter(p.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(p.png, p.info);
     for (int y = 0; y < cv.Height(); ++y) {
         for (int x = 0; x < cv.Width(); ++x) {
