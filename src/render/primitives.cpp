@@ -70,10 +70,24 @@ struct Ellipse {
     double cx, cy, r, flat, ct, st;
     Ellipse(double cx_, double cy_, double r_, double flat_, double tilt)
         : cx(cx_), cy(cy_), r(r_), flat(flat_), ct(std::cos(tilt)), st(std::sin(tilt)) {}
-    TGraph_Point At(double t) const {
-        const double ex = r * std::cos(t);
-        const double ey = r * flat * std::sin(t);
+    TGraph_Point At(double t) const { return At(std::cos(t), std::sin(t)); }
+    TGraph_Point At(double cost, double sint) const {
+        const double ex = r * cost;
+        const double ey = r * flat * sint;
         return {cx + (ct * ex - st * ey), cy + (st * ex + ct * ey)};
+    }
+};
+
+// The cosines and sines of a whole circle's 73 points, worked out once: they were a sixth
+// of the preview redraw of a plan with a few thousand circles. The same expressions as
+// Ellipse::At(0 + i * kStep5Deg), so the points are the same to the last bit.
+struct CircleSteps {
+    double c[kArcSteps + 1], s[kArcSteps + 1];
+    CircleSteps() {
+        for (int i = 0; i <= kArcSteps; ++i) {
+            c[i] = std::cos(0 + i * kStep5Deg);
+            s[i] = std::sin(0 + i * kStep5Deg);
+        }
     }
 };
 
@@ -206,7 +220,14 @@ void DrawRectW(UnitGval& g, Canvas& cv, double x1, double y1, double x2, double 
 
 void DrawEllipseW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat,
                   double tilt) {
-    DrawChords(g, cv, cx, cy, r, flat, tilt, 0, kStep5Deg);
+    static const CircleSteps steps;
+    const Ellipse e(cx, cy, r, flat, tilt);
+    TGraph_Point p = e.At(steps.c[0], steps.s[0]);
+    for (int i = 1; i <= kArcSteps; ++i) {
+        const TGraph_Point q = e.At(steps.c[i], steps.s[i]);
+        DrawLineW(g, cv, p.x, p.y, q.x, q.y);
+        p = q;
+    }
 }
 
 void DrawArcW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat, double tilt,
