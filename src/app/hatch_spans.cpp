@@ -99,11 +99,11 @@ void BoundaryCrossings::Spans(double x0, double y0, double dx, double dy, bool m
         nearest->t2 = std::max(nearest->t2, 0.0);
         return;
     }
-    // Else, between crossings, the line holds the click's own pixel, which the fill reached
-    // (a corner pixel the line leaves at once). Joining the crossings either side of the
-    // click would span what lies beyond the outline there: a room beside a wall clicked on
-    // its face.
-    if (t_.empty() || t_.front() > 0 || t_.back() < 0) return;
+    // Else the line holds the click's own pixel, which the fill reached (a corner pixel the
+    // line leaves at once, or one the outline drawn straight over an arc's staircase left
+    // out with the whole line). Joining the crossings either side of the click would span
+    // what lies beyond the outline there: a room beside a wall clicked on its face.
+    if (edges_.empty() || x0 < minX - 1 || x0 > maxX + 1 || y0 < minY - 1 || y0 > maxY + 1) return;
     const LineSpan own{-kNearClick / 2, kNearClick / 2};
     out.insert(std::lower_bound(out.begin(), out.end(), own,
                                 [](const LineSpan& a, const LineSpan& b) { return a.t1 < b.t1; }),

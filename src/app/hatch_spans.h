@@ -25,7 +25,8 @@ public:
     // t = 0 whenever a crossing lies on either side of it: when the pairing has none there
     // (a click on an outline pixel, the line along the outline), points on the line are
     // taken to the negative side instead, and failing that a span ending within a pixel of
-    // 0 reaches on to it, or else between crossings a span of one pixel about 0 is added.
+    // 0 reaches on to it, or else a span of one pixel about 0 is added (the click's own
+    // pixel, when it lies within the boundary's box).
     void Spans(double x0, double y0, double dx, double dy, bool mustContain,
                std::vector<LineSpan>& out);
 
