@@ -231,10 +231,12 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
             ++t.offSpacing;
             fault("a line off the spacing");
         }
+        // The click is a pixel: its centre can lie a hair beyond the exact entity that the
+        // span ends on, so the span holds the click when it reaches into that pixel.
         if (std::round(off) == 0) {
             const double a = (s.x1 - h.clickX) * ca + (s.y1 - h.clickY) * sa;
             const double b = (s.x2 - h.clickX) * ca + (s.y2 - h.clickY) * sa;
-            if (std::min(a, b) <= 1e-9 && std::max(a, b) >= -1e-9) click = true;
+            if (std::min(a, b) <= px / 2 && std::max(a, b) >= -px / 2) click = true;
         }
         // No entity crosses the inside of a line.
         if (len > 0) {
