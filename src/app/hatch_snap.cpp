@@ -248,7 +248,15 @@ bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, d
     const double px = f.k / f.vs;   // drawing units per pixel
     const int w = c.raster ? c.raster->Width() : c.g.VWidth;
     const int h = c.raster ? c.raster->Height() : c.g.VHeight;
-    if (AtViewEdge(c, f, ex, ey)) return false;
+    if (AtViewEdge(c, f, ex, ey)) {
+        // Unless an entity crosses the line within reach before the edge (a text box cut by
+        // the view's edge): that bounds the span.
+        const Crossing k =
+            FirstCrossing(c, ex, ey, ux, uy, std::min(maxInward, kSnapReachPx * px), 0);
+        if (k.prim < 0) return false;
+        out = k.p;
+        return true;
+    }
 
     // From well inside the span outward: no entity crosses a span's inside, but where the
     // raster end stands a little outside an entity's exact line (a rounded pixel), a line
@@ -265,12 +273,20 @@ bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, d
         }
     }
     // Running along an entity's pixels out of the view: the view's edge cuts the region there.
+    // Nothing crosses the way there; it may leave the region only through a gap, which has a
+    // free end beside it, or where the raster shows it crossing a border.
     const double exit = ViewExit(f, w, h, ex, ey, ux, uy);
     if (exit <= ahead && (k.prim < 0 || k.s > exit)) {
         const GeoPoint e{ex + ux * exit, ey + uy * exit};
-        if (!c.raster || !AlongInk(c, {ex, ey}, e, kSnapReachPx * px, px / 2) ||
-            !WalkStaysInside(*c.raster, f, ex, ey, e, false))
-            return false;
+        if (!c.raster || !AlongInk(c, {ex, ey}, e, kSnapReachPx * px, px / 2)) return false;
+        if (!WalkStaysInside(*c.raster, f, ex, ey, e, false)) {
+            const double r = kSnapReachPx * px;
+            thread_local std::vector<int32_t> around;
+            const auto& q = c.index.Query(std::min(ex, e.x) - r, std::min(ey, e.y) - r,
+                                          std::max(ex, e.x) + r, std::max(ey, e.y) + r);
+            around.assign(q.begin(), q.end());
+            if (FreeEndNear(c, around, -1, ex, ey, e, 1.5 * px)) return false;
+        }
         out = e;
         return true;
     }
@@ -456,7 +472,11 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
             EnterAtSliver(c, s, ux, uy, ma ? before : after, ma, a, b))
             ma = mb = true;
         if (std::getenv("NH_SNAPDBG") && std::hypot(b.x - a.x, b.y - a.y) > len + 20 * px)
-            std::printf("GROW raw %.17g,%.17g - %.17g,%.17g (len %.3f px) ma %d mb %d -> %.17g,%.17g - %.17g,%.17g (%.3f px) before %.3f after %.3f\n", s.x1, s.y1, s.x2, s.y2, len / px, ma, mb, a.x, a.y, b.x, b.y, std::hypot(b.x - a.x, b.y - a.y) / px, before / px, after / px);
+            std::printf(
+                "GROW raw %.17g,%.17g - %.17g,%.17g (len %.3f px) ma %d mb %d -> %.17g,%.17g - "
+                "%.17g,%.17g (%.3f px) before %.3f after %.3f\n",
+                s.x1, s.y1, s.x2, s.y2, len / px, ma, mb, a.x, a.y, b.x, b.y,
+                std::hypot(b.x - a.x, b.y - a.y) / px, before / px, after / px);
         // Ends that would pass each other keep the raster's.
         if ((b.x - a.x) * ux + (b.y - a.y) * uy <= 0) {
             if (counts) counts->kept += 2;
