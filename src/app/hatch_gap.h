@@ -20,7 +20,7 @@ struct GapLine {
 inline double GapPixels(double mm, double pixelsPerMm) { return mm * pixelsPerMm; }
 
 // No gap wider than this many pixels is closed or searched, however far the view is zoomed.
-constexpr int kMaxGapPixels = 1024;
+constexpr int kMaxGapPixels = 256;
 
 // The closing lines of every gap up to `maxGap` pixels, narrowest first. A gap starts at a
 // free end of a black line (a black pixel with at most one black neighbour of eight) and goes
