@@ -108,10 +108,28 @@ bool ChainClosed(const TPolyLineField& chain) {
     return chain.n == 0 || chain.p.front() == chain.p.back();
 }
 
-std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN) {
+std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN, int width, int height) {
     const size_t count = PLN.size();
     std::vector<char> startDone(count), endDone(count);
     for (size_t i = 0; i < count; ++i) startDone[i] = endDone[i] = ChainClosed(PLN[i]);
+
+    // Pass 0: a chain that starts and ends beside the same side of the raster lost the piece
+    // between its ends to the outline along the raster's edge, which was traced first (a strip
+    // one pixel wide between the edge and a text box or wall). It closes along that side:
+    // joined to other chains' ends instead, it would cut across what it surrounds. Along one
+    // side, any pairing of such ends encloses the same pixels.
+    auto sides = [&](TPolyField p) {
+        return (p.y <= 1 ? 1 : 0) | (p.y >= height - 2 ? 2 : 0) | (p.x <= 1 ? 4 : 0) |
+               (p.x >= width - 2 ? 8 : 0);
+    };
+    for (size_t j = 0; j < count && width > 2 && height > 2; ++j) {
+        if (startDone[j] || (sides(PLN[j].p.front()) & sides(PLN[j].p.back())) == 0) continue;
+        if (ChainArea(PLN[j]) <= 1e-4)
+            PLN[j].Clear();
+        else
+            PLN[j].Append(PLN[j].p.front());
+        startDone[j] = endDone[j] = true;
+    }
 
     // Pass 1: chains that close on themselves, unless another chain's end lies nearer.
     for (size_t j = 0; j < count; ++j) {

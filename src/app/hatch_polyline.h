@@ -32,8 +32,10 @@ bool ChainClosed(const TPolyLineField& chain);
 
 // Drops open chains that enclose nothing or whose ends are more than 10 pixels apart, closes
 // the others, and moves the loose ends of chains that belong together onto each other.
-// Dropped chains keep their slot with no points.
-std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN);
+// Dropped chains keep their slot with no points. Given the raster's size, a chain whose two
+// ends lie beside the same side of the raster closes along that side.
+std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN, int width = 0,
+                                        int height = 0);
 
 // The box of all chain points in view units; none when there is no point at all.
 std::optional<HatchBox> ChainBox(const std::vector<TPolyLineField>& PLN, const UnitGval& g);

@@ -97,7 +97,7 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& req) {
     if (stopped(!traced.interrupted)) return r;
 
     enter(HatchStage::Edges);
-    r.boundary.PLN = CloseChains(SimplifyChains(traced.PLN));
+    r.boundary.PLN = CloseChains(SimplifyChains(traced.PLN), raster.Width(), raster.Height());
     if (const auto chainBox = ChainBox(r.boundary.PLN, req.view)) r.boundary.box = *chainBox;
 
     enter(HatchStage::Lines);

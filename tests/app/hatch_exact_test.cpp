@@ -141,8 +141,10 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
         // into a corner, glyph pockets of two dimension figures joined into one outline, a
         // click on a wall band's corner pixel, a click whose centre lies a hair beyond the
         // wall, a click on a door swing's pixel that the outline over the arc left out, lines
-        // along a wall out of the view.
-        for (const unsigned found : {370u, 802u, 882u, 1019u, 1435u, 1991u, 2815u, 2676u, 2854u})
+        // along a wall out of the view, text boxes a pixel below the view's top edge (their
+        // outlines' pieces ended at the edge's outline and were joined across the boxes).
+        for (const unsigned found :
+             {370u, 802u, 882u, 1019u, 1435u, 1991u, 2815u, 2676u, 2854u, 2367u})
             if (found >= seed) CheckPlanCase(cases[(found - first) % n], found, tally, firstFault);
     }
     std::printf(

@@ -85,6 +85,7 @@ TEST(ChainArea, ClosedOpenAndFlat) {
 struct CloseCase {
     const char* name;
     std::vector<std::string> in, out;
+    int w = 0, h = 0;   // the raster's size, when the case needs its edges
 };
 
 const CloseCase kCloseCases[] = {
@@ -111,12 +112,21 @@ const CloseCase kCloseCases[] = {
       "100,100 100,90 120,90 120,100", "120,101 120,110 100,110 100,101"},
      {"3,0 2,-10 20,-10 20,0", "20,0 20,10 3,10 3,0", "0,0 1,1 1,2 -3,4 -4,3 -4,2 0,0",
       "100,101 100,90 120,90 120,101", "120,101 120,110 100,110 100,101"}},
+    // Two boxes a pixel below the raster's top edge, on a wall: the outline along the edge
+    // took the row above them, so the pieces round them and the pocket between them end
+    // beside the edge. Each closes along the edge, none is joined across a box.
+    {"PiecesEndingAtTheEdgeCloseAlongIt",
+     {"0,0 99,0 99,49 0,49 0,0", "10,1 10,22 60,22 60,1", "30,1 30,20 40,20 40,1"},
+     {"0,0 99,0 99,49 0,49 0,0", "10,1 10,22 60,22 60,1 10,1", "30,1 30,20 40,20 40,1 30,1"},
+     100,
+     50},
 };
 
 class Close : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(Close, Chains) {
-    EXPECT_EQ(ChainTexts(CloseChains(ChainsOf(GetParam().in))), GetParam().out);
+    EXPECT_EQ(ChainTexts(CloseChains(ChainsOf(GetParam().in), GetParam().w, GetParam().h)),
+              GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Close, ::testing::ValuesIn(kCloseCases),
