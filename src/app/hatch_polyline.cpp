@@ -118,9 +118,11 @@ std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN, int wid
     // one pixel wide between the edge and a text box or wall). It closes along that side:
     // joined to other chains' ends instead, it would cut across what it surrounds. Along one
     // side, any pairing of such ends encloses the same pixels.
+    // An end on the edge's own row or column ran along the edge: not such a piece.
     auto sides = [&](TPolyField p) {
-        return (p.y <= 1 ? 1 : 0) | (p.y >= height - 2 ? 2 : 0) | (p.x <= 1 ? 4 : 0) |
-               (p.x >= width - 2 ? 8 : 0);
+        if (p.x <= 0 || p.y <= 0 || p.x >= width - 1 || p.y >= height - 1) return 0;
+        return (p.y == 1 ? 1 : 0) | (p.y == height - 2 ? 2 : 0) | (p.x == 1 ? 4 : 0) |
+               (p.x == width - 2 ? 8 : 0);
     };
     for (size_t j = 0; j < count && width > 2 && height > 2; ++j) {
         if (startDone[j] || (sides(PLN[j].p.front()) & sides(PLN[j].p.back())) == 0) continue;
