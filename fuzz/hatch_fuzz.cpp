@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "app/hatch_window.h"
 #include "cli/headless_host.h"
@@ -17,13 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The scratch folder of this process, removed when it exits: every fuzz run and every replay
+// in the test suite makes one, and they piled up in the temporary folder.
+struct ScratchFolder {
+    fs::path dir = fs::temp_directory_path() / ("nh-fuzz-hatch-" + std::to_string(getpid()));
+    ScratchFolder() { fs::create_directories(dir); }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
 const fs::path& Folder() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("nh-fuzz-hatch-" + std::to_string(getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    static const ScratchFolder folder;
+    return folder.dir;
 }
 
 }   // namespace
