@@ -47,7 +47,7 @@ Seed Fill(Canvas& raster, const HatchRequest& req, HatchResult& r, CanvasRect& b
 // More lines than one hatch may try, or a view that is no finite number.
 bool TooDense(const BoundaryCrossings& crossings, const HatchRequest& req) {
     double count = 0;
-    for (const HatchFamilySpec& f : req.families)
+    for (const HatchFamilyLines& f : req.families)
         count += FamilyLineCount(crossings, req.view, req.x, req.y, f.spacing, f.angle);
     const UnitGval& g = req.view;
     const bool usableView =
@@ -59,7 +59,7 @@ bool TooDense(const BoundaryCrossings& crossings, const HatchRequest& req) {
 bool AllFamilies(BoundaryCrossings& crossings, const Canvas& raster, const HatchRequest& req,
                  const Seed& seed, HatchResult& r) {
     bool first = true;
-    for (const HatchFamilySpec& f : req.families) {
+    for (const HatchFamilyLines& f : req.families) {
         bool clickSpan = false;
         if (!FamilySpans(crossings, req.view, req.x, req.y, raster.Width(), raster.Height(),
                          f.spacing, f.angle, req.toDrawing, req.esc, r.spans, &clickSpan,

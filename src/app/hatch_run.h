@@ -20,7 +20,7 @@ struct UnitGval;
 enum class HatchStage { Fill, Erode, Trace, Edges, Lines, Done };
 
 // One family of parallel lines: spacing in view units (paper millimetres), angle in radians.
-struct HatchFamilySpec {
+struct HatchFamilyLines {
     double spacing = 1.0;
     double angle = 0;
 };
@@ -28,7 +28,7 @@ struct HatchFamilySpec {
 struct HatchRequest {
     const UnitGval& view;   // the view the raster shows
     int x = 0, y = 0;       // the clicked pixel
-    std::vector<HatchFamilySpec> families;
+    std::vector<HatchFamilyLines> families;
     double toDrawing = 1;   // view units to drawing units: see HatchToDrawingScale
     // Gaps in the raster up to this width in paper millimetres are closed before the fill,
     // by straight lines the region's edge then follows; gapsClosed: the raster already has

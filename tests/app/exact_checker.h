@@ -21,7 +21,7 @@
 namespace exact_checker {
 
 // A plan in drawing units (1:100, millimetres), turned by `turn` radians about the origin.
-struct PlanSpec {
+struct PlanShape {
     int cols = 3, rows = 2;
     double turn = 0;
     bool texts = true, dims = true, columns = true, doors = true;
@@ -47,7 +47,7 @@ struct Plan {
 
 inline std::u16string Num(double v) { return FloatToText(v); }
 
-inline Plan MakePlan(const PlanSpec& shape) {
+inline Plan MakePlan(const PlanShape& shape) {
     std::mt19937 rng(shape.seed);
     auto uni = [&](double a, double b) {
         return std::uniform_real_distribution<double>(a, b)(rng);

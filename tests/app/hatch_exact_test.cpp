@@ -75,7 +75,7 @@ UnitGval CaseView(const TJGdata& jg, const PlanCase& cs) {
 
 // Twelve random clicks into the plan of `seed`, each hatch checked.
 void CheckPlanCase(const PlanCase& cs, unsigned seed, CheckTally& tally, std::string& firstFault) {
-    PlanSpec shape;
+    PlanShape shape;
     shape.turn = cs.turn * kPi / 180;
     shape.seed = seed;
     TJGdata jg;
@@ -436,7 +436,7 @@ std::vector<std::tuple<int, int, int, double, double, double, double, double>> F
 // first one each change touched (several changes at a time, too): every query finds what it
 // finds in an index built anew.
 TEST(ExactHatch, IndexFollowingHatchesAndUndoFindsWhatARebuildFinds) {
-    PlanSpec shape;
+    PlanShape shape;
     shape.seed = 3;
     TJGdata jg;
     jg.ParseText(MakePlan(shape).text);
