@@ -99,13 +99,13 @@ void PutArc(UnitGval& g, int32_t at, double cx, double cy, double r, double flat
     for (int i = 0; i <= kArcSteps; ++i) g.WPnt[at + i] = e.At(start + i * step);
 }
 
-// Draws the chords between 73 points with DrawLineW, each clipped on its own.
-void DrawChords(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat, double tilt,
-                double start, double step) {
-    const Ellipse e(cx, cy, r, flat, tilt);
-    TGraph_Point p = e.At(start);
+// Draws the chords between the 73 points at(0) .. at(72) with DrawLineW, each clipped on its
+// own.
+template <class PointAt>
+void DrawChords(UnitGval& g, Canvas& cv, const PointAt& at) {
+    TGraph_Point p = at(0);
     for (int i = 1; i <= kArcSteps; ++i) {
-        const TGraph_Point q = e.At(start + i * step);
+        const TGraph_Point q = at(i);
         DrawLineW(g, cv, p.x, p.y, q.x, q.y);
         p = q;
     }
@@ -222,17 +222,14 @@ void DrawEllipseW(UnitGval& g, Canvas& cv, double cx, double cy, double r, doubl
                   double tilt) {
     static const CircleSteps steps;
     const Ellipse e(cx, cy, r, flat, tilt);
-    TGraph_Point p = e.At(steps.c[0], steps.s[0]);
-    for (int i = 1; i <= kArcSteps; ++i) {
-        const TGraph_Point q = e.At(steps.c[i], steps.s[i]);
-        DrawLineW(g, cv, p.x, p.y, q.x, q.y);
-        p = q;
-    }
+    DrawChords(g, cv, [&](int i) { return e.At(steps.c[i], steps.s[i]); });
 }
 
 void DrawArcW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat, double tilt,
               double start, double sweep) {
-    DrawChords(g, cv, cx, cy, r, flat, tilt, start, sweep / kArcSteps);
+    const Ellipse e(cx, cy, r, flat, tilt);
+    const double step = sweep / kArcSteps;
+    DrawChords(g, cv, [&](int i) { return e.At(start + i * step); });
 }
 
 void DrawPolylineW(UnitGval& g, Canvas& cv) {
