@@ -38,7 +38,7 @@ struct Raster {
 // carry other ids and need no clearing.
 class EndStamps {
 public:
-    EndStamps(int w, int h, int reach) : w_(w), h_(h), half_(reach), side_(2 * int64_t(reach) + 1) {
+    EndStamps(int w, int h, int reach) : w_(w), half_(reach), side_(2 * int64_t(reach) + 1) {
         whole_ = side_ * side_ >= int64_t(w) * h;
         marks_.assign(whole_ ? size_t(w) * size_t(h) : size_t(side_ * side_), -1);
     }
@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    int w_, h_, half_;
+    int w_, half_;
     int64_t side_;
     bool whole_ = false;
     int cx_ = 0, cy_ = 0;
