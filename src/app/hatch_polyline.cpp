@@ -113,6 +113,14 @@ std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN, int wid
     std::vector<char> startDone(count), endDone(count);
     for (size_t i = 0; i < count; ++i) startDone[i] = endDone[i] = ChainClosed(PLN[i]);
 
+    // A chain closed on itself; one that encloses nothing is dropped.
+    auto closeOrDrop = [&](size_t j) {
+        if (ChainArea(PLN[j]) <= 1e-4)
+            PLN[j].Clear();
+        else
+            PLN[j].Append(PLN[j].p.front());
+    };
+
     // Pass 0: a chain that starts and ends beside the same side of the raster lost the piece
     // between its ends to the outline along the raster's edge, which was traced first (a strip
     // one pixel wide between the edge and a text box or wall). It closes along that side:
@@ -126,10 +134,7 @@ std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN, int wid
     };
     for (size_t j = 0; j < count && width > 2 && height > 2; ++j) {
         if (startDone[j] || (sides(PLN[j].p.front()) & sides(PLN[j].p.back())) == 0) continue;
-        if (ChainArea(PLN[j]) <= 1e-4)
-            PLN[j].Clear();
-        else
-            PLN[j].Append(PLN[j].p.front());
+        closeOrDrop(j);
         startDone[j] = endDone[j] = true;
     }
 
@@ -144,10 +149,10 @@ std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN, int wid
             nearer = Dist(PLN[k].p.front(), first) < gap || Dist(PLN[k].p.back(), first) < gap;
         }
         if (nearer) continue;
-        if (ChainArea(PLN[j]) <= 1e-4 || gap > kJoinReach)
+        if (gap > kJoinReach)
             PLN[j].Clear();
         else
-            PLN[j].Append(first);
+            closeOrDrop(j);
         startDone[j] = endDone[j] = true;
     }
 
