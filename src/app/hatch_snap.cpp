@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/hatch_region.h"
 #include "render/canvas.h"
@@ -166,7 +167,7 @@ struct Crossing {
 };
 
 Crossing FirstCrossing(const SnapContext& c, double ex, double ey, double ux, double uy,
-                       double back, double ahead) {
+                       double back, double ahead, bool texts = true) {
     const double qx1 = ex - ux * back, qy1 = ey - uy * back;
     const double qx2 = ex + ux * ahead, qy2 = ey + uy * ahead;
     thread_local std::vector<GeoCrossing> hits;
@@ -175,7 +176,7 @@ Crossing FirstCrossing(const SnapContext& c, double ex, double ey, double ux, do
     for (const int32_t i : c.index.Query(std::min(qx1, qx2), std::min(qy1, qy2), std::max(qx1, qx2),
                                          std::max(qy1, qy2))) {
         const GeoPrim& p = c.index.Prims()[size_t(i)];
-        if (p.text && !c.textIslands) continue;
+        if (p.text && (!c.textIslands || !texts)) continue;
         hits.clear();
         LineCrossings(p, ex, ey, ux, uy, hits);
         for (const GeoCrossing& k : hits)
@@ -249,10 +250,10 @@ bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, d
     const int w = c.raster ? c.raster->Width() : c.g.VWidth;
     const int h = c.raster ? c.raster->Height() : c.g.VHeight;
     if (AtViewEdge(c, f, ex, ey)) {
-        // Unless an entity crosses the line within reach before the edge (a text box cut by
-        // the view's edge): that bounds the span.
+        // Unless an entity crosses the line within reach before the edge: that bounds the
+        // span. (A text box there is the caller's: whether the end lies in it decides.)
         const Crossing k =
-            FirstCrossing(c, ex, ey, ux, uy, std::min(maxInward, kSnapReachPx * px), 0);
+            FirstCrossing(c, ex, ey, ux, uy, std::min(maxInward, kSnapReachPx * px), 0, false);
         if (k.prim < 0) return false;
         out = k.p;
         return true;
@@ -436,6 +437,90 @@ bool EnterAtSliver(const SnapContext& c, const HatchSegment& s, double ux, doubl
     return true;
 }
 
+// The text boxes that meet an area, in a coarse grid, for asking which box holds a point.
+class BoxGrid {
+public:
+    BoxGrid(const std::vector<std::array<GeoPoint, 4>>& boxes, double x1, double y1, double x2,
+            double y2)
+        : boxes_(boxes), x1_(x1), y1_(y1) {
+        const double w = x2 - x1, h = y2 - y1;
+        if (!(w >= 0) || !(h >= 0) || !std::isfinite(w) || !std::isfinite(h)) return;
+        cell_ = std::max({w, h, 1e-9}) / kCells;
+        start_.assign(kCells * kCells + 1, 0);
+        // Two passes: count each cell's boxes, then place them.
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<int32_t> at;
+            if (pass == 1) {
+                for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+                items_.resize(size_t(start_.back()));
+                at.assign(start_.begin(), start_.end() - 1);
+            }
+            for (size_t b = 0; b < boxes_.size(); ++b) {
+                int cx1, cy1, cx2, cy2;
+                if (!Cells(boxes_[b], cx1, cy1, cx2, cy2)) continue;
+                for (int cy = cy1; cy <= cy2; ++cy)
+                    for (int cx = cx1; cx <= cx2; ++cx) {
+                        const size_t cellNo = size_t(cy) * kCells + size_t(cx);
+                        if (pass == 0)
+                            ++start_[cellNo + 1];
+                        else
+                            items_[size_t(at[cellNo]++)] = int32_t(b);
+                    }
+            }
+        }
+    }
+
+    // The box that holds (x, y), or none.
+    const std::array<GeoPoint, 4>* Holding(double x, double y) const {
+        if (start_.empty()) return nullptr;
+        const double fx = (x - x1_) / cell_, fy = (y - y1_) / cell_;
+        // The far sides belong to the last cells: the area is that of the ends themselves.
+        if (!(fx >= 0 && fy >= 0 && fx <= kCells && fy <= kCells)) return nullptr;
+        const size_t cellNo =
+            size_t(std::min(int(fy), kCells - 1)) * kCells + size_t(std::min(int(fx), kCells - 1));
+        for (int32_t i = start_[cellNo]; i < start_[cellNo + 1]; ++i)
+            if (InsideBox(boxes_[size_t(items_[size_t(i)])], x, y))
+                return &boxes_[size_t(items_[size_t(i)])];
+        return nullptr;
+    }
+
+private:
+    static constexpr int kCells = 64;
+    bool Cells(const std::array<GeoPoint, 4>& b, int& cx1, int& cy1, int& cx2, int& cy2) const {
+        double bx1 = b[0].x, by1 = b[0].y, bx2 = b[0].x, by2 = b[0].y;
+        for (const GeoPoint& p : b) {
+            bx1 = std::min(bx1, p.x), by1 = std::min(by1, p.y);
+            bx2 = std::max(bx2, p.x), by2 = std::max(by2, p.y);
+        }
+        if (!std::isfinite(bx1 + by1 + bx2 + by2)) return false;
+        auto cell = [&](double v, double o) {
+            return int(std::clamp(std::floor((v - o) / cell_), -1.0, double(kCells)));
+        };
+        cx1 = std::max(cell(bx1, x1_), 0), cy1 = std::max(cell(by1, y1_), 0);
+        cx2 = std::min(cell(bx2, x1_), kCells - 1), cy2 = std::min(cell(by2, y1_), kCells - 1);
+        return cx1 <= cx2 && cy1 <= cy2;
+    }
+    const std::vector<std::array<GeoPoint, 4>>& boxes_;
+    double x1_, y1_, cell_ = 1;
+    std::vector<int32_t> start_, items_;
+};
+
+// Where the line from (ex, ey) going inward, against (ux, uy), leaves the box that holds the
+// end: the parameter behind the end (positive), or a negative value if it does not.
+double LeaveBoxInward(const std::array<GeoPoint, 4>& box, double ex, double ey, double ux,
+                      double uy) {
+    double best = -1;
+    thread_local std::vector<GeoCrossing> hits;
+    for (size_t j = 0; j < 4; ++j) {
+        const GeoPrim e = MakeSegment(box[j].x, box[j].y, box[(j + 1) % 4].x, box[(j + 1) % 4].y);
+        hits.clear();
+        LineCrossings(e, ex, ey, -ux, -uy, hits);
+        for (const GeoCrossing& k : hits)
+            if (k.s >= 0 && (best < 0 || k.s < best)) best = k.s;
+    }
+    return best;
+}
+
 }   // namespace
 
 void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCounts* counts) {
@@ -453,6 +538,18 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
     // Dense hatches beside dense hatches put thousands of lines near every end: past this
     // much work the remaining ends keep the raster's, so a click always ends soon.
     const size_t workStart = c.index.Returned();
+    // A raster end inside a text box (the painted island's pixels rounded off a corner) goes
+    // back to where the line leaves the box; a span wholly inside one goes.
+    std::unique_ptr<BoxGrid> boxes;
+    if (c.textIslands && !c.index.TextBoxes().empty() && !segs.empty()) {
+        double x1 = segs[0].x1, y1 = segs[0].y1, x2 = x1, y2 = y1;
+        for (const HatchSegment& s : segs) {
+            x1 = std::min({x1, s.x1, s.x2}), y1 = std::min({y1, s.y1, s.y2});
+            x2 = std::max({x2, s.x1, s.x2}), y2 = std::max({y2, s.y1, s.y2});
+        }
+        boxes = std::make_unique<BoxGrid>(c.index.TextBoxes(), x1, y1, x2, y2);
+    }
+    bool dropped = false;
     for (size_t i = 0; i < segs.size(); ++i) {
         if (c.index.Returned() - workStart > kMaxSnapWork) {
             if (counts) counts->kept += int(2 * (segs.size() - i));
@@ -466,9 +563,22 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
         GeoPoint a{s.x1, s.y1}, b{s.x2, s.y2};
         const double before = i > 0 ? gapTo(i - 1, i) : 0;
         const double after = i + 1 < segs.size() ? gapTo(i, i + 1) : 0;
-        bool ma = SnapEnd(c, s.x1, s.y1, -ux, -uy, len / 2, before, a);
-        bool mb = SnapEnd(c, s.x2, s.y2, ux, uy, len / 2, after, b);
-        if (ma != mb && len <= kSliverPx * px &&
+        const auto* boxA = boxes ? boxes->Holding(s.x1, s.y1) : nullptr;
+        const auto* boxB = boxes ? boxes->Holding(s.x2, s.y2) : nullptr;
+        const double backA = boxA ? LeaveBoxInward(*boxA, s.x1, s.y1, -ux, -uy) : -1;
+        const double backB = boxB ? LeaveBoxInward(*boxB, s.x2, s.y2, ux, uy) : -1;
+        if ((boxA && (backA < 0 || backA >= len)) || (boxB && (backB < 0 || backB >= len)) ||
+            (boxA && boxB && backA + backB >= len)) {
+            s = {s.x1, s.y1, s.x1, s.y1};
+            dropped = true;
+            if (counts) counts->kept += 2;
+            continue;
+        }
+        bool ma = boxA ? true : SnapEnd(c, s.x1, s.y1, -ux, -uy, len / 2, before, a);
+        bool mb = boxB ? true : SnapEnd(c, s.x2, s.y2, ux, uy, len / 2, after, b);
+        if (boxA) a = {s.x1 + ux * backA, s.y1 + uy * backA};
+        if (boxB) b = {s.x2 - ux * backB, s.y2 - uy * backB};
+        if (ma != mb && !boxA && !boxB && len <= kSliverPx * px &&
             EnterAtSliver(c, s, ux, uy, ma ? before : after, ma, a, b))
             ma = mb = true;
         if (std::getenv("NH_SNAPDBG") && std::hypot(b.x - a.x, b.y - a.y) > len + 20 * px)
@@ -488,6 +598,11 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
             counts->kept += int(!ma) + int(!mb);
         }
     }
+    if (dropped)
+        segs.erase(
+            std::remove_if(segs.begin(), segs.end(),
+                           [](const HatchSegment& s) { return s.x1 == s.x2 && s.y1 == s.y2; }),
+            segs.end());
     // An end snapped across a raster gap onto the entity beyond covers the next span.
     JoinSplitSpans(c, segs, 0);
 }

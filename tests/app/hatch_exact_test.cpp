@@ -142,9 +142,11 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
         // click on a wall band's corner pixel, a click whose centre lies a hair beyond the
         // wall, a click on a door swing's pixel that the outline over the arc left out, lines
         // along a wall out of the view, text boxes a pixel below the view's top edge (their
-        // outlines' pieces ended at the edge's outline and were joined across the boxes).
+        // outlines' pieces ended at the edge's outline and were joined across the boxes), a
+        // rotated text box whose corner stands just inside the view's bottom edge (the fill's
+        // end inside the box ran on through it, the edge's end was moved onto the box).
         for (const unsigned found :
-             {370u, 802u, 882u, 1019u, 1435u, 1991u, 2815u, 2676u, 2854u, 2367u})
+             {370u, 802u, 882u, 1019u, 1435u, 1991u, 2815u, 2676u, 2854u, 2367u, 2814u})
             if (found >= seed) CheckPlanCase(cases[(found - first) % n], found, tally, firstFault);
     }
     std::printf(
