@@ -28,6 +28,8 @@ constexpr double kWalkStepPx = 0.5;
 constexpr double kWalkEndPx = 0.5;
 // Spans of the raster this short (pixels) are slivers where the line passes by a corner.
 constexpr double kSliverPx = 0.5;
+// The last stretch before the entity that a sliver's walk leaves out (pixels).
+constexpr double kSliverEndPx = 0.25;
 // The longest way (pixels) through an entity's pixels that joins two spans of a line.
 constexpr double kInkJoinPx = 4096;
 
@@ -63,16 +65,16 @@ bool AtViewEdge(const SnapContext& c, const PixelFrame& f, double ex, double ey)
 // drawn one: the line has left the region across a border into another.
 // With `strict`, any pixel that is neither fill, outline nor border fails.
 bool WalkStaysInside(const Canvas& raster, const PixelFrame& f, double ex, double ey, GeoPoint p,
-                     bool strict) {
+                     bool strict, double endPx = kWalkEndPx) {
     const double x0 = f.X(ex), y0 = f.Y(ey), x1 = f.X(p.x), y1 = f.Y(p.y);
     const double len = std::hypot(x1 - x0, y1 - y0);
-    if (!(len > kWalkEndPx)) return true;
+    if (!(len > endPx)) return true;
     const uint32_t blue = PixelFromColor(kHatchFill), red = PixelFromColor(kHatchTraced);
     const uint32_t black = PixelFromColor(kHatchBorder);
     const uint32_t* bits = raster.Bits();
     const int w = raster.Width(), h = raster.Height();
     bool seenBorder = false;
-    const int steps = int((len - kWalkEndPx) / kWalkStepPx);
+    const int steps = int((len - endPx) / kWalkStepPx);
     for (int i = 1; i <= steps; ++i) {
         const double t = i * kWalkStepPx / len;
         const int px = RoundHalf(x0 + (x1 - x0) * t), py = RoundHalf(y0 + (y1 - y0) * t);
@@ -211,10 +213,14 @@ double ViewExit(const PixelFrame& f, int w, int h, double ex, double ey, double 
 
 // True when the end may move from (ex, ey) to the crossing `k` ahead of it or behind: near
 // enough, or along a way that leaves the region nowhere.
-bool MayReach(const SnapContext& c, const PixelFrame& f, double ex, double ey, const Crossing& k) {
+bool MayReach(const SnapContext& c, const PixelFrame& f, double ex, double ey, const Crossing& k,
+              bool sliver) {
     const double px = f.k / f.vs, r = kSnapReachPx * px;
     const bool near = DistanceTo(c.index.Prims()[size_t(k.prim)], ex, ey) <= r;
     if (!c.raster || k.s <= 0) return near;
+    // A sliver's end is a touch of the traced outline, on either side of the entity it
+    // passes: farther than the reach, only over the region's own pixels, nearly to the entity.
+    if (sliver && !near) return WalkStaysInside(*c.raster, f, ex, ey, k.p, true, kSliverEndPx);
     // Nothing crosses the way there (the crossing is the first), so it can only leave the
     // region through a gap between two entities, which has a free end of one beside it.
     thread_local std::vector<int32_t> around;
@@ -243,7 +249,7 @@ bool MayReach(const SnapContext& c, const PixelFrame& f, double ex, double ey, c
 }   // namespace
 
 bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, double maxInward,
-             double maxOutward, GeoPoint& out) {
+             double maxOutward, GeoPoint& out, bool sliver) {
     const PixelFrame f = FrameOf(c);
     if (!(f.vs > 0) || !(f.k > 0)) return false;
     const double px = f.k / f.vs;   // drawing units per pixel
@@ -291,7 +297,7 @@ bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, d
         out = e;
         return true;
     }
-    if (k.prim < 0 || !MayReach(c, f, ex, ey, k)) return false;
+    if (k.prim < 0 || !MayReach(c, f, ex, ey, k, sliver)) return false;
     out = k.p;
     return true;
 }
@@ -550,6 +556,7 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
         boxes = std::make_unique<BoxGrid>(c.index.TextBoxes(), x1, y1, x2, y2);
     }
     bool dropped = false;
+    const PixelFrame frame = FrameOf(c);
     for (size_t i = 0; i < segs.size(); ++i) {
         if (c.index.Returned() - workStart > kMaxSnapWork) {
             if (counts) counts->kept += int(2 * (segs.size() - i));
@@ -574,13 +581,22 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
             if (counts) counts->kept += 2;
             continue;
         }
-        bool ma = boxA ? true : SnapEnd(c, s.x1, s.y1, -ux, -uy, len / 2, before, a);
-        bool mb = boxB ? true : SnapEnd(c, s.x2, s.y2, ux, uy, len / 2, after, b);
+        const bool sliver = len <= kSliverPx * px;
+        bool ma = boxA ? true : SnapEnd(c, s.x1, s.y1, -ux, -uy, len / 2, before, a, sliver);
+        bool mb = boxB ? true : SnapEnd(c, s.x2, s.y2, ux, uy, len / 2, after, b, sliver);
         if (boxA) a = {s.x1 + ux * backA, s.y1 + uy * backA};
         if (boxB) b = {s.x2 - ux * backB, s.y2 - uy * backB};
-        if (ma != mb && !boxA && !boxB && len <= kSliverPx * px &&
+        if (ma != mb && !boxA && !boxB && sliver &&
             EnterAtSliver(c, s, ux, uy, ma ? before : after, ma, a, b))
             ma = mb = true;
+        // A sliver with an end that found no entity is a touch of the outline, not a line.
+        if (sliver && ((!ma && !AtViewEdge(c, frame, s.x1, s.y1)) ||
+                       (!mb && !AtViewEdge(c, frame, s.x2, s.y2)))) {
+            s = {s.x1, s.y1, s.x1, s.y1};
+            dropped = true;
+            if (counts) counts->kept += 2;
+            continue;
+        }
         if (std::getenv("NH_SNAPDBG") && std::hypot(b.x - a.x, b.y - a.y) > len + 20 * px)
             std::printf(
                 "GROW raw %.17g,%.17g - %.17g,%.17g (len %.3f px) ma %d mb %d -> %.17g,%.17g - "

@@ -34,9 +34,11 @@ inline constexpr double kSnapReachPx = 2.5;
 // the reach from it (unless the way there runs along drawn entities), when the point lies
 // outside the view, when the raster shows an unfilled pixel between (the line would jump
 // across a narrow gap into a neighbouring region) or when it would go inward by more than
-// `maxInward`. All in drawing units; true when moved.
+// `maxInward`. A `sliver` (a span of half a pixel or less, a touch of the outline) moves
+// farther than the reach only over the region's own pixels. All in drawing units; true when
+// moved.
 bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, double maxInward,
-             double maxOutward, GeoPoint& out);
+             double maxOutward, GeoPoint& out, bool sliver = false);
 
 // Both ends of every segment; a segment whose ends would cross keeps its raster ends.
 void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCounts* counts);

@@ -30,11 +30,15 @@ struct PlanShape {
 
 struct Plan {
     std::u16string text;   // the interchange text
-    // The rooms' inner faces, unturned, and whether each holds a column (an island).
+    // The rooms' inner faces, unturned, whether each holds a column (an island: a circle, or a
+    // square of half side colR), and its door (hinged at (d0, y0), swinging 90 degrees into
+    // the room from (d0 + 800, y0) to (d0, y0 + 800)).
     struct Room {
         double x0, y0, x1, y1;
         bool column;
         double colX, colY, colR;
+        bool squareColumn = false, door = false;
+        double d0 = 0;
     };
     std::vector<Room> rooms;
     double turn = 0;
@@ -86,6 +90,8 @@ inline Plan MakePlan(const PlanShape& shape) {
             // Inner faces; the bottom one has a door opening unless it is the building's edge.
             const bool door = shape.doors && r > 0;
             const double d0 = room.x0 + uni(300, w - 1300), d1 = d0 + 800;
+            room.door = door;
+            room.d0 = d0;
             if (door) {
                 line(room.x0, room.y0, d0, room.y0);
                 line(d1, room.y0, room.x1, room.y0);
@@ -116,6 +122,7 @@ inline Plan MakePlan(const PlanShape& shape) {
                     plan.Turn(room.colX, room.colY, cx, cy);
                     s += u"ci " + Num(cx) + u' ' + Num(cy) + u' ' + Num(room.colR) + u'\n';
                 } else {
+                    room.squareColumn = true;
                     const double a = room.colR;
                     line(room.colX - a, room.colY - a, room.colX + a, room.colY - a);
                     line(room.colX + a, room.colY - a, room.colX + a, room.colY + a);
@@ -168,6 +175,8 @@ struct CheckTally {
     // Ends the raster placed at a glyph stroke while texts are not islands: no entity there.
     int endsAtGlyph = 0;
     int crossings = 0, inTextBox = 0, notParallel = 0, offSpacing = 0, clickMissed = 0;
+    // Hatches clicked well inside a room, and lines of those that leave the room.
+    int roomHatches = 0, outOfRoom = 0;
     double worstEndDist = 0;   // of the ends counted on an entity
 };
 
@@ -304,6 +313,69 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
     if (!h.lines.empty() && !click && !h.clickOnIsland) {
         ++t.clickMissed;
         fault("no line holds the click");
+    }
+}
+
+// Where (x, y) of the plan (unturned) lies with respect to room `r`: 1 inside its free part
+// by more than `margin`, 0 within `margin` of its faces, door swing or column, -1 outside.
+inline int InRoom(const Plan::Room& r, double x, double y, double margin) {
+    auto classify = [&](double d) { return d > margin ? 1 : d >= -margin ? 0 : -1; };
+    // Distance inside the room's faces (negative outside).
+    int in = classify(std::min({x - r.x0, r.x1 - x, y - r.y0, r.y1 - y}));
+    if (in < 0) return -1;
+    auto take = [&](double outsideBy) { in = std::min(in, classify(outsideBy)); };
+    if (r.door) {
+        // The quarter disc of the swing, with the leaf as one side.
+        const double dx = x - r.d0, dy = y - r.y0;
+        take(std::max({std::hypot(dx, dy) - 800, -dx, -dy}));
+    }
+    if (r.column) {
+        const double dx = x - r.colX, dy = y - r.colY;
+        take(r.squareColumn ? std::max(std::fabs(dx), std::fabs(dy)) - r.colR
+                            : std::hypot(dx, dy) - r.colR);
+    }
+    return in;
+}
+
+// A hatch clicked well inside a room (away from its faces, door swing and column) keeps every
+// line within that room and out of its door swing and column: no line leaks into a
+// neighbouring region.
+inline void CheckStaysInRoom(const HatchOutcome& h, const Plan& plan, double px, CheckTally& t,
+                             std::string* firstFault) {
+    auto unturn = [&](double x, double y, double& ux, double& uy) {
+        ux = x * std::cos(plan.turn) + y * std::sin(plan.turn);
+        uy = -x * std::sin(plan.turn) + y * std::cos(plan.turn);
+    };
+    double cx, cy;
+    unturn(h.clickX, h.clickY, cx, cy);
+    const Plan::Room* room = nullptr;
+    for (const Plan::Room& r : plan.rooms)
+        if (InRoom(r, cx, cy, 3 * px) > 0) room = &r;
+    if (!room || h.lines.empty()) return;
+    ++t.roomHatches;
+    // Ends lie exactly on the faces; a hair of rounding from the turn.
+    const double tol = 1e-6;
+    for (const HatchSegment& s : h.lines) {
+        double ax, ay, bx, by;
+        unturn(s.x1, s.y1, ax, ay);
+        unturn(s.x2, s.y2, bx, by);
+        const double mx = (ax + bx) / 2, my = (ay + by) / 2;
+        if (InRoom(*room, ax, ay, tol) >= 0 && InRoom(*room, bx, by, tol) >= 0 &&
+            InRoom(*room, mx, my, tol) >= 0)
+            continue;
+        ++t.outOfRoom;
+        if (std::getenv("NH_CHECKER_VERBOSE"))
+            std::printf("room %.3f,%.3f - %.3f,%.3f door %d at %.3f column %d; line %.6f,%.6f - "
+                        "%.6f,%.6f (%d %d %d); px %.3f col %.3f,%.3f r %.3f sq %d\n",
+                        room->x0, room->y0, room->x1, room->y1, room->door, room->d0, room->column,
+                        ax, ay, bx, by, InRoom(*room, ax, ay, tol), InRoom(*room, bx, by, tol),
+                        InRoom(*room, mx, my, tol), px, room->colX, room->colY, room->colR, room->squareColumn);
+        if (firstFault && firstFault->empty()) {
+            std::ostringstream o;
+            o << "a line leaves the clicked room: " << s.x1 << "," << s.y1 << " - " << s.x2 << ","
+              << s.y2;
+            *firstFault = o.str();
+        }
     }
 }
 

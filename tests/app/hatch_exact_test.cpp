@@ -79,7 +79,8 @@ void CheckPlanCase(const PlanCase& cs, unsigned seed, CheckTally& tally, std::st
     shape.turn = cs.turn * kPi / 180;
     shape.seed = seed;
     TJGdata jg;
-    jg.ParseText(MakePlan(shape).text);
+    const Plan plan = MakePlan(shape);
+    jg.ParseText(plan.text);
     UnitGval g = CaseView(jg, cs);
     EntityIndex index;
     index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
@@ -104,6 +105,7 @@ void CheckPlanCase(const PlanCase& cs, unsigned seed, CheckTally& tally, std::st
             h.clickOnIsland |= cs.islands && InsideBox(box, h.clickX, h.clickY);
         std::string fault;
         CheckHatch(h, index, g, tally, &fault);
+        CheckStaysInRoom(h, plan, k / g.VScale, tally, &fault);
         if (fault.empty()) continue;
         // Every faulty hatch is told, so that a long run lists the seeds to look at.
         const std::string where = "seed " + std::to_string(seed) + " view " + std::to_string(cs.w) +
@@ -144,16 +146,17 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
         // along a wall out of the view, text boxes a pixel below the view's top edge (their
         // outlines' pieces ended at the edge's outline and were joined across the boxes), a
         // rotated text box whose corner stands just inside the view's bottom edge (the fill's
-        // end inside the box ran on through it, the edge's end was moved onto the box).
+        // end inside the box ran on through it, the edge's end was moved onto the box), a
+        // sliver inside a square column's corner snapped onto two of its sides.
         for (const unsigned found :
-             {370u, 802u, 882u, 1019u, 1435u, 1991u, 2815u, 2676u, 2854u, 2367u, 2814u})
+             {370u, 802u, 882u, 1019u, 1435u, 1991u, 2815u, 2676u, 2854u, 2367u, 2814u, 2704u})
             if (found >= seed) CheckPlanCase(cases[(found - first) % n], found, tally, firstFault);
     }
     std::printf(
         "hatches %d lines %d ends %d: on entity %d (worst %.3g), view edge %d, glyph %d, "
-        "loose %d\n",
+        "loose %d; clicked in a room %d\n",
         tally.hatches, tally.lines, tally.ends, tally.endsOnEntity, tally.worstEndDist,
-        tally.endsAtEdge, tally.endsAtGlyph, tally.endsLoose);
+        tally.endsAtEdge, tally.endsAtGlyph, tally.endsLoose, tally.roomHatches);
     EXPECT_GT(tally.hatches, only >= first ? 0 : 40);
     EXPECT_EQ(tally.notParallel, 0);
     EXPECT_EQ(tally.offSpacing, 0);
@@ -161,6 +164,7 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
     EXPECT_EQ(tally.inTextBox, 0);
     EXPECT_EQ(tally.clickMissed, 0);
     EXPECT_EQ(tally.endsLoose, 0);
+    EXPECT_EQ(tally.outOfRoom, 0);
     EXPECT_EQ(firstFault, "");
 }
 
