@@ -304,6 +304,11 @@ bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, d
 
 namespace {
 
+// True when the snapping of one hatch has done all the work it may (see kMaxSnapWork).
+bool OverBudget(const SnapContext& c, size_t workStart) {
+    return c.index.Examined() - workStart > kMaxSnapWork;
+}
+
 // True when q starts on p's line, ahead of p, running the same way.
 bool SameLine(const HatchSegment& p, const HatchSegment& q) {
     const double dx = p.x2 - p.x1, dy = p.y2 - p.y1, len = std::hypot(dx, dy);
@@ -334,7 +339,8 @@ bool Blocked(const SnapContext& c, GeoPoint a, GeoPoint b) {
 // less: a wall's end, a text box's corner) are split where it crosses; a piece between two
 // crossings shorter than `drop` is the corner itself and goes. Crossings within the reach of
 // an end are the snap's.
-void SplitAtCrossings(const SnapContext& c, std::vector<HatchSegment>& segs, double px) {
+void SplitAtCrossings(const SnapContext& c, std::vector<HatchSegment>& segs, double px,
+                      size_t workStart) {
     const double reach = kSnapReachPx * px, drop = 2 * reach, chunk = 32 * px;
     std::vector<HatchSegment> out;
     std::vector<double> at;
@@ -343,7 +349,7 @@ void SplitAtCrossings(const SnapContext& c, std::vector<HatchSegment>& segs, dou
         const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len = std::hypot(dx, dy);
         at.clear();
         // Along the span a piece at a time, so that a long one asks for no more than it meets.
-        for (double t0 = 0; len > 0 && t0 < len; t0 += chunk) {
+        for (double t0 = 0; len > 0 && t0 < len && !OverBudget(c, workStart); t0 += chunk) {
             const double t1 = std::min(len, t0 + chunk);
             const double ax = s.x1 + dx * t0 / len, ay = s.y1 + dy * t0 / len;
             const double bx = s.x1 + dx * t1 / len, by = s.y1 + dy * t1 / len;
@@ -379,10 +385,11 @@ void SplitAtCrossings(const SnapContext& c, std::vector<HatchSegment>& segs, dou
 // or less from each other (a spike of the traced outline), or farther while the way between
 // runs through an entity's drawn pixels (a line passing just beyond a free end, or grazing a
 // circle). Only spans of the region join: nothing reaches into a neighbouring one.
-void JoinSplitSpans(const SnapContext& c, std::vector<HatchSegment>& segs, double gapMax) {
+void JoinSplitSpans(const SnapContext& c, std::vector<HatchSegment>& segs, double gapMax,
+                    size_t workStart) {
     size_t out = 0;
     for (size_t i = 0; i < segs.size(); ++i) {
-        if (out > 0) {
+        if (out > 0 && !OverBudget(c, workStart)) {
             HatchSegment& p = segs[out - 1];
             const HatchSegment& q = segs[i];
             const double dx = p.x2 - p.x1, dy = p.y2 - p.y1, len = std::hypot(dx, dy);
@@ -532,8 +539,11 @@ double LeaveBoxInward(const std::array<GeoPoint, 4>& box, double ex, double ey, 
 void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCounts* counts) {
     if (!(c.g.VScale > 0)) return;
     const double px = c.index.ToDrawing() / c.g.VScale;
-    JoinSplitSpans(c, segs, px);
-    SplitAtCrossings(c, segs, px);
+    // Dense hatches beside dense hatches put thousands of lines near every span: past this
+    // much work the remaining spans keep the raster's ends, so a click always ends soon.
+    const size_t workStart = c.index.Examined();
+    JoinSplitSpans(c, segs, px, workStart);
+    SplitAtCrossings(c, segs, px, workStart);
     // The raster's gap to the span before and after on the same line: the entity that split
     // them lies in it, however far a line nearly parallel to it runs along its pixels.
     const std::vector<HatchSegment> raster = segs;
@@ -541,9 +551,6 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
         const HatchSegment &p = raster[std::min(i, j)], &q = raster[std::max(i, j)];
         return SameLine(p, q) ? std::hypot(q.x1 - p.x2, q.y1 - p.y2) + px : 0.0;
     };
-    // Dense hatches beside dense hatches put thousands of lines near every end: past this
-    // much work the remaining ends keep the raster's, so a click always ends soon.
-    const size_t workStart = c.index.Returned();
     // A raster end inside a text box (the painted island's pixels rounded off a corner) goes
     // back to where the line leaves the box; a span wholly inside one goes.
     std::unique_ptr<BoxGrid> boxes;
@@ -558,7 +565,7 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
     bool dropped = false;
     const PixelFrame frame = FrameOf(c);
     for (size_t i = 0; i < segs.size(); ++i) {
-        if (c.index.Returned() - workStart > kMaxSnapWork) {
+        if (OverBudget(c, workStart)) {
             if (counts) counts->kept += int(2 * (segs.size() - i));
             break;
         }
@@ -620,7 +627,7 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
                            [](const HatchSegment& s) { return s.x1 == s.x2 && s.y1 == s.y2; }),
             segs.end());
     // An end snapped across a raster gap onto the entity beyond covers the next span.
-    JoinSplitSpans(c, segs, 0);
+    JoinSplitSpans(c, segs, 0, workStart);
 }
 
 void PaintTextIslands(Canvas& raster, const EntityIndex& index, const UnitGval& g) {

@@ -16,7 +16,7 @@ struct SnapContext {
     bool textIslands = true;    // text boxes bound the region
 };
 
-// Candidates one hatch's snapping may look at, over all its ends.
+// Candidates one hatch's snapping may look at, over all its ends and stages.
 inline constexpr size_t kMaxSnapWork = 10'000'000;
 
 struct SnapCounts {

@@ -15,6 +15,9 @@ namespace {
 constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int kMaxCellsPerSide = 256;
+// Entries of all cells together: many long lines (dense hatches) would take a lot of memory
+// and time in a fine grid; past this the grid gets coarser.
+constexpr int64_t kMaxCellItems = int64_t(1) << 23;
 
 int32_t LayerIndex(const TJwwEntAttr& a) { return a.LGrp * 16 + a.Lay; }
 
@@ -443,7 +446,10 @@ void EntityIndex::SyncLines(const TJGdata& jg, const TgraAttribute& att, int32_t
         Build(jg, att, toDrawing_);
         return;
     }
-    FillCells(added_, built_, int32_t(prims_.size()));
+    if (!FillCells(added_, built_, int32_t(prims_.size()))) {
+        Build(jg, att, toDrawing_);
+        return;
+    }
     stamp_.assign(prims_.size(), 0);
     epoch_ = 0;
 }
@@ -468,22 +474,51 @@ void EntityIndex::MakeGrid() {
     cell_ = std::max({cell_, w / kMaxCellsPerSide, h / kMaxCellsPerSide});
     if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
     ox_ = x1, oy_ = y1;
-    nx_ = std::clamp(int(w / cell_) + 1, 1, kMaxCellsPerSide + 1);
-    ny_ = std::clamp(int(h / cell_) + 1, 1, kMaxCellsPerSide + 1);
-    FillCells(base_, 0, int32_t(prims_.size()));
+    for (;;) {
+        nx_ = std::clamp(int(w / cell_) + 1, 1, kMaxCellsPerSide + 1);
+        ny_ = std::clamp(int(h / cell_) + 1, 1, kMaxCellsPerSide + 1);
+        if (FillCells(base_, 0, int32_t(prims_.size())) || (nx_ == 1 && ny_ == 1)) break;
+        cell_ *= 2;
+    }
 }
 
-void EntityIndex::FillCells(CellLists& lists, int32_t from, int32_t to) const {
+bool EntityIndex::FillCells(CellLists& lists, int32_t from, int32_t to) const {
     const int64_t cells = int64_t(nx_) * ny_;
     const int64_t largeCells = std::max<int64_t>(64, cells / 16);
     lists.large.clear();
     std::vector<int32_t>& count = lists.start;
     count.assign(size_t(cells) + 1, 0);
+    // The row of y, as CellRange finds it.
+    auto row = [&](double y) {
+        const double c = std::floor((y - oy_) / cell_);
+        if (!(c >= 0)) return 0;
+        return c >= ny_ - 1 ? ny_ - 1 : int(c);
+    };
+    // Entries counted so far; the count stops past the limit (a single cell has none).
+    int64_t total = 0;
+    const int64_t limit = cells > 1 ? kMaxCellItems : INT64_MAX;
     auto each = [&](auto&& f) {
-        for (int32_t i = from; i < to; ++i) {
+        for (int32_t i = from; i < to && total <= limit; ++i) {
             const GeoPrim& p = prims_[size_t(i)];
             int cx1, cy1, cx2, cy2;
             CellRange(p.bx1, p.by1, p.bx2, p.by2, cx1, cy1, cx2, cy2);
+            if (p.kind == GeoPrim::Segment && cx2 > cx1 && cy2 > cy1) {
+                // A slanted segment goes into the cells it passes, column by column, not into
+                // every cell of its box: many long slanted lines (hatches) would fill the grid.
+                const bool ltr = p.x1 <= p.x2;
+                const double xa = ltr ? p.x1 : p.x2, ya = ltr ? p.y1 : p.y2;
+                const double xb = ltr ? p.x2 : p.x1, yb = ltr ? p.y2 : p.y1;
+                const double slope = (yb - ya) / (xb - xa), pad = cell_ * 1e-6;
+                // The first and last columns hold what lies beyond the grid's sides too.
+                for (int cx = cx1; cx <= cx2; ++cx) {
+                    const double lo = cx == cx1 ? xa : std::max(xa, ox_ + cx * cell_ - pad);
+                    const double hi = cx == cx2 ? xb : std::min(xb, ox_ + (cx + 1) * cell_ + pad);
+                    const double y1 = ya + slope * (lo - xa), y2 = ya + slope * (hi - xa);
+                    const int r1 = row(std::min(y1, y2) - pad), r2 = row(std::max(y1, y2) + pad);
+                    for (int cy = r1; cy <= r2; ++cy) f(i, int64_t(cy) * nx_ + cx);
+                }
+                continue;
+            }
             if (int64_t(cx2 - cx1 + 1) * (cy2 - cy1 + 1) > largeCells) {
                 f(i, -1);
                 continue;
@@ -493,11 +528,18 @@ void EntityIndex::FillCells(CellLists& lists, int32_t from, int32_t to) const {
         }
     };
     each([&](int32_t i, int64_t c) {
-        if (c < 0)
+        if (c < 0) {
             lists.large.push_back(i);
-        else
+        } else {
             ++count[size_t(c) + 1];
+            ++total;
+        }
     });
+    if (total > limit) {
+        lists = CellLists{};
+        return false;
+    }
+    total = 0;   // the second pass places them all
     for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
     lists.items.resize(size_t(count.back()));
     // Filled from each cell's start on, which leaves start[c] at the next cell's start.
@@ -506,6 +548,7 @@ void EntityIndex::FillCells(CellLists& lists, int32_t from, int32_t to) const {
     });
     for (size_t c = count.size() - 1; c > 0; --c) count[c] = count[c - 1];
     count[0] = 0;
+    return true;
 }
 
 bool EntityIndex::CellRange(double x1, double y1, double x2, double y2, int& cx1, int& cy1,
@@ -520,6 +563,31 @@ bool EntityIndex::CellRange(double x1, double y1, double x2, double y2, int& cx1
     return true;
 }
 
+namespace {
+
+// True when segment p meets the box (the part of it within the box is not empty).
+bool SegmentMeetsBox(const GeoPrim& p, double x1, double y1, double x2, double y2) {
+    double t0 = 0, t1 = 1;
+    // Keeps the parameters t with q t <= r.
+    auto clip = [&](double q, double r) {
+        if (q == 0) return r >= 0;
+        const double t = r / q;
+        if (q < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    const double dx = p.x2 - p.x1, dy = p.y2 - p.y1;
+    return clip(-dx, p.x1 - x1) && clip(dx, x2 - p.x1) && clip(-dy, p.y1 - y1) &&
+           clip(dy, y2 - p.y1);
+}
+
+}   // namespace
+
 const std::vector<int32_t>& EntityIndex::Query(double x1, double y1, double x2, double y2) const {
     result_.clear();
     if (nx_ == 0) return result_;
@@ -529,11 +597,14 @@ const std::vector<int32_t>& EntityIndex::Query(double x1, double y1, double x2, 
         std::fill(stamp_.begin(), stamp_.end(), 0);
         epoch_ = 1;
     }
+    size_t examined = 0;
     auto take = [&](int32_t i) {
+        ++examined;
         const GeoPrim& p = prims_[size_t(i)];
         if (stamp_[size_t(i)] == epoch_) return;
         stamp_[size_t(i)] = epoch_;
         if (p.bx2 < x1 || p.bx1 > x2 || p.by2 < y1 || p.by1 > y2) return;
+        if (p.kind == GeoPrim::Segment && !SegmentMeetsBox(p, x1, y1, x2, y2)) return;
         if (i < built_ && p.yn == kEntLine && p.no >= lineLimit_) return;   // undone since
         result_.push_back(i);
     };
@@ -549,6 +620,6 @@ const std::vector<int32_t>& EntityIndex::Query(double x1, double y1, double x2, 
                     take(lists->items[size_t(j)]);
             }
     }
-    returned_ += result_.size();
+    examined_ += examined;
     return result_;
 }

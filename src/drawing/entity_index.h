@@ -44,17 +44,17 @@ public:
     // The text boxes as closed rectangles in drawing units (for painting islands).
     const std::vector<std::array<GeoPoint, 4>>& TextBoxes() const { return boxes_; }
 
-    // Calls f(index) once for every primitive whose box meets the given box.
+    // Calls f(index) once for every primitive that Query returns for the box.
     template <class F>
     void ForEachInBox(double x1, double y1, double x2, double y2, F&& f) const {
         for (const int32_t i : Query(x1, y1, x2, y2)) f(i);
     }
-    // Indices of the primitives whose box meets the given box, each once. The result is
-    // scratch of the index: valid until the next query.
+    // Indices of the primitives that meet the given box (arcs: whose box does), each once.
+    // The result is scratch of the index: valid until the next query.
     const std::vector<int32_t>& Query(double x1, double y1, double x2, double y2) const;
-    // How many primitives all queries so far have returned: a measure of the work done on
-    // them, which callers bound.
-    std::size_t Returned() const { return returned_; }
+    // How many primitives all queries so far have looked at (returned or not): a measure of
+    // the work done, which callers bound.
+    std::size_t Examined() const { return examined_; }
 
 private:
     // Each cell's primitives (items from start[c] to start[c + 1]); those spanning much of
@@ -63,7 +63,8 @@ private:
         std::vector<int32_t> start, items, large;
     };
     void MakeGrid();
-    void FillCells(CellLists& lists, int32_t from, int32_t to) const;
+    // False, and `lists` empty, when the cells would hold more entries than allowed.
+    bool FillCells(CellLists& lists, int32_t from, int32_t to) const;
     bool CellRange(double x1, double y1, double x2, double y2, int& cx1, int& cy1, int& cx2,
                    int& cy2) const;
 
@@ -81,5 +82,5 @@ private:
     mutable std::vector<uint32_t> stamp_;
     mutable uint32_t epoch_ = 0;
     mutable std::vector<int32_t> result_;
-    mutable std::size_t returned_ = 0;
+    mutable std::size_t examined_ = 0;
 };

@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <set>
 
 #include "drawing/entity_geometry.h"
 #include "drawing/entity_index.h"
 #include "drawing/jgdata.h"
 #include "render/view.h"
+#include "util/text_number.h"
 
 namespace {
 
@@ -149,6 +152,59 @@ TEST(EntityIndex, HoldsWhatThePreviewShows) {
     EXPECT_GE(near.size(), 1u);
     for (size_t i = 0; i < near.size(); ++i)
         for (size_t j = i + 1; j < near.size(); ++j) EXPECT_NE(near[i], near[j]);
+}
+
+// Slanted lines go into the cells they pass rather than their boxes: a query round a point
+// still finds every line within its reach, for lines of the build and for lines added after
+// it that reach far beyond the grid (a hatch on a wider view), and when so many long lines
+// (a dense hatch) make the grid coarser.
+TEST(EntityIndex, QueriesFindEveryLineWithinReach) {
+    // longEvery 0: all lines run across the plan at about 45 degrees, as a dense hatch does.
+    struct Case {
+        int rounds, lines, longEvery, queries;
+    };
+    std::mt19937 rng(5);
+    auto uni = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    for (const Case cs : {Case{20, 300, 3, 400}, Case{1, 60000, 0, 60}}) {
+        for (int round = 0; round < cs.rounds; ++round) {
+            TJGdata jg;
+            std::u16string t;
+            for (int i = 0; i < cs.lines; ++i) {
+                // Short lines, long slanted ones and some nearly axis-parallel.
+                double x = uni(0, 1000), y = uni(0, 1000);
+                const double len = i % std::max(cs.longEvery, 1) ? uni(1, 30) : uni(300, 1500);
+                double a = i % 7 == 0 ? uni(-1e-4, 1e-4) : uni(-kPi, kPi);
+                if (cs.longEvery == 0) x = uni(-1000, 1000), y = 0, a = kPi / 4 + uni(-0.01, 0.01);
+                const double l = cs.longEvery == 0 ? 1414 : len;
+                t += FloatToText(x) + u' ' + FloatToText(y) + u' ' +
+                     FloatToText(x + l * std::cos(a)) + u' ' + FloatToText(y + l * std::sin(a)) +
+                     u'\n';
+            }
+            jg.ParseText(t);
+            ASSERT_EQ(jg.EntLineN, cs.lines);
+            UnitGval g;
+            EntityIndex idx;
+            idx.Build(jg, g.GraAtt, 1);
+            const int32_t before = jg.EntLineN;
+            for (int i = 0; i < 40; ++i) {
+                const double x = uni(-3000, 4000), y = uni(-3000, 4000), a = uni(-kPi, kPi);
+                jg.A_Line(x, y, x + 5000 * std::cos(a), y + 5000 * std::sin(a));
+            }
+            idx.SyncLines(jg, g.GraAtt, before);
+            for (int q = 0; q < cs.queries; ++q) {
+                const double x = uni(-3500, 4500), y = uni(-3500, 4500), r = uni(0.01, 40);
+                const auto& found = idx.Query(x - r, y - r, x + r, y + r);
+                const std::set<int32_t> got(found.begin(), found.end());
+                for (size_t i = 0; i < idx.Prims().size(); ++i)
+                    if (DistanceTo(idx.Prims()[i], x, y) <= r)
+                        ASSERT_TRUE(got.count(int32_t(i)))
+                            << cs.lines << " lines, round " << round << ", query " << x << "," << y
+                            << " r " << r << " misses prim " << i;
+            }
+        }
+    }
 }
 
 TEST(EntityIndex, TextBoxGrowsByTheMargin) {
