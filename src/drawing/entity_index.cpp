@@ -463,15 +463,21 @@ void EntityIndex::MakeGrid() {
     if (prims_.empty()) return;
     // The box of the ordinary primitives; a cell for every few of them.
     double x1 = prims_[0].bx1, y1 = prims_[0].by1, x2 = prims_[0].bx2, y2 = prims_[0].by2;
+    double reach = 0;   // the primitives' boxes' widths and heights together
     for (const GeoPrim& p : prims_) {
         x1 = std::min(x1, p.bx1), y1 = std::min(y1, p.by1);
         x2 = std::max(x2, p.bx2), y2 = std::max(y2, p.by2);
+        reach += (p.bx2 - p.bx1) + (p.by2 - p.by1);
     }
     const double w = std::max(x2 - x1, 1e-9), h = std::max(y2 - y1, 1e-9);
     const double target =
         std::clamp(double(prims_.size()) / 2, 1.0, double(kMaxCellsPerSide) * kMaxCellsPerSide);
     cell_ = std::sqrt(w * h / target);
     cell_ = std::max({cell_, w / kMaxCellsPerSide, h / kMaxCellsPerSide});
+    // A segment passes about (width + height) / cell + 1 cells: cells large enough that all
+    // of them stay within half the entries allowed, so one pass mostly does.
+    const double room = double(kMaxCellItems) / 2 - double(prims_.size());
+    if (room > 0) cell_ = std::max(cell_, reach / room);
     if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
     ox_ = x1, oy_ = y1;
     for (;;) {
