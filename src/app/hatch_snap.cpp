@@ -341,12 +341,13 @@ bool Blocked(const SnapContext& c, GeoPoint a, GeoPoint b) {
 // an end are the snap's.
 void SplitAtCrossings(const SnapContext& c, std::vector<HatchSegment>& segs, double px,
                       size_t workStart) {
-    const double reach = kSnapReachPx * px, drop = 2 * reach, chunk = 32 * px;
+    const double reach = kSnapReachPx * px, drop = 2 * reach;
     std::vector<HatchSegment> out;
     std::vector<double> at;
     thread_local std::vector<GeoCrossing> hits;
     for (const HatchSegment& s : segs) {
         const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len = std::hypot(dx, dy);
+        const double chunk = std::max(32 * px, len / 256);
         at.clear();
         // Along the span a piece at a time, so that a long one asks for no more than it meets.
         for (double t0 = 0; len > 0 && t0 < len && !OverBudget(c, workStart); t0 += chunk) {
@@ -538,7 +539,9 @@ double LeaveBoxInward(const std::array<GeoPoint, 4>& box, double ex, double ey, 
 
 void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCounts* counts) {
     if (!(c.g.VScale > 0)) return;
+    // A drawing whose scale is no positive number (a hostile file) keeps the raster's ends.
     const double px = c.index.ToDrawing() / c.g.VScale;
+    if (!(px > 0) || !std::isfinite(px)) return;
     // Dense hatches beside dense hatches put thousands of lines near every span: past this
     // much work the remaining spans keep the raster's ends, so a click always ends soon.
     const size_t workStart = c.index.Examined();

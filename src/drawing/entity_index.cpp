@@ -626,6 +626,6 @@ const std::vector<int32_t>& EntityIndex::Query(double x1, double y1, double x2, 
                     take(lists->items[size_t(j)]);
             }
     }
-    examined_ += examined;
+    examined_ += examined + 1;   // a query that finds nothing is work too
     return result_;
 }

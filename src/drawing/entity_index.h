@@ -52,8 +52,8 @@ public:
     // Indices of the primitives that meet the given box (arcs: whose box does), each once.
     // The result is scratch of the index: valid until the next query.
     const std::vector<int32_t>& Query(double x1, double y1, double x2, double y2) const;
-    // How many primitives all queries so far have looked at (returned or not): a measure of
-    // the work done, which callers bound.
+    // How many primitives all queries so far have looked at (returned or not), and one for
+    // each query: a measure of the work done, which callers bound.
     std::size_t Examined() const { return examined_; }
 
 private:

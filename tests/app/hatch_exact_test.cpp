@@ -229,6 +229,26 @@ TEST(ExactHatch, AreaOfARoomHoldingTextsIsBetweenTheWallFaces) {
 
 // A 100 x 50 rectangle hatched at spacing 10 gives lines from x = 0 to x = 100 exactly, at
 // every view size; with snap off the ends stay inside, on the raster.
+// A hostile file's layer-group scale that is no positive number: the hatch ends (it walked
+// along a span backwards for ever), keeping the raster's ends.
+TEST(ExactHatch, ScaleOfNoPositiveNumberKeepsTheRasterEnds) {
+    for (const char16_t* scale : {u"-100", u"-1"}) {
+        TJGdata jg;
+        std::u16string t = u"hs";
+        for (int i = 0; i < 16; ++i) t += u' ' + std::u16string(scale);
+        jg.ParseText(t + u"\n0 0 100 0\n100 0 100 50\n100 50 0 50\n0 50 0 0\n");
+        UnitGval g;
+        FitViewToExtents(jg, g, 640, 480);
+        EntityIndex index;
+        index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+        // The fitted view's centre is the rectangle's.
+        const HatchResult r = HatchOnce(jg, g, index, 640, 480, 320, 240, 10, 0.3, true, true);
+        ASSERT_FALSE(r.spans.empty());
+        EXPECT_EQ(r.snapped.snapped, 0);
+        for (const HatchSegment& s : r.spans) EXPECT_TRUE(std::isfinite(s.x1 + s.y1 + s.x2 + s.y2));
+    }
+}
+
 TEST(ExactHatch, RectangleEndsExactlyOnItsSides) {
     TJGdata jg;
     jg.ParseText(u"0 0 100 0\n100 0 100 50\n100 50 0 50\n0 50 0 0\n");
