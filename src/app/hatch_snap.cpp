@@ -565,7 +565,13 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
         }
         boxes = std::make_unique<BoxGrid>(c.index.TextBoxes(), x1, y1, x2, y2);
     }
+    // A span that goes is left empty here and taken out after the loop.
     bool dropped = false;
+    auto goes = [&](HatchSegment& s) {
+        s = {s.x1, s.y1, s.x1, s.y1};
+        dropped = true;
+        if (counts) counts->kept += 2;
+    };
     const PixelFrame frame = FrameOf(c);
     for (size_t i = 0; i < segs.size(); ++i) {
         if (OverBudget(c, workStart)) {
@@ -586,9 +592,7 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
         const double backB = boxB ? LeaveBoxInward(*boxB, s.x2, s.y2, ux, uy) : -1;
         if ((boxA && (backA < 0 || backA >= len)) || (boxB && (backB < 0 || backB >= len)) ||
             (boxA && boxB && backA + backB >= len)) {
-            s = {s.x1, s.y1, s.x1, s.y1};
-            dropped = true;
-            if (counts) counts->kept += 2;
+            goes(s);
             continue;
         }
         const bool sliver = len <= kSliverPx * px;
@@ -602,9 +606,7 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
         // A sliver with an end that found no entity is a touch of the outline, not a line.
         if (sliver && ((!ma && !AtViewEdge(c, frame, s.x1, s.y1)) ||
                        (!mb && !AtViewEdge(c, frame, s.x2, s.y2)))) {
-            s = {s.x1, s.y1, s.x1, s.y1};
-            dropped = true;
-            if (counts) counts->kept += 2;
+            goes(s);
             continue;
         }
         if (std::getenv("NH_SNAPDBG") && std::hypot(b.x - a.x, b.y - a.y) > len + 20 * px)

@@ -494,12 +494,6 @@ bool EntityIndex::FillCells(CellLists& lists, int32_t from, int32_t to) const {
     lists.large.clear();
     std::vector<int32_t>& count = lists.start;
     count.assign(size_t(cells) + 1, 0);
-    // The row of y, as CellRange finds it.
-    auto row = [&](double y) {
-        const double c = std::floor((y - oy_) / cell_);
-        if (!(c >= 0)) return 0;
-        return c >= ny_ - 1 ? ny_ - 1 : int(c);
-    };
     // Entries counted so far; the count stops past the limit (a single cell has none).
     int64_t total = 0;
     const int64_t limit = cells > 1 ? kMaxCellItems : INT64_MAX;
@@ -520,7 +514,8 @@ bool EntityIndex::FillCells(CellLists& lists, int32_t from, int32_t to) const {
                     const double lo = cx == cx1 ? xa : std::max(xa, ox_ + cx * cell_ - pad);
                     const double hi = cx == cx2 ? xb : std::min(xb, ox_ + (cx + 1) * cell_ + pad);
                     const double y1 = ya + slope * (lo - xa), y2 = ya + slope * (hi - xa);
-                    const int r1 = row(std::min(y1, y2) - pad), r2 = row(std::max(y1, y2) + pad);
+                    const int r1 = CellOf(std::min(y1, y2) - pad, oy_, ny_);
+                    const int r2 = CellOf(std::max(y1, y2) + pad, oy_, ny_);
                     for (int cy = r1; cy <= r2; ++cy) f(i, int64_t(cy) * nx_ + cx);
                 }
                 continue;
@@ -545,7 +540,6 @@ bool EntityIndex::FillCells(CellLists& lists, int32_t from, int32_t to) const {
         lists = CellLists{};
         return false;
     }
-    total = 0;   // the second pass places them all
     for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
     lists.items.resize(size_t(count.back()));
     // Filled from each cell's start on, which leaves start[c] at the next cell's start.
@@ -557,15 +551,16 @@ bool EntityIndex::FillCells(CellLists& lists, int32_t from, int32_t to) const {
     return true;
 }
 
+int EntityIndex::CellOf(double v, double o, int n) const {
+    const double c = std::floor((v - o) / cell_);
+    if (!(c >= 0)) return 0;   // NaN too
+    return c >= n - 1 ? n - 1 : int(c);
+}
+
 bool EntityIndex::CellRange(double x1, double y1, double x2, double y2, int& cx1, int& cy1,
                             int& cx2, int& cy2) const {
-    auto cell = [&](double v, double o, int n) {
-        const double c = std::floor((v - o) / cell_);
-        if (!(c >= 0)) return 0;   // NaN too
-        return c >= n - 1 ? n - 1 : int(c);
-    };
-    cx1 = cell(x1, ox_, nx_), cx2 = cell(x2, ox_, nx_);
-    cy1 = cell(y1, oy_, ny_), cy2 = cell(y2, oy_, ny_);
+    cx1 = CellOf(x1, ox_, nx_), cx2 = CellOf(x2, ox_, nx_);
+    cy1 = CellOf(y1, oy_, ny_), cy2 = CellOf(y2, oy_, ny_);
     return true;
 }
 

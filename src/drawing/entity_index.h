@@ -65,6 +65,8 @@ private:
     void MakeGrid();
     // False, and `lists` empty, when the cells would hold more entries than allowed.
     bool FillCells(CellLists& lists, int32_t from, int32_t to) const;
+    // The column (or row) of v on a side of n cells from o, clamped to the grid.
+    int CellOf(double v, double o, int n) const;
     bool CellRange(double x1, double y1, double x2, double y2, int& cx1, int& cy1, int& cx2,
                    int& cy2) const;
 
