@@ -609,12 +609,6 @@ void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCou
             goes(s);
             continue;
         }
-        if (std::getenv("NH_SNAPDBG") && std::hypot(b.x - a.x, b.y - a.y) > len + 20 * px)
-            std::printf(
-                "GROW raw %.17g,%.17g - %.17g,%.17g (len %.3f px) ma %d mb %d -> %.17g,%.17g - "
-                "%.17g,%.17g (%.3f px) before %.3f after %.3f\n",
-                s.x1, s.y1, s.x2, s.y2, len / px, ma, mb, a.x, a.y, b.x, b.y,
-                std::hypot(b.x - a.x, b.y - a.y) / px, before / px, after / px);
         // Ends that would pass each other keep the raster's.
         if ((b.x - a.x) * ux + (b.y - a.y) * uy <= 0) {
             if (counts) counts->kept += 2;

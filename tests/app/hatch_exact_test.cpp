@@ -227,8 +227,6 @@ TEST(ExactHatch, AreaOfARoomHoldingTextsIsBetweenTheWallFaces) {
     }
 }
 
-// A 100 x 50 rectangle hatched at spacing 10 gives lines from x = 0 to x = 100 exactly, at
-// every view size; with snap off the ends stay inside, on the raster.
 // A hostile file's layer-group scale that is no positive number: the hatch ends (it walked
 // along a span backwards for ever), keeping the raster's ends.
 TEST(ExactHatch, ScaleOfNoPositiveNumberKeepsTheRasterEnds) {
@@ -249,6 +247,8 @@ TEST(ExactHatch, ScaleOfNoPositiveNumberKeepsTheRasterEnds) {
     }
 }
 
+// A 100 x 50 rectangle hatched at spacing 10 gives lines from x = 0 to x = 100 exactly, at
+// every view size; with snap off the ends stay inside, on the raster.
 TEST(ExactHatch, RectangleEndsExactlyOnItsSides) {
     TJGdata jg;
     jg.ParseText(u"0 0 100 0\n100 0 100 50\n100 50 0 50\n0 50 0 0\n");
