@@ -13,13 +13,13 @@
 
 #include <filesystem>
 
-#include "app/hatch_lines.h"
-#include "app/hatch_polyline.h"
-#include "app/hatch_region.h"
-#include "app/hatch_run.h"
-#include "app/hatch_spans.h"
-#include "app/hatch_trace.h"
-#include "app/hatch_undo.h"
+#include "hatch/hatch_lines.h"
+#include "hatch/hatch_polyline.h"
+#include "hatch/hatch_region.h"
+#include "hatch/hatch_run.h"
+#include "hatch/hatch_spans.h"
+#include "hatch/hatch_trace.h"
+#include "hatch/hatch_undo.h"
 #include "app/hatch_window.h"
 #include "cli/headless_host.h"
 #include "drawing/entity_index.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/hatch_area.h"
-#include "app/hatch_run.h"
-#include "app/hatch_snap.h"
+#include "hatch/hatch_area.h"
+#include "hatch/hatch_run.h"
+#include "hatch/hatch_snap.h"
 #include "drawing/drawing_units.h"
 #include "drawing/interchange.h"
 #include "drawing/preview_redraw.h"

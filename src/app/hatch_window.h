@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/form_host.h"
-#include "app/hatch_lines.h"
-#include "app/hatch_polyline.h"
-#include "app/hatch_preview.h"
-#include "app/hatch_run.h"
-#include "app/hatch_trace.h"
-#include "app/hatch_undo.h"
+#include "hatch/hatch_lines.h"
+#include "hatch/hatch_polyline.h"
+#include "hatch/hatch_preview.h"
+#include "hatch/hatch_run.h"
+#include "hatch/hatch_trace.h"
+#include "hatch/hatch_undo.h"
 #include "drawing/entity_index.h"
 #include "drawing/interchange.h"
 #include "drawing/jgdata.h"

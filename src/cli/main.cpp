@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/hatch_lines.h"
-#include "app/hatch_preview.h"
-#include "app/hatch_snap.h"
+#include "hatch/hatch_lines.h"
+#include "hatch/hatch_preview.h"
+#include "hatch/hatch_snap.h"
 #include "cli/cli_common.h"
 #include "cli/png_writer.h"
 #include "drawing/drawing_units.h"

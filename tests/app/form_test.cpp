@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "app/hatch_run.h"
+#include "hatch/hatch_run.h"
 #include "app/hatch_window.h"
 #include "cli/headless_host.h"
 #include "drawing/interchange.h"

@@ -18,8 +18,8 @@ struct Layer {
 };
 constexpr Layer kLayers[] = {
     {"codepage", 0}, {"util", 1},    {"attributes", 2},
-    {"render", 3},   {"drawing", 4}, {"app", 5},
-    {"platform", 6}, {"cli", 7},     {"platform/win32/shell", 7},
+    {"render", 3},   {"drawing", 4}, {"hatch", 5}, {"app", 6},
+    {"platform", 7}, {"cli", 8},     {"platform/win32/shell", 8},
 };
 
 // The layer of a path relative to src/ ("render/canvas.h"); null outside every layer.
@@ -85,6 +85,9 @@ TEST(Layers, TheRuleItself) {
         {"cli/main.cpp", "platform/win32/shell/main_form.h", false},
         {"drawing/reader.cpp", "app/hatch_window.h", false},
         {"app/hatch_window.cpp", "drawing/jgdata.h", true},
+        {"app/hatch_window.cpp", "hatch/hatch_run.h", true},
+        {"hatch/hatch_run.cpp", "app/hatch_window.h", false},
+        {"hatch/hatch_run.cpp", "drawing/entity_index.h", true},
         {"app/hatch_window.cpp", "hatch_window.h", true},   // beside it: not a layer path
     };
     for (const Case& c : cases)

@@ -1,0 +1,236 @@
+#include "hatch/hatch_polyline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/view.h"
+#include "util/geometry.h"
+
+namespace {
+
+constexpr int kNoDirection = -1;
+// Pixels: a chain whose ends lie farther apart does not close on itself.
+constexpr double kJoinReach = 10;
+
+double Dist(TPolyField a, TPolyField b) { return GetDist(a.x, a.y, b.x, b.y); }
+
+// Direction of one step in whole degrees (a multiple of 45 between neighbours); a repeated
+// point gives 0.
+int StepDirection(TPolyField a, TPolyField b) {
+    int d = int(GetAngleDeg(double(b.x - a.x), double(b.y - a.y)) + 0.5);
+    if (d == 360) d = 0;
+    return d;
+}
+
+TPolyLineField SimplifyChain(const TPolyLineField& chain) {
+    const int n = chain.n;
+    std::vector<int> d(size_t(n) - 1);
+    for (int k = 0; k + 1 < n; ++k)
+        d[size_t(k)] = StepDirection(chain.p[size_t(k)], chain.p[size_t(k) + 1]);
+
+    TPolyLineField out;
+    out.Append(chain.p[0]);
+    int idx = 0;
+    while (idx < n - 1) {
+        // A run: o steps in direction h, mixed with steps in at most one second direction m.
+        const int h = d[size_t(idx)];
+        int o = 1, m = kNoDirection, j = 0, e = n - 1;
+        for (int k = idx + 1; k <= n - 2; ++k) {
+            const int t = d[size_t(k)];
+            if (t == h) {
+                if (m == kNoDirection) {
+                    ++o;
+                    continue;
+                }
+                e = k;
+                break;
+            }
+            if (m == kNoDirection) {
+                m = t;
+                j = 1;
+                continue;
+            }
+            if (t == m) {
+                ++j;
+                // Two straight stretches meet: the corner is where the first one ends.
+                if (o > 1 && j > 1) {
+                    e = k - 1;
+                    break;
+                }
+                continue;
+            }
+            e = k;
+            break;
+        }
+        // The run as a pattern: as long as the following steps repeat it, the staircase goes on.
+        const int len = e - idx;
+        int q = e, pos = 0, reps = 0;
+        while (q < n - 1 && d[size_t(q)] == d[size_t(idx + pos)]) {
+            ++q;
+            if (++pos == len) {
+                ++reps;
+                pos = 0;
+            }
+        }
+        idx = reps > 0 ? q : idx + o;
+        out.Append(chain.p[size_t(idx)]);
+    }
+    return out;
+}
+
+}   // namespace
+
+std::vector<TPolyLineField> SimplifyChains(const std::vector<TPolyLineField>& PLN) {
+    std::vector<TPolyLineField> out;
+    out.reserve(PLN.size());
+    for (const TPolyLineField& c : PLN) {
+        if (c.n <= 2 || (c.n == 3 && c.p[0] == c.p[2])) continue;
+        out.push_back(SimplifyChain(c));
+    }
+    return out;
+}
+
+double ChainArea(const TPolyLineField& chain) {
+    const int n = chain.n;
+    if (n == 0) return 0;
+    const auto& p = chain.p;
+    double s = 0;
+    for (int k = 0; k + 1 < n; ++k)
+        s += double(p[size_t(k) + 1].x) * p[size_t(k)].y -
+             double(p[size_t(k)].x) * p[size_t(k) + 1].y;
+    if (p.front() == p.back()) return std::fabs(s) / 2;
+    return std::fabs(s + double(p[0].x) * p[size_t(n) - 1].y -
+                     double(p[size_t(n) - 1].x) * p[0].y) /
+           2;
+}
+
+bool ChainClosed(const TPolyLineField& chain) {
+    return chain.n == 0 || chain.p.front() == chain.p.back();
+}
+
+std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN, int width, int height) {
+    const size_t count = PLN.size();
+    std::vector<char> startDone(count), endDone(count);
+    for (size_t i = 0; i < count; ++i) startDone[i] = endDone[i] = ChainClosed(PLN[i]);
+
+    // A chain closed on itself; one that encloses nothing is dropped.
+    auto closeOrDrop = [&](size_t j) {
+        if (ChainArea(PLN[j]) <= 1e-4)
+            PLN[j].Clear();
+        else
+            PLN[j].Append(PLN[j].p.front());
+    };
+
+    // Pass 0: a chain that starts and ends beside the same side of the raster lost the piece
+    // between its ends to the outline along the raster's edge, which was traced first (a strip
+    // one pixel wide between the edge and a text box or wall). It closes along that side:
+    // joined to other chains' ends instead, it would cut across what it surrounds. Along one
+    // side, any pairing of such ends encloses the same pixels.
+    // An end on the edge's own row or column ran along the edge: not such a piece.
+    auto sides = [&](TPolyField p) {
+        if (p.x <= 0 || p.y <= 0 || p.x >= width - 1 || p.y >= height - 1) return 0;
+        return (p.y == 1 ? 1 : 0) | (p.y == height - 2 ? 2 : 0) | (p.x == 1 ? 4 : 0) |
+               (p.x == width - 2 ? 8 : 0);
+    };
+    for (size_t j = 0; j < count && width > 2 && height > 2; ++j) {
+        if (startDone[j] || (sides(PLN[j].p.front()) & sides(PLN[j].p.back())) == 0) continue;
+        closeOrDrop(j);
+        startDone[j] = endDone[j] = true;
+    }
+
+    // Pass 1: chains that close on themselves, unless another chain's end lies nearer.
+    for (size_t j = 0; j < count; ++j) {
+        if (startDone[j]) continue;
+        const TPolyField first = PLN[j].p.front();
+        const double gap = Dist(first, PLN[j].p.back());
+        bool nearer = false;
+        for (size_t k = 0; k < count && !nearer; ++k) {
+            if (k == j || startDone[k]) continue;
+            nearer = Dist(PLN[k].p.front(), first) < gap || Dist(PLN[k].p.back(), first) < gap;
+        }
+        if (nearer) continue;
+        if (gap > kJoinReach)
+            PLN[j].Clear();
+        else
+            closeOrDrop(j);
+        startDone[j] = endDone[j] = true;
+    }
+
+    // Pass 2: each loose end meets the nearest loose end of another chain. Of the two, the one
+    // that sticks out (is farther from the other than that end's own neighbour) moves. A chain
+    // that pass 1 left for a nearer end, and whose nearer ends other chains have taken since,
+    // closes on itself as pass 1 would have closed it: joined to ends far off, it would draw
+    // edges across the region where nothing is drawn (a glyph's pocket joined to the pieces
+    // of another glyph).
+    auto closesOnItself = [&](size_t k) {
+        const TPolyField first = PLN[k].p.front();
+        const double gap = Dist(first, PLN[k].p.back());
+        if (gap > kJoinReach || ChainArea(PLN[k]) <= 1e-4) return false;
+        for (size_t l = 0; l < count; ++l) {
+            if (l == k) continue;
+            if ((!startDone[l] && Dist(PLN[l].p.front(), first) < gap) ||
+                (!endDone[l] && Dist(PLN[l].p.back(), first) < gap))
+                return false;
+        }
+        return true;
+    };
+    auto joinEnd = [&](size_t k, bool atStart, double best) {
+        const TPolyField P = atStart ? PLN[k].p.front() : PLN[k].p.back();
+        size_t winner = count;
+        bool winnerStart = false;
+        for (size_t l = 0; l < count; ++l) {
+            if (l == k || (startDone[l] && endDone[l])) continue;
+            if (!startDone[l] && Dist(P, PLN[l].p.front()) < best) {
+                best = Dist(P, PLN[l].p.front());
+                winner = l;
+                winnerStart = true;
+            }
+            if (!endDone[l] && Dist(P, PLN[l].p.back()) < best) {
+                best = Dist(P, PLN[l].p.back());
+                winner = l;
+                winnerStart = false;
+            }
+        }
+        if (winner == count) return false;
+        std::vector<TPolyField>& a = PLN[winner].p;
+        TPolyField& Q = winnerStart ? a.front() : a.back();
+        const TPolyField Qn = winnerStart ? a[1] : a[a.size() - 2];
+        if (Dist(P, Q) > Dist(P, Qn))
+            Q = P;
+        else
+            (atStart ? PLN[k].p.front() : PLN[k].p.back()) = Q;
+        (winnerStart ? startDone : endDone)[winner] = true;
+        return true;
+    };
+    for (size_t k = 0; k < count; ++k) {
+        if (startDone[k] && endDone[k]) continue;
+        if (!startDone[k] && !endDone[k] && closesOnItself(k)) {
+            PLN[k].Append(PLN[k].p.front());
+            startDone[k] = endDone[k] = true;
+            continue;
+        }
+        if (!startDone[k] && joinEnd(k, true, 1e8)) startDone[k] = true;
+        if (!endDone[k]) {
+            joinEnd(k, false, 1e7);
+            endDone[k] = true;
+        }
+    }
+    return PLN;
+}
+
+std::optional<HatchBox> ChainBox(const std::vector<TPolyLineField>& PLN, const UnitGval& g) {
+    std::optional<HatchBox> box;
+    for (const TPolyLineField& c : PLN)
+        for (const TPolyField& pt : c.p) {
+            const double x = g.ViewX(pt.x), y = g.ViewY(pt.y);
+            if (!box) {
+                box = HatchBox{x, y, x, y};
+                continue;
+            }
+            box->PLx1 = std::min(box->PLx1, x);
+            box->PLy1 = std::min(box->PLy1, y);
+            box->PLx2 = std::max(box->PLx2, x);
+            box->PLy2 = std::max(box->PLy2, y);
+        }
+    return box;
+}

@@ -1,0 +1,75 @@
+#include "hatch/hatch_preview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/flood_fill.h"
+#include "util/text_number.h"
+
+HoverRegion FindHoverRegion(const Canvas& print, int x, int y) {
+    HoverRegion r;
+    CanvasRect b{print.Width(), print.Height(), 0, 0};
+    const bool filled = VisitBorderFill(print.Bits(), print.Width(), print.Height(), x, y,
+                                        PixelFromColor(kHatchBorder), [&](int row, int x0, int x1) {
+                                            r.spans.push_back({row, x0, x1});
+                                            b.left = std::min(b.left, x0);
+                                            b.right = std::max(b.right, x1);
+                                            b.top = std::min(b.top, row);
+                                            b.bottom = std::max(b.bottom, row + 1);
+                                        });
+    if (!filled) return r;
+    r.box = b;
+    r.leaks = BoxTouchesEdge(b, print);
+    return r;
+}
+
+void TintSpans(Canvas& target, const std::vector<PixelSpan>& spans, uint32_t tint) {
+    const uint32_t t = PixelFromColor(tint);
+    const int w = target.Width(), h = target.Height();
+    uint32_t* bits = target.Bits();
+    for (const PixelSpan& s : spans) {
+        if (s.y < 0 || s.y >= h) continue;
+        uint32_t* row = bits + size_t(s.y) * size_t(w);
+        for (int x = std::max(s.x0, 0); x < std::min(s.x1, w); ++x) {
+            // Half of each channel from the picture, half from the tint.
+            const uint32_t p = row[x];
+            row[x] = (((p & 0xFEFEFEu) >> 1) + ((t & 0xFEFEFEu) >> 1)) | (p & 0xFF000000u);
+        }
+    }
+}
+
+void RestoreSpans(Canvas& target, const Canvas& from, const std::vector<PixelSpan>& spans) {
+    const int w = std::min(target.Width(), from.Width());
+    const int h = std::min(target.Height(), from.Height());
+    for (const PixelSpan& s : spans) {
+        if (s.y < 0 || s.y >= h) continue;
+        const int x0 = std::max(s.x0, 0), x1 = std::min(s.x1, w);
+        if (x0 >= x1) continue;
+        std::copy(from.Bits() + size_t(s.y) * size_t(from.Width()) + size_t(x0),
+                  from.Bits() + size_t(s.y) * size_t(from.Width()) + size_t(x1),
+                  target.Bits() + size_t(s.y) * size_t(target.Width()) + size_t(x0));
+    }
+}
+
+void DrawLeakMarks(Canvas& target, const std::vector<GapLine>& gaps) {
+    const uint32_t red = PixelFromColor(kLeakMark);
+    const int w = target.Width(), h = target.Height();
+    for (const GapLine& g : gaps)
+        for (const TPolyField& p : GapLinePixels(g))
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = p.x + dx, y = p.y + dy;
+                    if (x >= 0 && y >= 0 && x < w && y < h)
+                        target.Bits()[size_t(y) * size_t(w) + size_t(x)] = red;
+                }
+}
+
+std::u16string LeakStatus(double widthMm) {
+    std::u16string s = u"領域が閉じていません";
+    if (widthMm >= 0) {
+        // One decimal, never "0.0" for a gap that exists.
+        const double shown = std::max(0.1, std::round(widthMm * 10) / 10);
+        s += u"：約 " + FloatToText(shown) + u" mm";
+    }
+    return s;
+}

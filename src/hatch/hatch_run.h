@@ -1,0 +1,81 @@
+// One hatch on plain data: the region around the clicked pixel of a print-mode raster, its
+// boundary and the hatch lines of every family inside it. The window, the command line, the
+// tests and the benchmarks all hatch through HatchAt.
+#pragma once
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "hatch/hatch_gap.h"
+#include "hatch/hatch_lines.h"
+#include "hatch/hatch_polyline.h"
+#include "hatch/hatch_region.h"
+#include "hatch/hatch_snap.h"
+
+class Canvas;
+class EntityIndex;
+struct UnitGval;
+
+// The stages in the order they run; a progress callback hears each one as it starts.
+enum class HatchStage { Fill, Erode, Trace, Edges, Lines, Done };
+
+// One family of parallel lines: spacing in view units (paper millimetres), angle in radians.
+struct HatchFamilyLines {
+    double spacing = 1.0;
+    double angle = 0;
+};
+
+struct HatchRequest {
+    const UnitGval& view;   // the view the raster shows
+    int x = 0, y = 0;       // the clicked pixel
+    std::vector<HatchFamilyLines> families;
+    double toDrawing = 1;   // view units to drawing units: see HatchToDrawingScale
+    // Gaps in the raster up to this width in paper millimetres are closed before the fill,
+    // by straight lines the region's edge then follows; gapsClosed: the raster already has
+    // them (a cached raster).
+    double gap = 0;
+    bool gapsClosed = false;
+    // When the fill reaches the raster's edge, the gaps up to this width (paper mm) are
+    // searched for the narrowest ones it escapes by; 0: no search.
+    double leakSearch = 0;
+    EscPoll esc;   // polled inside every stage and after it
+    std::function<void(HatchStage)> progress;
+    // The displayed entities in drawing units (see EntityIndex); without them the ends stay
+    // where the raster puts them and texts bound by their strokes.
+    const EntityIndex* entities = nullptr;
+    bool snap = true;          // ends onto the entities ("線に合わせる")
+    bool textIslands = true;   // texts and dimension figures kept free ("文字を避ける")
+};
+
+struct HatchResult {
+    HatchBoundary boundary;
+    std::vector<HatchSegment> spans;         // drawing units, in the order the families made them
+    HatchStage reached = HatchStage::Fill;   // Done, or the stage Esc stopped
+    bool filled = false;                     // false: the click was on black or off the raster
+    double area = 0;                 // of the region, square drawing units (see AreaInSquareMetres)
+    bool cutAtEdge = false;          // the region reached the view's edge: it may be open
+    bool clickSpan = false;          // a span of the first family holds the click
+    SnapCounts snapped;              // ends moved onto entities and ends left at the raster's
+    bool leaks = false;              // the filled area reaches the raster's edge
+    std::vector<GapLine> leakGaps;   // the gaps it escapes by (pixels of the raster)
+    double leakWidth = -1;           // paper mm of the widest of them; -1: none found
+    // Set when the hatch ran to the end but made no lines because it would have made too many
+    // (a spacing too small for the region, or no usable spacing, angle or view): the status
+    // text for the user.
+    std::u16string_view refused;
+    bool Interrupted() const { return reached != HatchStage::Done; }
+};
+
+inline constexpr std::u16string_view kHatchTooDense =
+    u"間隔が小さすぎます：ハッチを行う箇所をクリックして下さい。";
+
+// Runs fill, erosion, tracing, simplification, closing and the families on `raster`, which
+// holds the print-mode preview and is left with the traced outline (and, with texts as
+// islands, their boxes painted black before the fill; a click inside one fills the region
+// round it, from the nearest free pixel). Spans are decided by BoundaryCrossings
+// and, with entities and snap, their ends put onto the entities; the area comes from the
+// boundary rebuilt on the entities. Esc ends the hatch inside
+// a stage or right after one; the spans found up to then are dropped.
+// A hatch that would try more than kMaxHatchLines lines or keep more than kMaxHatchSpans
+// spans keeps none and says so in `refused`.
+HatchResult HatchAt(Canvas& raster, const HatchRequest& request);

@@ -1,0 +1,43 @@
+// The hatch lines' way into the drawing and back out: every completed hatch appends its lines
+// and one undo entry; an undo removes the newest hatch's entities again.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "hatch/hatch_lines.h"
+
+class TJGdata;
+
+// What one hatch added (points and arcs are never added, but are counted like lines).
+struct TUndoField {
+    int32_t linen = 0, tenn = 0, arcn = 0;
+    friend bool operator==(const TUndoField&, const TUndoField&) = default;
+};
+
+// The window's undo bookkeeping: how much this tool has added so far, and one entry per
+// completed hatch. UndoL is not shrunk by an undo; UndoN alone counts. The RedoN entries
+// after UndoN are hatches taken back whose entities still wait beyond the drawing's counts.
+struct HatchUndo {
+    int32_t AddLineN = 0, AddTenN = 0, AddArcN = 0;
+    std::vector<TUndoField> UndoL;
+    int32_t UndoN = 0;
+    int32_t RedoN = 0;
+};
+
+// Appends the lines as line entities with the drawing's current attributes (A_Line) and
+// records one undo entry, also when there is no line. Counts the lines the drawing really
+// took: A_Line leaves out a line of no length. The new entities overwrite those an undo left
+// behind, so nothing can be redone afterwards.
+TUndoField AddHatchLines(TJGdata& JG, std::span<const HatchSegment> lines, HatchUndo& undo);
+
+// Removes the entities of the newest hatch: they are the newest of their kinds and the newest
+// entries of the order list. Does nothing when the tool has added nothing yet, the drawing is
+// empty or no hatch is recorded. True when an entry was taken back (the window then redraws);
+// the window rewrites the counters in every case.
+bool UndoHatch(TJGdata& JG, HatchUndo& undo);
+
+// Puts back the hatch the newest undo took away, with its undo entry. The undo only lowered
+// the counts, and nothing was added since, so the entities are still there. False when there
+// is nothing to redo.
+bool RedoHatch(TJGdata& JG, HatchUndo& undo);
