@@ -271,11 +271,7 @@ BENCHMARK(BM_Simplify)->Unit(benchmark::kMillisecond);
 
 void BM_Close(benchmark::State& state) {
     const Stages& st = TheStages();
-    Scene& s = TheScene();
-    for (auto _ : state) {
-        std::vector<TPolyLineField> closed = CloseChains(st.simplified);
-        benchmark::DoNotOptimize(ChainBox(closed, s.g));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(CloseChains(st.simplified));
 }
 BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond);
 
@@ -367,6 +363,7 @@ void BM_RunHatch(benchmark::State& state) {
     form.FormShow();
     host.SetChecked(Ctl::CheckBox5, state.range(0) != 0);
     host.SetChecked(Ctl::CheckBox6, state.range(0) != 0);
+    form.hatchExact = state.range(2) != 0;
     form.PaintBox1Paint();
     int lines = 0;
     for (auto _ : state) {
@@ -383,8 +380,15 @@ void BM_RunHatch(benchmark::State& state) {
     state.counters["lines"] = lines;
     fs::remove_all(dir);
 }
-// Arguments: snap and text islands on; the print raster cached by a hover before the click.
-BENCHMARK(BM_RunHatch)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+// Arguments: exact ends and text islands on; the print raster cached by a hover before the
+// click; lines clipped against the exact region (1) or the raster's spans snapped (0).
+BENCHMARK(BM_RunHatch)
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The window on the benchmark plan, fitted and painted, for the live preview.
 struct FormScene {

@@ -11,6 +11,7 @@
 #include "drawing/preview_redraw.h"
 #include "render/primitives.h"
 #include "render/special_codes.h"
+#include "util/scope_exit.h"
 #include "util/text_number.h"
 
 namespace {
@@ -366,8 +367,7 @@ const Canvas& TForm1::HoverRaster(bool islands) {
     const Canvas& print = PrintRaster();
     if (!islands) return print;
     if (islandRasterOf_ != printRenders_) {
-        islandRaster_ = print;
-        PaintTextIslands(islandRaster_, Entities(), g_);
+        HoverIslandRaster(print, Entities(), g_, islandRaster_);
         islandRasterOf_ = printRenders_;
     }
     return islandRaster_;
@@ -390,18 +390,15 @@ void TForm1::ShowHover(int x, int y) {
     // Still inside the tinted region: nothing changes.
     for (const PixelSpan& sp : hover_.spans)
         if (sp.y == y && x >= sp.x0 && x < sp.x1) return;
-    // Over a label the click hatches the region round it, and so the tint shows that.
-    int sx = x, sy = y;
-    if (islands) SeedOutsideTextIslands(print, Entities(), g_, sx, sy);
-    HoverRegion r = FindHoverRegion(print, sx, sy);
+    HoverRegion r = FindHoverAt(print, islands ? &Entities() : nullptr, g_, x, y);
     if (r.Empty() && hover_.Empty()) return;
     RestoreSpans(paintBox_, *RepBmp, hover_.spans);
-    TintSpans(paintBox_, r.spans, r.leaks ? kLeakTint : kHoverTint);
+    const std::u16string status = TintHover(paintBox_, r);
     if (!leakMarks_.empty()) DrawLeakMarks(paintBox_, leakMarks_);
     hover_ = std::move(r);
-    if (hover_.leaks) {
+    if (!status.empty()) {
         const std::u16string keep = status_;
-        host_.SetText(Ctl::LabelM, LeakStatus(-1));
+        host_.SetText(Ctl::LabelM, status);
         hoverStatus_ = true;
         status_ = keep;
     } else if (hoverStatus_) {
@@ -486,9 +483,9 @@ void TForm1::RunHatch(int x, int y) {
     leakMarks_.clear();
     ReadGap();
     PrintRaster();   // the hatch works on it in place: a copy would be a whole frame more
-    g_.GraAtt.SetPrintMode(true, 0, 0, 0);
+    // A hatch that fails half-way leaves part of its fill there too.
+    const ScopeExit spent{[this] { InvalidatePrintRaster(); }};
     const HatchResult r = HatchRegion(x, y);
-    g_.GraAtt.SetPrintMode(false, 0, 0, 0);
     g_.GraAtt.DisplayHatch = true;
     Redraw();
     if (host_.GetChecked(Ctl::CheckBox3)) {
@@ -562,6 +559,7 @@ HatchResult TForm1::HatchRegion(int x, int y) {
     req.entities = &Entities();   // the area needs it whatever the boxes say
     req.snap = snap;
     req.textIslands = islands;
+    req.exact = hatchExact;
 
     HatchResult r = HatchAt(printRaster_, req);
     InvalidatePrintRaster();   // it holds the fill now
@@ -824,6 +822,7 @@ void TForm1::PaintBox1MouseMove(int /*state*/, int x, int y) {
 
 void TForm1::PaintBox1MouseUp(int /*state*/, int x, int y) {
     if (!JG || !FirstDrawFlag) return;
+    const ScopeExit released{[this] { MouseBtnState = 0; }};   // a failed hatch ends the press too
     const double x1 = g_.ViewX(MouseBtnX), y1 = g_.ViewY(MouseBtnY);
     const double x2 = g_.ViewX(x), y2 = g_.ViewY(y);
     if ((MouseBtnState & 3) == 3) {
@@ -856,14 +855,13 @@ void TForm1::PaintBox1MouseUp(int /*state*/, int x, int y) {
         g_.VTop += y1 - y2;
         Redraw();
     } else if ((MouseBtnState & kMouseLeft) && HasDrawing()) {
-        // The region of the press is hatched, wherever the button was released.
-        host_.SetEnabled(Ctl::Button1, false);
-        host_.SetEnabled(Ctl::Button2, false);
-        host_.SetEnabled(Ctl::Panel4, false);
+        // The region of the press is hatched, wherever the button was released. OK, Cancel
+        // and the settings are locked while it runs, and come back even when it fails.
+        constexpr Ctl locked[] = {Ctl::Button1, Ctl::Button2, Ctl::Panel4};
+        for (Ctl c : locked) host_.SetEnabled(c, false);
+        const ScopeExit unlock{[this, &locked] {
+            for (Ctl c : locked) host_.SetEnabled(c, true);
+        }};
         RunHatch(MouseBtnX, MouseBtnY);
-        host_.SetEnabled(Ctl::Button1, true);
-        host_.SetEnabled(Ctl::Button2, true);
-        host_.SetEnabled(Ctl::Panel4, true);
     }
-    MouseBtnState = 0;
 }

@@ -8,7 +8,6 @@
 
 #include "hatch/hatch_lines.h"
 #include "hatch/hatch_preview.h"
-#include "hatch/hatch_snap.h"
 #include "cli/cli_common.h"
 #include "cli/png_writer.h"
 #include "drawing/drawing_units.h"
@@ -89,26 +88,25 @@ int Dump(const std::vector<std::string>& args) {
     return 0;
 }
 
-// As the window does with the mouse at rest: the region on the print raster with its gaps
-// closed, tinted over the picture.
-void TintHover(const TJGdata& jg, const UnitGval& g, const PreviewGrid& pg, double gap,
-               bool islands, int hx, int hy, Canvas& cv) {
+// As the window does with the mouse at rest, by the same steps: the region on the print
+// raster with its gaps closed, tinted over the picture.
+void RenderHover(const TJGdata& jg, const UnitGval& g, const PreviewGrid& pg, double gap,
+                 bool islands, int hx, int hy, Canvas& cv) {
     UnitGval gp = g;
     gp.GraAtt.SetPrintMode(true, 0, 0, 0);
     Canvas printRaster(cv.Width(), cv.Height());
     RedrawPreview(jg, gp, printRaster, pg);
     const double px = GapPixels(gap, g.VScale);
     if (px > 0) DrawGapLines(printRaster, FindGapLines(printRaster, px), px);
-    int sx = hx, sy = hy;   // over a label, the region round it
+    EntityIndex entities;
+    Canvas islandRaster;
     if (islands) {
-        EntityIndex entities;
         entities.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
-        PaintTextIslands(printRaster, entities, g);
-        SeedOutsideTextIslands(printRaster, entities, g, sx, sy);
+        HoverIslandRaster(printRaster, entities, g, islandRaster);
     }
-    const HoverRegion r = FindHoverRegion(printRaster, sx, sy);
-    TintSpans(cv, r.spans, r.leaks ? kLeakTint : kHoverTint);
-    std::printf("hover %d,%d\t%s\n", hx, hy, r.leaks ? Utf16ToUtf8(LeakStatus(-1)).c_str() : "");
+    const HoverRegion r =
+        FindHoverAt(islands ? islandRaster : printRaster, islands ? &entities : nullptr, g, hx, hy);
+    std::printf("hover %d,%d\t%s\n", hx, hy, Utf16ToUtf8(TintHover(cv, r)).c_str());
 }
 
 int Render(const std::vector<std::string>& args) {
@@ -177,7 +175,7 @@ int Render(const std::vector<std::string>& args) {
         Canvas cv(w, h);
         FitViewToExtents(jg, g, w, h);
         RedrawPreview(jg, g, cv, pg);
-        if (hover) TintHover(jg, g, pg, gap, islands, hx, hy, cv);
+        if (hover) RenderHover(jg, g, pg, gap, islands, hx, hy, cv);
         if (!WritePng(cv, out, err)) return Fail(err);
     } catch (const std::bad_alloc&) {
         return Fail("not enough memory for a " + std::to_string(w) + "x" + std::to_string(h) +

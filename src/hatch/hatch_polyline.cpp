@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/view.h"
 #include "util/geometry.h"
 
 namespace {
@@ -216,21 +215,4 @@ std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN, int wid
         }
     }
     return PLN;
-}
-
-std::optional<HatchBox> ChainBox(const std::vector<TPolyLineField>& PLN, const UnitGval& g) {
-    std::optional<HatchBox> box;
-    for (const TPolyLineField& c : PLN)
-        for (const TPolyField& pt : c.p) {
-            const double x = g.ViewX(pt.x), y = g.ViewY(pt.y);
-            if (!box) {
-                box = HatchBox{x, y, x, y};
-                continue;
-            }
-            box->PLx1 = std::min(box->PLx1, x);
-            box->PLy1 = std::min(box->PLy1, y);
-            box->PLx2 = std::max(box->PLx2, x);
-            box->PLy2 = std::max(box->PLy2, y);
-        }
-    return box;
 }

@@ -1,22 +1,13 @@
 // Boundary polylines: the traced pixel chains simplified to their corners, small chains
 // dropped, nearly closed chains closed, loose ends joined, and the box around them all.
 #pragma once
-#include <optional>
 #include <vector>
 
 #include "hatch/hatch_trace.h"
 
-struct UnitGval;
-
-struct HatchBox {
-    double PLx1 = 0, PLy1 = 0, PLx2 = 0, PLy2 = 0;
-};
-
-// The boundary the hatch lines are cut against: the chains in pixels and their box in view
-// units.
+// The traced boundary: the chains in pixels.
 struct HatchBoundary {
     std::vector<TPolyLineField> PLN;
-    HatchBox box;
 };
 
 // Each chain as the vertices where its run of steps changes; a straight stretch or a regular
@@ -36,6 +27,3 @@ bool ChainClosed(const TPolyLineField& chain);
 // ends lie beside the same side of the raster closes along that side.
 std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN, int width = 0,
                                         int height = 0);
-
-// The box of all chain points in view units; none when there is no point at all.
-std::optional<HatchBox> ChainBox(const std::vector<TPolyLineField>& PLN, const UnitGval& g);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hatch/text_islands.h"
 #include "render/flood_fill.h"
 #include "util/text_number.h"
 
@@ -21,6 +22,23 @@ HoverRegion FindHoverRegion(const Canvas& print, int x, int y) {
     r.box = b;
     r.leaks = BoxTouchesEdge(b, print);
     return r;
+}
+
+void HoverIslandRaster(const Canvas& print, const EntityIndex& entities, const UnitGval& g,
+                       Canvas& out) {
+    out = print;   // into the buffer it has: the window does this for every new print raster
+    PaintTextIslands(out, entities, g);
+}
+
+HoverRegion FindHoverAt(const Canvas& raster, const EntityIndex* islands, const UnitGval& g, int x,
+                        int y) {
+    if (islands) SeedOutsideTextIslands(raster, *islands, g, x, y);
+    return FindHoverRegion(raster, x, y);
+}
+
+std::u16string TintHover(Canvas& preview, const HoverRegion& r) {
+    TintSpans(preview, r.spans, r.leaks ? kLeakTint : kHoverTint);
+    return r.leaks ? LeakStatus(-1) : std::u16string();
 }
 
 void TintSpans(Canvas& target, const std::vector<PixelSpan>& spans, uint32_t tint) {

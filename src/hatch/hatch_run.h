@@ -10,11 +10,12 @@
 #include "hatch/hatch_lines.h"
 #include "hatch/hatch_polyline.h"
 #include "hatch/hatch_region.h"
+#include "hatch/exact_region.h"
 #include "hatch/hatch_snap.h"
+#include "hatch/raster_view.h"
 
 class Canvas;
 class EntityIndex;
-struct UnitGval;
 
 // The stages in the order they run; a progress callback hears each one as it starts.
 enum class HatchStage { Fill, Erode, Trace, Edges, Lines, Done };
@@ -26,7 +27,7 @@ struct HatchFamilyLines {
 };
 
 struct HatchRequest {
-    const UnitGval& view;   // the view the raster shows
+    RasterView view;        // the view the raster shows (its size is the raster's)
     int x = 0, y = 0;       // the clicked pixel
     std::vector<HatchFamilyLines> families;
     double toDrawing = 1;   // view units to drawing units: see HatchToDrawingScale
@@ -45,10 +46,14 @@ struct HatchRequest {
     const EntityIndex* entities = nullptr;
     bool snap = true;          // ends onto the entities ("線に合わせる")
     bool textIslands = true;   // texts and dimension figures kept free ("文字を避ける")
+    // Lines clipped against the exact region; false: the raster's spans with their ends
+    // snapped one by one (kept while the two are compared).
+    bool exact = true;
 };
 
 struct HatchResult {
     HatchBoundary boundary;
+    ExactRegion region;   // the region the lines were clipped against
     std::vector<HatchSegment> spans;         // drawing units, in the order the families made them
     HatchStage reached = HatchStage::Fill;   // Done, or the stage Esc stopped
     bool filled = false;                     // false: the click was on black or off the raster
@@ -72,10 +77,10 @@ inline constexpr std::u16string_view kHatchTooDense =
 // Runs fill, erosion, tracing, simplification, closing and the families on `raster`, which
 // holds the print-mode preview and is left with the traced outline (and, with texts as
 // islands, their boxes painted black before the fill; a click inside one fills the region
-// round it, from the nearest free pixel). Spans are decided by BoundaryCrossings
-// and, with entities and snap, their ends put onto the entities; the area comes from the
-// boundary rebuilt on the entities. Esc ends the hatch inside
-// a stage or right after one; the spans found up to then are dropped.
+// round it, from the nearest free pixel). The chains become the exact region, rebuilt on the
+// entities; the lines are clipped against it (with snap off, against its raster edges
+// only) and the area comes from it. Esc ends the hatch inside a stage or right after one;
+// the spans found up to then are dropped.
 // A hatch that would try more than kMaxHatchLines lines or keep more than kMaxHatchSpans
 // spans keeps none and says so in `refused`.
 HatchResult HatchAt(Canvas& raster, const HatchRequest& request);

@@ -5,6 +5,7 @@
 
 #include "hatch/hatch_lines.h"
 #include "drawing/entity_index.h"
+#include "hatch/text_islands.h"
 
 class Canvas;
 struct UnitGval;
@@ -42,13 +43,3 @@ bool SnapEnd(const SnapContext& c, double ex, double ey, double ux, double uy, d
 
 // Both ends of every segment; a segment whose ends would cross keeps its raster ends.
 void SnapSegments(const SnapContext& c, std::vector<HatchSegment>& segs, SnapCounts* counts);
-
-// Paints every text box of the index black on the raster (pixels of the view), so the fill
-// goes round texts as round islands.
-void PaintTextIslands(Canvas& raster, const EntityIndex& index, const UnitGval& g);
-
-// A click inside a text island means the region round the text: (x, y) becomes the nearest
-// pixel of the raster (with the islands painted) that nothing covers. False, and (x, y) kept,
-// when the click lies in no text box or no such pixel is near.
-bool SeedOutsideTextIslands(const Canvas& raster, const EntityIndex& index, const UnitGval& g,
-                            int& x, int& y);

@@ -5,11 +5,8 @@
 #include <vector>
 
 #include "hatch/hatch_trace.h"
+#include "hatch/region_clip.h"
 
-// A stretch [t1, t2] of a line, in the line's parameter.
-struct LineSpan {
-    double t1 = 0, t2 = 0;
-};
 
 // The line (x0, y0) + t (dx, dy), in pixels. Every boundary vertex is given a side once: the
 // positive side when (p - origin) x direction >= 0 (a vertex on the line counts as positive),

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
 #include "hatch/hatch_run.h"
 #include "app/hatch_window.h"
@@ -445,6 +446,31 @@ TEST_F(FormTest, EscInterruptsWithoutLinesAndKeepsThePreviousHatch) {
         EXPECT_EQ(form->Undo.UndoN, 1);   // the press that interrupted undid nothing
         EXPECT_TRUE(host.enabled[Ctl::Button1]);
     }
+}
+
+// A hatch that fails on the way (here the host, asked for Esc) lets the exception through to
+// the window, which reports it. OK, Cancel and the settings are usable again, the press is
+// over and the raster it half filled is not used again: the next click hatches the column.
+TEST_F(FormTest, FailedHatchUnlocksTheSettingsAndEndsThePress) {
+    Start();
+    form->PrintRaster();   // so the first poll of Esc is inside the hatch's stages
+    const Ctl locked[] = {Ctl::Button1, Ctl::Button2, Ctl::Panel4};
+    int lockedWhileRunning = 0;
+    host.esc = [&](long) -> bool {
+        for (Ctl c : locked) lockedWhileRunning += !host.enabled[c];
+        throw std::runtime_error("host gone");
+    };
+    host.cursor = {512, 384};
+    form->PaintBox1MouseDown(kMouseLeft, 512, 384);
+    EXPECT_THROW(form->PaintBox1MouseUp(kMouseLeft, 512, 384), std::runtime_error);
+    EXPECT_EQ(lockedWhileRunning, 3);
+    for (Ctl c : locked) EXPECT_TRUE(host.enabled[c]) << int(c);
+    EXPECT_EQ(form->JG->EntLineN, 4);
+
+    host.esc = nullptr;
+    Click(g.PixX(15), g.PixY(20));   // inside the column: 0.4 m round
+    EXPECT_NEAR(form->LastArea, 0.50, 0.02);   // not the room's 23.50
+    EXPECT_GT(form->JG->EntLineN, 4);
 }
 
 TEST_F(FormTest, HiddenHatchLinesDoNotSplitTheRegionAndBoxesAreClearedAfterwards) {

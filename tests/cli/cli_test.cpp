@@ -170,9 +170,7 @@ TEST_F(CliTest, DenseHatchBesideADenseHatch) {
     const size_t first = r.out.find("完了しました"), second = r.out.find("完了しました", first + 1);
     ASSERT_NE(first, std::string::npos) << r.out;
     ASSERT_NE(second, std::string::npos) << r.out;
-    // Every written hatch line runs from a wall to a wall (x = 0, 50 or 100): exactly where the
-    // snapping had the work to spare (all of the first room), else within the raster's two
-    // pixels of it (a pixel is 0.14 mm here).
+    // Every written hatch line runs from a wall to a wall (x = 0, 50 or 100), exactly.
     std::istringstream lines(Slurp(out));
     std::string line;
     int hatch = 0, exact = 0;
@@ -191,7 +189,7 @@ TEST_F(CliTest, DenseHatchBesideADenseHatch) {
         exact += both;
     }
     EXPECT_GT(hatch, 100000);
-    EXPECT_GT(exact, 70000);
+    EXPECT_EQ(exact, hatch);
 }
 
 TEST_F(CliTest, HatchRejectsBadOptions) {

@@ -227,9 +227,9 @@ TEST(ExactHatch, AreaOfARoomHoldingTextsIsBetweenTheWallFaces) {
     }
 }
 
-// A hostile file's layer-group scale that is no positive number: the hatch ends (it walked
-// along a span backwards for ever), keeping the raster's ends.
-TEST(ExactHatch, ScaleOfNoPositiveNumberKeepsTheRasterEnds) {
+// A hostile file's layer-group scale that is no positive number: the drawing is mirrored,
+// and the hatch still ends every line on the rectangle's sides.
+TEST(ExactHatch, ScaleOfNoPositiveNumberStillEndsOnTheGeometry) {
     for (const char16_t* scale : {u"-100", u"-1"}) {
         TJGdata jg;
         std::u16string t = u"hs";
@@ -242,8 +242,12 @@ TEST(ExactHatch, ScaleOfNoPositiveNumberKeepsTheRasterEnds) {
         // The fitted view's centre is the rectangle's.
         const HatchResult r = HatchOnce(jg, g, index, 640, 480, 320, 240, 10, 0.3, true, true);
         ASSERT_FALSE(r.spans.empty());
-        EXPECT_EQ(r.snapped.snapped, 0);
-        for (const HatchSegment& s : r.spans) EXPECT_TRUE(std::isfinite(s.x1 + s.y1 + s.x2 + s.y2));
+        for (const HatchSegment& s : r.spans)
+            for (const GeoPoint e : {GeoPoint{s.x1, s.y1}, GeoPoint{s.x2, s.y2}}) {
+                double d = HUGE_VAL;
+                for (const GeoPrim& p : index.Prims()) d = std::min(d, DistanceTo(p, e.x, e.y));
+                EXPECT_LT(d, 1e-9) << e.x << "," << e.y;
+            }
     }
 }
 
@@ -267,7 +271,6 @@ TEST(ExactHatch, RectangleEndsExactlyOnItsSides) {
             EXPECT_EQ(std::max(s.x1, s.x2), 100.0) << w;
             EXPECT_NEAR(std::fmod(s.y1 - y0 + 1000, 10), 0, 1e-9);
         }
-        EXPECT_EQ(r.snapped.kept, 0);
         const HatchResult raw = HatchOnce(jg, g, index, w, w * 3 / 4, x, y, 10, 0, false, true);
         for (const HatchSegment& s : raw.spans) EXPECT_GT(std::min(s.x1, s.x2), 0.0);
     }

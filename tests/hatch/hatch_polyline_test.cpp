@@ -132,18 +132,4 @@ TEST_P(Close, Chains) {
 INSTANTIATE_TEST_SUITE_P(Cases, Close, ::testing::ValuesIn(kCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ChainBox, ViewUnitsOfAllPoints) {
-    UnitGval g;
-    g.VLeft = 10;
-    g.VTop = 50;
-    g.VScale = 2;
-    const auto box = ChainBox(ChainsOf({"4,20 8,6", "", "2,30"}), g);
-    ASSERT_TRUE(box);
-    EXPECT_DOUBLE_EQ(box->PLx1, 11);   // 10 + 2 / 2
-    EXPECT_DOUBLE_EQ(box->PLx2, 14);
-    EXPECT_DOUBLE_EQ(box->PLy1, 35);   // 50 - 30 / 2
-    EXPECT_DOUBLE_EQ(box->PLy2, 47);
-    EXPECT_FALSE(ChainBox(ChainsOf({"", ""}), g));
-}
-
 }   // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 
 #include "text_test_util.h"
@@ -289,11 +290,38 @@ TEST_F(TextDraw, CodesAreDrawnPlainAndCaretsAsMarkup) {
     }
 }
 
-TEST_F(TextDraw, NoEngineNoGlyphsButNoCrash) {
-    g.Glyphs = nullptr;
-    DrawTextStr(g, cv, 0, u"", 10, 10, 30, 10, 5, 4, 0.005, u"AB");
-    DrawTextStr(g, cv, 0, u"", 10, 10, 30, 10, 5, 4, 0, u"A^uB");
-    SUCCEED();
+// Without a glyph engine a text leaves the canvas as it was on every path where an engine
+// draws its glyphs (the recording one paints nothing, so the canvas stays blank with it too);
+// the line that stands in for a size out of range needs no engine and is drawn either way.
+TEST_F(TextDraw, NoEngineDrawsNothingButTheStandInLine) {
+    const struct {
+        const char* name;
+        std::u16string_view face, text;
+        double H, W, D;
+        bool line;
+    } cases[] = {
+        {"run", u"", u"A漢", 5, 4, 0, false},
+        {"proportional", u"", u"AB", 5, 4, 0.005, false},
+        {"markup", u"", u"A^uB", 5, 4, 0, false},
+        {"vertical face", u"@@ＭＳ ゴシック", u"縦", 5, 4, 0, false},
+        {"too small", u"", u"AB", 0.1, 0.1, 0, true},
+    };
+    const Canvas blank = cv;
+    GlyphEngine* const engines[] = {&eng, nullptr};
+    for (const auto& c : cases) {
+        for (GlyphEngine* engine : engines) {
+            SCOPED_TRACE(std::string(c.name) + (engine ? " with an engine" : " without"));
+            g.Glyphs = engine;
+            eng.Clear();
+            cv = blank;
+            cv.Pen().color = 0x123456;
+            DrawTextStr(g, cv, 0, c.face, 10, 10, 30, 10, c.H, c.W, c.D, c.text);
+            const bool same =
+                std::equal(cv.Bits(), cv.Bits() + size_t(cv.Width()) * cv.Height(), blank.Bits());
+            EXPECT_EQ(same, !c.line);
+            EXPECT_EQ(eng.calls.empty(), !engine || c.line);
+        }
+    }
 }
 
 }   // namespace

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "app/hatch_window.h"
 #include "app/window_placement.h"
+#include "util/text_unit.h"
 
 namespace {
 
@@ -43,12 +46,55 @@ std::u16string U16(const wchar_t* s, size_t n) {
     return std::u16string(reinterpret_cast<const char16_t*>(s), n);
 }
 
-// Exceptions must not cross a window procedure; a handler that fails leaves the window as is.
+// An exception's text for the status line. Ours are UTF-8, the runtime's system messages come
+// in the ANSI code page; a message's line breaks become spaces.
+std::u16string WhatText(const char* what) {
+    const std::string_view w(what ? what : "");
+    bool utf8 = true;
+    for (size_t i = 0, n; utf8 && i < w.size(); i += n) {
+        char32_t cp;
+        size_t valid;
+        n = DecodeUtf8At(w, i, cp, valid);
+        utf8 = n != 0;
+    }
+    std::u16string t;
+    if (utf8) {
+        t = Utf8ToUtf16(w);
+    } else if (const int n = MultiByteToWideChar(CP_ACP, 0, w.data(), int(w.size()), nullptr, 0)) {
+        std::wstring ws(size_t(n), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, w.data(), int(w.size()), ws.data(), n);
+        t = U16(ws.data(), ws.size());
+    }
+    for (char16_t& c : t)
+        if (c < 0x20) c = u' ';
+    const size_t from = t.find_first_not_of(u' '), to = t.find_last_not_of(u' ');
+    return from == std::u16string::npos ? std::u16string() : t.substr(from, to - from + 1);
+}
+
+std::u16string FailureText(const std::exception_ptr& e) {
+    const std::u16string s = u"エラーが発生しました";
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::bad_alloc&) {
+        return s + u"：メモリが足りません";
+    } catch (const std::exception& x) {
+        const std::u16string what = WhatText(x.what());
+        if (!what.empty()) return s + u"：" + what;
+    } catch (...) {}
+    return s;
+}
+
+// Exceptions must not cross a window procedure: a handler that fails leaves the window as it
+// is and says so in the status line.
 template <class F>
-void Guard(F&& f) {
+void Guard(FormHost& host, F&& f) noexcept {
     try {
         f();
-    } catch (...) {}
+    } catch (...) {
+        try {
+            host.SetText(Ctl::LabelM, FailureText(std::current_exception()));
+        } catch (...) {}   // not even that: the window stays as it is
+    }
 }
 
 // Brushes live as long as the process: the window classes keep using them.
@@ -791,7 +837,7 @@ void MainForm::CloseWindow() {
 void MainForm::Run(const std::function<void()>& handler) {
     if (!form_) return;
     ++busy_;
-    Guard(handler);
+    Guard(*this, handler);
     if (--busy_ > 0) return;
     closeRequested_ = false;
     if (resizeDeferred_ && hwnd_) {

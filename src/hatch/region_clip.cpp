@@ -1,0 +1,203 @@
+#include "hatch/region_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+double SideOf(GeoPoint p, GeoPoint o, double ux, double uy) {
+    return ux * (p.y - o.y) - uy * (p.x - o.x);
+}
+
+// Where an ellipse parameter lies on the piece from ta to tb, as a fraction of the way.
+double PieceFraction(double t, double ta, double tb) {
+    const double dt = tb - ta;
+    if (dt == 0) return -1;
+    double u = std::remainder(t - ta, kTwoPi);
+    if (dt > 0 && u < 0) u += kTwoPi;
+    if (dt < 0 && u > 0) u -= kTwoPi;
+    return u / dt;
+}
+
+// The direction (cos a, sin a) with what rounding leaves of an axis taken as the axis.
+void Direction(double a, double& ux, double& uy) {
+    ux = std::cos(a), uy = std::sin(a);
+    if (std::fabs(ux) < 1e-15) ux = 0;
+    if (std::fabs(uy) < 1e-15) uy = 0;
+}
+
+}   // namespace
+
+RegionClipper::RegionClipper(const ExactRegion& region) : r_(region) {
+    for (const RegionLoop& l : r_.loops) {
+        Box b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        auto grow = [&](GeoPoint p) {
+            b.x1 = std::min(b.x1, p.x), b.y1 = std::min(b.y1, p.y);
+            b.x2 = std::max(b.x2, p.x), b.y2 = std::max(b.y2, p.y);
+        };
+        for (const RegionEdge& e : l.edges) {
+            grow(e.a);
+            if (e.arc < 0) continue;
+            // A few points along the piece and its sagitta: the bulge stays inside the box.
+            const GeoPrim& p = r_.arcs[size_t(e.arc)];
+            const double d = std::fabs(e.tb - e.ta);
+            const double sag = std::fabs(p.r) * std::max(1.0, std::fabs(p.flat)) *
+                               (1 - std::cos(std::min(d, std::numbers::pi) / 8));
+            for (int i = 0; i <= 8; ++i) {
+                const GeoPoint q = ArcPointAt(p, e.ta + (e.tb - e.ta) * i / 8);
+                grow({q.x - sag, q.y - sag});
+                grow({q.x + sag, q.y + sag});
+            }
+        }
+        boxes_.push_back(b);
+    }
+}
+
+void RegionClipper::ArcCrossings(const RegionEdge& e, bool need, GeoPoint o, double ux,
+                                 double uy) {
+    const GeoPrim& p = r_.arcs[size_t(e.arc)];
+    // The side of the arc's point at t: A + B cos t + D sin t.
+    const double A = ux * (p.y1 - o.y) - uy * (p.x1 - o.x);
+    const double B = p.r * (ux * p.st - uy * p.ct);
+    const double D = p.r * p.flat * (ux * p.ct + uy * p.st);
+    const double M = std::hypot(B, D);
+    struct Root {
+        double t, f;
+    };
+    Root roots[2];
+    int n = 0;
+    if (M > 0 && std::isfinite(M)) {
+        const double phi = std::atan2(D, B), w = std::acos(std::clamp(-A / M, -1.0, 1.0));
+        const bool meets = std::fabs(A) <= M;
+        for (const double t : {phi - w, phi + w})
+            if (meets || need) roots[n++] = {t, PieceFraction(t, e.ta, e.tb)};
+        if (n == 2 && (w == 0 || w == std::numbers::pi)) n = 1;   // a tangent touch, or the nearest approach
+    }
+    auto inside = [](const Root& r) { return r.f > 0 && r.f < 1; };
+    auto edgeness = [](const Root& r) { return std::min(std::fabs(r.f), std::fabs(1 - r.f)); };
+    Root keep[2];
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+        if (inside(roots[i])) keep[k++] = roots[i];
+    if (k % 2 != int(need)) {
+        if (need && k == 0 && n > 0) {
+            // Rounding put the crossing a hair beyond the piece: the root nearest it.
+            keep[k++] = n == 2 && edgeness(roots[1]) < edgeness(roots[0]) ? roots[1] : roots[0];
+        } else if (need && k == 2) {
+            if (edgeness(keep[0]) < edgeness(keep[1])) keep[0] = keep[1];
+            k = 1;
+        } else if (!need && k == 1) {
+            k = 0;   // at one of the piece's ends, which the sides already told
+        }
+    }
+    if (need && k == 0) {   // no usable root: the chord's crossing
+        const double sa = SideOf(e.a, o, ux, uy), sb = SideOf(e.b, o, ux, uy);
+        const double f = sa / (sa - sb);
+        Add({e.a.x + (e.b.x - e.a.x) * f, e.a.y + (e.b.y - e.a.y) * f}, o, ux, uy);
+        return;
+    }
+    for (int i = 0; i < k; ++i) Add(ArcPointAt(p, keep[i].t), o, ux, uy);
+}
+
+void RegionClipper::LoopCrossings(size_t li, GeoPoint o, double ux, double uy) {
+    const std::vector<RegionEdge>& edges = r_.loops[li].edges;
+    const size_t n = edges.size();
+    side_.resize(n);
+    for (size_t i = 0; i < n; ++i) side_[i] = SideOf(edges[i].a, o, ux, uy);
+    for (size_t i = 0; i < n; ++i) {
+        const RegionEdge& e = edges[i];
+        const double sa = side_[i], sb = side_[(i + 1) % n];
+        const bool need = (sa >= 0) != (sb >= 0);
+        if (e.arc >= 0) {
+            ArcCrossings(e, need, o, ux, uy);
+            continue;
+        }
+        if (!need) continue;
+        // On the edge itself: a wall along x = 0 gives ends at x = 0, not a rounding off it.
+        const GeoPoint b = edges[(i + 1) % n].a;
+        const double f = sa / (sa - sb);
+        Add(f == 0 ? e.a : GeoPoint{e.a.x + (b.x - e.a.x) * f, e.a.y + (b.y - e.a.y) * f}, o, ux,
+            uy);
+    }
+}
+
+void RegionClipper::Spans(GeoPoint o, double ux, double uy, std::vector<LineSpan>& out) {
+    out.clear();
+    t_.clear();
+    for (size_t li = 0; li < r_.loops.size(); ++li) {
+        const Box& b = boxes_[li];
+        int pos = 0, neg = 0;
+        for (const GeoPoint c : {GeoPoint{b.x1, b.y1}, GeoPoint{b.x2, b.y1}, GeoPoint{b.x1, b.y2},
+                                 GeoPoint{b.x2, b.y2}}) {
+            const double s = SideOf(c, o, ux, uy);
+            pos += s > 0, neg += s < 0;
+        }
+        if (pos == 4 || neg == 4) continue;   // the loop lies on one side: no crossing
+        LoopCrossings(li, o, ux, uy);
+    }
+    std::sort(t_.begin(), t_.end());
+    const double shortest = 1e-7 * r_.pixel;
+    for (size_t i = 0; i + 1 < t_.size(); i += 2)
+        if (t_[i + 1].t - t_[i].t > shortest)
+            out.push_back({t_[i].t, t_[i + 1].t, t_[i].p, t_[i + 1].p});
+}
+
+double ClipLineCount(const ExactRegion& region, GeoPoint through, double d, double a) {
+    if (!(d > 0) || !std::isfinite(d) || !std::isfinite(a)) return HUGE_VAL;
+    if (region.minX > region.maxX) return 1;
+    double ux, uy;
+    Direction(a, ux, uy);
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const double x : {region.minX, region.maxX})
+        for (const double y : {region.minY, region.maxY}) {
+            const double s = SideOf({x, y}, through, ux, uy);
+            lo = std::min(lo, s), hi = std::max(hi, s);
+        }
+    const double slack = 1e-9 * (1 + hi - lo);
+    const double count = std::floor((hi + slack) / d) - std::ceil((lo - slack) / d) + 1;
+    return std::isfinite(count) ? std::max(count, 1.0) : HUGE_VAL;
+}
+
+bool ClipFamilySpans(RegionClipper& clip, GeoPoint through, double d, double a,
+                     const EscPoll& esc, std::vector<HatchSegment>& out, bool* clickSpan) {
+    if (clickSpan) *clickSpan = false;
+    const ExactRegion& r = clip.Region();
+    if (!(d > 0) || !std::isfinite(d) || !std::isfinite(a) || r.Empty()) return true;
+    double ux, uy;
+    Direction(a, ux, uy);
+    double lo = 0, hi = 0;   // reach of the box along the normal (-uy, ux)
+    for (const double x : {r.minX, r.maxX})
+        for (const double y : {r.minY, r.maxY}) {
+            const double s = SideOf({x, y}, through, ux, uy);
+            lo = std::min(lo, s), hi = std::max(hi, s);
+        }
+    const double slack = 1e-9 * (1 + hi - lo);
+    const double kLo = std::ceil((lo - slack) / d), kHi = std::floor((hi + slack) / d);
+    if (!std::isfinite(kLo) || !std::isfinite(kHi)) return true;
+    std::vector<LineSpan> spans;
+    auto line = [&](int64_t k) {
+        const GeoPoint o{through.x - uy * d * double(k), through.y + ux * d * double(k)};
+        clip.Spans(o, ux, uy, spans);
+        for (const LineSpan& s : spans) {
+            if (k == 0 && clickSpan && s.t1 <= r.pixel / 2 && s.t2 >= -r.pixel / 2)
+                *clickSpan = true;
+            out.push_back({s.p1.x, s.p1.y, s.p2.x, s.p2.y});
+        }
+    };
+    line(0);
+    if (EscIsDown(esc)) return false;
+    for (const int side : {1, -1}) {
+        const double last = side > 0 ? kHi : kLo;
+        // Counted rather than measured, so a side ends even where the step is below the
+        // coordinates' precision.
+        for (int64_t k = side; double(k) * side <= last * side && out.size() <= kMaxHatchSpans;
+             k += side) {
+            line(k);
+            if (EscIsDown(esc)) return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+// Hatch lines clipped against the exact region: each line cut by the loop edges exactly (line
+// against segment and against arc) and paired even-odd, so its ends lie on the geometry.
+#pragma once
+#include <vector>
+
+#include "hatch/exact_region.h"
+#include "hatch/hatch_lines.h"
+
+// A stretch [t1, t2] of a line, in the line's parameter; clipped against a region, also
+// its ends as the points on the edges they were cut at.
+struct LineSpan {
+    double t1 = 0, t2 = 0;
+    GeoPoint p1, p2;
+};
+
+// The line o + t (ux, uy), (ux, uy) a unit vector, against the region's loops. Every loop
+// vertex is given one side: the positive side when it lies left of the line or on it. A
+// straight edge crosses when its ends lie on different sides; an arc piece where the line
+// meets the true arc between its ends, as many times as the sides allow (once when its ends
+// lie on different sides, none or twice when on one side). Each loop therefore crosses an
+// even number of times, and pairing the crossings in order gives the spans inside.
+class RegionClipper {
+public:
+    explicit RegionClipper(const ExactRegion& region);
+    void Spans(GeoPoint o, double ux, double uy, std::vector<LineSpan>& out);
+    const ExactRegion& Region() const { return r_; }
+
+private:
+    void LoopCrossings(size_t loop, GeoPoint o, double ux, double uy);
+    void ArcCrossings(const RegionEdge& e, bool need, GeoPoint o, double ux, double uy);
+    struct Box {
+        double x1, y1, x2, y2;
+    };
+    const ExactRegion& r_;
+    std::vector<Box> boxes_;   // each loop's, arcs' bulges included
+    struct Cut {
+        double t;
+        GeoPoint p;
+        bool operator<(const Cut& o) const { return t < o.t; }
+    };
+    void Add(GeoPoint p, GeoPoint o, double ux, double uy) {
+        t_.push_back({(p.x - o.x) * ux + (p.y - o.y) * uy, p});
+    }
+    std::vector<double> side_;
+    std::vector<Cut> t_;
+};
+
+// How many lines of the family through `through` at spacing d (drawing units) and angle a
+// (radians) can meet the region; infinite when d or a is no usable value.
+double ClipLineCount(const ExactRegion& region, GeoPoint through, double d, double a);
+
+// The family's lines inside the region, in drawing units: the line through `through` first,
+// then its neighbours on the a + 90 degree side, then on the other, as far as the region
+// reaches. Each span runs in the line's direction. Esc is polled after every line; false
+// when it stopped the family. `clickSpan` is set when a span of the first line holds
+// `through` (within half a pixel).
+bool ClipFamilySpans(RegionClipper& clip, GeoPoint through, double d, double a,
+                     const EscPoll& esc, std::vector<HatchSegment>& out, bool* clickSpan = nullptr);
