@@ -17,7 +17,7 @@
 #include "hatch/hatch_polyline.h"
 #include "hatch/hatch_region.h"
 #include "hatch/hatch_run.h"
-#include "hatch/hatch_spans.h"
+#include "hatch/region_clip.h"
 #include "hatch/hatch_trace.h"
 #include "hatch/hatch_undo.h"
 #include "app/hatch_window.h"
@@ -290,18 +290,52 @@ void BM_RasterStages(benchmark::State& state) {
 }
 BENCHMARK(BM_RasterStages)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
 
-// One family at spacing 1 mm and 45 degrees, and the lines added to (and taken back from)
-// the drawing.
+// The clicked room's traced chains rebuilt on the entities they follow: the exact region.
+const EntityIndex& TheIndex() {
+    static EntityIndex index = [] {
+        EntityIndex i;
+        i.Build(TheScene().jg, TheScene().g.GraAtt, HatchToDrawingScale(TheScene().jg));
+        return i;
+    }();
+    return index;
+}
+
+RegionSource SourceOf(const Scene& s, const Stages& st) {
+    return RegionSource{.view = s.g,
+                        .toDrawing = HatchToDrawingScale(s.jg),
+                        .index = &TheIndex(),
+                        .raster = &st.traced};
+}
+
+void BM_ExactRegion(benchmark::State& state) {
+    Scene& s = TheScene();
+    const Stages& st = TheStages();
+    const RegionSource source = SourceOf(s, st);
+    size_t edges = 0;
+    for (auto _ : state) {
+        const ExactRegion r = BuildExactRegion(st.bound.PLN, source);
+        edges = 0;
+        for (const RegionLoop& l : r.loops) edges += l.edges.size();
+        benchmark::DoNotOptimize(r.area);
+    }
+    state.counters["edges"] = double(edges);
+}
+BENCHMARK(BM_ExactRegion)->Unit(benchmark::kMillisecond);
+
+// One family at spacing 1 mm and 45 degrees clipped against the region, and the lines added
+// to (and taken back from) the drawing.
 void BM_HatchLines(benchmark::State& state) {
     Scene& s = TheScene();
     const Stages& st = TheStages();
-    BoundaryCrossings crossings(st.bound.PLN);
+    const ExactRegion region = BuildExactRegion(st.bound.PLN, SourceOf(s, st));
+    const double k = HatchToDrawingScale(s.jg);
+    const GeoPoint click{s.g.ViewX(s.x) * k, s.g.ViewY(s.y) * k};
     HatchUndo undo;
     size_t count = 0;
     for (auto _ : state) {
+        RegionClipper clip(region);
         std::vector<HatchSegment> lines;
-        FamilySpans(crossings, s.g, s.x, s.y, kW, kH, 1.0, 3.14159265358979 / 4,
-                    HatchToDrawingScale(s.jg), nullptr, lines);
+        ClipFamilySpans(clip, click, 1.0 * k, 3.14159265358979 / 4, nullptr, lines);
         AddHatchLines(s.jg, lines, undo);
         UndoHatch(s.jg, undo);
         count = lines.size();
@@ -347,7 +381,7 @@ BENCHMARK(BM_EntityIndexFollowsHatchAndUndo)->Unit(benchmark::kMicrosecond);
 // to the drawing and the normal redraw that shows them. The undo between runs is not timed;
 // the index of the displayed entities follows it in the next run.
 // Argument 1: ends on the lines and texts as islands (the defaults); 0: both off, pixel ends.
-// Goal with both on: <= 15 ms.
+// Goal with both on: <= 6 ms.
 void BM_RunHatch(benchmark::State& state) {
     namespace fs = std::filesystem;
     Scene& s = TheScene();
@@ -363,7 +397,6 @@ void BM_RunHatch(benchmark::State& state) {
     form.FormShow();
     host.SetChecked(Ctl::CheckBox5, state.range(0) != 0);
     host.SetChecked(Ctl::CheckBox6, state.range(0) != 0);
-    form.hatchExact = state.range(2) != 0;
     form.PaintBox1Paint();
     int lines = 0;
     for (auto _ : state) {
@@ -381,14 +414,8 @@ void BM_RunHatch(benchmark::State& state) {
     fs::remove_all(dir);
 }
 // Arguments: exact ends and text islands on; the print raster cached by a hover before the
-// click; lines clipped against the exact region (1) or the raster's spans snapped (0).
-BENCHMARK(BM_RunHatch)
-    ->Args({1, 0, 1})
-    ->Args({1, 0, 0})
-    ->Args({0, 0, 1})
-    ->Args({1, 1, 1})
-    ->Args({1, 1, 0})
-    ->Unit(benchmark::kMillisecond);
+// click.
+BENCHMARK(BM_RunHatch)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 // The window on the benchmark plan, fitted and painted, for the live preview.
 struct FormScene {

@@ -5,7 +5,7 @@
 
 #include "hatch/hatch_area.h"
 #include "hatch/hatch_run.h"
-#include "hatch/hatch_snap.h"
+#include "hatch/text_islands.h"
 #include "drawing/drawing_units.h"
 #include "drawing/interchange.h"
 #include "drawing/preview_redraw.h"
@@ -559,7 +559,6 @@ HatchResult TForm1::HatchRegion(int x, int y) {
     req.entities = &Entities();   // the area needs it whatever the boxes say
     req.snap = snap;
     req.textIslands = islands;
-    req.exact = hatchExact;
 
     HatchResult r = HatchAt(printRaster_, req);
     InvalidatePrintRaster();   // it holds the fill now

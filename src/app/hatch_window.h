@@ -145,9 +145,6 @@ public:
     int col = 0, ltp = 0, wid = -1, hat_cr = 0;
     double hat_p1 = 1, hat_p2 = 0, hat_p3 = 1, hat_p4 = 0;
     int hat_sn = 1, hat_tx = 1;   // ends on the lines; texts as islands (settings lines 15, 16)
-    // Lines clipped against the exact region (false: the raster's spans snapped end by end,
-    // kept while the two are compared).
-    bool hatchExact = true;
     // The last hatch: its area in square metres (-1: none) and whether the view's edge cut it.
     double LastArea = -1;
     bool LastCutAtEdge = false;

@@ -362,13 +362,28 @@ ExactRegion BuildExactRegion(const std::vector<TPolyLineField>& PLN, const Regio
     const double px = std::fabs(s.toDrawing) / s.view.scale;
     r.pixel = px;
     std::vector<Chain> chains = RawChains(PLN, s, r.cutAtEdge);
-    for (Chain& c : chains) {
+    const size_t traced = chains.size();
+    if (s.index && s.dropped) {
+        // An island a pixel from another border shares its outline pixels there, so its own
+        // chain stays open and the closing drops it: it comes back where an entity runs along
+        // its missing side.
+        bool ignored = false;
+        const Matcher m{*s.index, kMatchPx * px, kInwardPx * px, s.textIslands};
+        for (Chain& c : RawChains(*s.dropped, s, ignored))
+            if (m.Followed(c.raw.back(), c.raw.front(), 0) >= 0) chains.push_back(std::move(c));
+    }
+    for (size_t i = 0; i < chains.size(); ++i) {
+        Chain& c = chains[i];
         if (EscIsDown(s.esc)) return ExactRegion{};
         c.edge.assign(c.raw.size(), -1);
         c.at = c.raw;
         if (s.index) {
             const Matcher m{*s.index, kMatchPx * px, kInwardPx * px, s.textIslands};
             m.MatchEdges(c);
+            if (i >= traced && 2 * c.matched < int(c.raw.size())) {
+                chains.erase(chains.begin() + std::ptrdiff_t(i--));   // follows no geometry
+                continue;
+            }
             PlaceVertices(c, *s.index, kCornerPx * px);
             SplitOvershoots(c, *s.index, px, kCornerPx * px);
         }

@@ -54,6 +54,9 @@ struct RegionSource {
     bool gaps = false;         // the raster had gaps closed: unmatched chords between entities
     // The traced raster (borders black): which side of an outline edge the borders lie on.
     const Canvas* raster = nullptr;
+    // Open chains the closing dropped (each as simplified): one whose missing side runs
+    // along an entity is an island all the same.
+    const std::vector<TPolyLineField>* dropped = nullptr;
     EscPoll esc;
 };
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "hatch/hatch_area.h"
-#include "hatch/hatch_spans.h"
 #include "hatch/hatch_trace.h"
 #include "hatch/region_clip.h"
 #include "hatch/text_islands.h"
@@ -13,24 +12,22 @@
 
 namespace {
 
-// Where the fill starts: the click, or the nearest free pixel beside the text island it hit.
-struct Seed {
-    int x = 0, y = 0;
-    bool inIsland = false;
-};
 
 // Closes the gaps, paints the text islands and fills from the click; a fill that reaches the
 // view's edge looks for the narrow passages it escaped through.
-Seed Fill(Canvas& raster, const HatchRequest& req, HatchResult& r, CanvasRect& box) {
+void Fill(Canvas& raster, const HatchRequest& req, HatchResult& r, CanvasRect& box) {
     const double scale = req.view.scale;
     if (req.gap > 0 && !req.gapsClosed) {
         const double gap = GapPixels(req.gap, scale);
         DrawGapLines(raster, FindGapLines(raster, gap), gap);
     }
-    Seed seed{req.x, req.y, false};
+    // The fill starts at the click, or at the nearest free pixel beside the text it hit.
+    struct {
+        int x, y;
+    } seed{req.x, req.y};
     if (req.entities && req.textIslands) {
         PaintTextIslands(raster, *req.entities, req.view);
-        seed.inIsland = SeedOutsideTextIslands(raster, *req.entities, req.view, seed.x, seed.y);
+        SeedOutsideTextIslands(raster, *req.entities, req.view, seed.x, seed.y);
     }
     r.filled = FillRegion(raster, seed.x, seed.y, box);
     r.leaks = r.filled && BoxTouchesEdge(box, raster);
@@ -43,59 +40,6 @@ Seed Fill(Canvas& raster, const HatchRequest& req, HatchResult& r, CanvasRect& b
             r.leakWidth = leak.width / scale;
         }
     }
-    return seed;
-}
-
-UnitGval GvalOf(const RasterView& v) {
-    UnitGval g;
-    g.VLeft = v.left, g.VTop = v.top, g.VScale = v.scale, g.VWidth = v.width,
-    g.VHeight = v.height;
-    g.VBottom = v.top - v.height / v.scale, g.VRight = v.left + v.width / v.scale;
-    return g;
-}
-
-// More lines than one hatch may try, or a view that is no finite number.
-bool TooDense(const BoundaryCrossings& crossings, const HatchRequest& req) {
-    double count = 0;
-    const UnitGval g = GvalOf(req.view);
-    for (const HatchFamilyLines& f : req.families)
-        count += FamilyLineCount(crossings, g, req.x, req.y, f.spacing, f.angle);
-    return !req.view.Usable() || !(count <= kMaxHatchLines);
-}
-
-// Every family's spans; false when Esc stopped one (then there are none).
-bool AllFamilies(BoundaryCrossings& crossings, const Canvas& raster, const HatchRequest& req,
-                 const Seed& seed, HatchResult& r) {
-    bool first = true;
-    for (const HatchFamilyLines& f : req.families) {
-        bool clickSpan = false;
-        if (!FamilySpans(crossings, GvalOf(req.view), req.x, req.y, raster.Width(), raster.Height(),
-                         f.spacing, f.angle, req.toDrawing, req.esc, r.spans, &clickSpan,
-                         !seed.inIsland) ||
-            EscIsDown(req.esc)) {
-            r.spans.clear();
-            return false;
-        }
-        if (first) r.clickSpan = clickSpan;
-        first = false;
-    }
-    return true;
-}
-
-// The lines of the old way: the raster's spans, their ends snapped one by one.
-bool SnappedLines(Canvas& raster, const HatchRequest& req, const Seed& seed, HatchResult& r) {
-    BoundaryCrossings crossings(r.boundary.PLN);
-    if (TooDense(crossings, req)) {
-        r.refused = kHatchTooDense;
-        return true;
-    }
-    if (!AllFamilies(crossings, raster, req, seed, r)) return false;
-    if (req.entities && req.snap && r.filled) {
-        const UnitGval g = GvalOf(req.view);
-        const SnapContext c{*req.entities, g, &raster, req.textIslands};
-        SnapSegments(c, r.spans, &r.snapped);
-    }
-    return true;
 }
 
 // Every family clipped against the region; false when Esc stopped one (then there are none).
@@ -141,7 +85,7 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
 
     enter(HatchStage::Fill);
     CanvasRect box;   // the later stages look no further than the filled area's box
-    const Seed seed = Fill(raster, req, r, box);
+    Fill(raster, req, r, box);
 
     enter(HatchStage::Erode);
     if (stopped(ErodeRegion(raster, req.esc, box))) return r;
@@ -151,7 +95,12 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
     if (stopped(!traced.interrupted)) return r;
 
     enter(HatchStage::Edges);
-    r.boundary.PLN = CloseChains(SimplifyChains(traced.PLN), raster.Width(), raster.Height());
+    const std::vector<TPolyLineField> simplified = SimplifyChains(traced.PLN);
+    r.boundary.PLN = CloseChains(simplified, raster.Width(), raster.Height());
+    std::vector<TPolyLineField> dropped;
+    for (size_t i = 0; i < simplified.size() && i < r.boundary.PLN.size(); ++i)
+        if (r.boundary.PLN[i].p.empty() && simplified[i].p.size() >= 3)
+            dropped.push_back(simplified[i]);
 
     enter(HatchStage::Lines);
     if (!req.view.Usable()) {
@@ -165,20 +114,17 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
                         .textIslands = req.textIslands,
                         .gaps = req.gap > 0,
                         .raster = &raster,
+                        .dropped = &dropped,
                         .esc = req.esc};
     r.region = BuildExactRegion(r.boundary.PLN, source);   // the area needs it whatever the boxes say
     if (stopped(true)) return r;
-    if (req.exact) {
-        const bool rebuilt = req.entities && req.snap;
-        ExactRegion rasterOnly;
-        if (!rebuilt) {
-            source.index = nullptr;
-            rasterOnly = BuildExactRegion(r.boundary.PLN, source);
-        }
-        if (!ClippedLines(rebuilt ? r.region : rasterOnly, req, r)) return r;
-    } else if (!SnappedLines(raster, req, seed, r)) {
-        return r;
+    const bool rebuilt = req.entities && req.snap;
+    ExactRegion rasterOnly;
+    if (!rebuilt) {   // the lines end where the raster's edges are
+        source.index = nullptr;
+        rasterOnly = BuildExactRegion(r.boundary.PLN, source);
     }
+    if (!ClippedLines(rebuilt ? r.region : rasterOnly, req, r)) return r;
     r.area = r.region.area;
     r.cutAtEdge = r.region.cutAtEdge;
     if (r.spans.size() > kMaxHatchSpans) {

@@ -11,7 +11,7 @@
 #include "hatch/hatch_polyline.h"
 #include "hatch/hatch_region.h"
 #include "hatch/exact_region.h"
-#include "hatch/hatch_snap.h"
+#include "hatch/text_islands.h"
 #include "hatch/raster_view.h"
 
 class Canvas;
@@ -46,9 +46,6 @@ struct HatchRequest {
     const EntityIndex* entities = nullptr;
     bool snap = true;          // ends onto the entities ("線に合わせる")
     bool textIslands = true;   // texts and dimension figures kept free ("文字を避ける")
-    // Lines clipped against the exact region; false: the raster's spans with their ends
-    // snapped one by one (kept while the two are compared).
-    bool exact = true;
 };
 
 struct HatchResult {
@@ -60,7 +57,6 @@ struct HatchResult {
     double area = 0;                 // of the region, square drawing units (see AreaInSquareMetres)
     bool cutAtEdge = false;          // the region reached the view's edge: it may be open
     bool clickSpan = false;          // a span of the first family holds the click
-    SnapCounts snapped;              // ends moved onto entities and ends left at the raster's
     bool leaks = false;              // the filled area reaches the raster's edge
     std::vector<GapLine> leakGaps;   // the gaps it escapes by (pixels of the raster)
     double leakWidth = -1;           // paper mm of the widest of them; -1: none found

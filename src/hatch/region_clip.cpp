@@ -12,14 +12,22 @@ double SideOf(GeoPoint p, GeoPoint o, double ux, double uy) {
     return ux * (p.y - o.y) - uy * (p.x - o.x);
 }
 
-// Where an ellipse parameter lies on the piece from ta to tb, as a fraction of the way.
+// How far a fraction of the way lies outside [0, 1].
+double Outside(double f) { return f < 0 ? -f : f > 1 ? f - 1 : 0; }
+
+// Where an ellipse parameter lies on the piece from ta to tb, as a fraction of the way: of the
+// turns that give the same point, the one on the piece or nearest to it (a root a hair before
+// the start is just before it, not near the end of a long way round).
 double PieceFraction(double t, double ta, double tb) {
     const double dt = tb - ta;
     if (dt == 0) return -1;
-    double u = std::remainder(t - ta, kTwoPi);
-    if (dt > 0 && u < 0) u += kTwoPi;
-    if (dt < 0 && u > 0) u -= kTwoPi;
-    return u / dt;
+    const double u = std::remainder(t - ta, kTwoPi);
+    double best = u / dt;
+    for (const double turn : {-kTwoPi, kTwoPi}) {
+        const double f = (u + turn) / dt;
+        if (Outside(f) < Outside(best)) best = f;
+    }
+    return best;
 }
 
 // The direction (cos a, sin a) with what rounding leaves of an axis taken as the axis.
@@ -76,22 +84,19 @@ void RegionClipper::ArcCrossings(const RegionEdge& e, bool need, GeoPoint o, dou
             if (meets || need) roots[n++] = {t, PieceFraction(t, e.ta, e.tb)};
         if (n == 2 && (w == 0 || w == std::numbers::pi)) n = 1;   // a tangent touch, or the nearest approach
     }
-    auto inside = [](const Root& r) { return r.f > 0 && r.f < 1; };
-    auto edgeness = [](const Root& r) { return std::min(std::fabs(r.f), std::fabs(1 - r.f)); };
-    Root keep[2];
+    // Rounding can put a root a hair on the wrong side of a piece's end (a line through the
+    // end, a tangent): the root nearest an end then goes in or out until the count of
+    // crossings agrees with the sides of the ends.
+    bool in[2] = {false, false};
     int k = 0;
-    for (int i = 0; i < n; ++i)
-        if (inside(roots[i])) keep[k++] = roots[i];
-    if (k % 2 != int(need)) {
-        if (need && k == 0 && n > 0) {
-            // Rounding put the crossing a hair beyond the piece: the root nearest it.
-            keep[k++] = n == 2 && edgeness(roots[1]) < edgeness(roots[0]) ? roots[1] : roots[0];
-        } else if (need && k == 2) {
-            if (edgeness(keep[0]) < edgeness(keep[1])) keep[0] = keep[1];
-            k = 1;
-        } else if (!need && k == 1) {
-            k = 0;   // at one of the piece's ends, which the sides already told
-        }
+    for (int i = 0; i < n; ++i) k += in[i] = roots[i].f > 0 && roots[i].f < 1;
+    if (k % 2 != int(need) && n > 0) {
+        auto nearEnd = [](const Root& r) {
+            return r.f < 0 || r.f > 1 ? Outside(r.f) : std::min(r.f, 1 - r.f);
+        };
+        const int flip = n == 2 && nearEnd(roots[1]) < nearEnd(roots[0]) ? 1 : 0;
+        in[flip] = !in[flip];
+        k += in[flip] ? 1 : -1;
     }
     if (need && k == 0) {   // no usable root: the chord's crossing
         const double sa = SideOf(e.a, o, ux, uy), sb = SideOf(e.b, o, ux, uy);
@@ -99,7 +104,8 @@ void RegionClipper::ArcCrossings(const RegionEdge& e, bool need, GeoPoint o, dou
         Add({e.a.x + (e.b.x - e.a.x) * f, e.a.y + (e.b.y - e.a.y) * f}, o, ux, uy);
         return;
     }
-    for (int i = 0; i < k; ++i) Add(ArcPointAt(p, keep[i].t), o, ux, uy);
+    for (int i = 0; i < n; ++i)
+        if (in[i]) Add(ArcPointAt(p, roots[i].t), o, ux, uy);
 }
 
 void RegionClipper::LoopCrossings(size_t li, GeoPoint o, double ux, double uy) {
@@ -139,7 +145,8 @@ void RegionClipper::Spans(GeoPoint o, double ux, double uy, std::vector<LineSpan
         LoopCrossings(li, o, ux, uy);
     }
     std::sort(t_.begin(), t_.end());
-    const double shortest = 1e-7 * r_.pixel;
+    // Shorter than anything a pixel can show: a touch, or a tangent's rounding.
+    const double shortest = 1e-4 * r_.pixel;
     for (size_t i = 0; i + 1 < t_.size(); i += 2)
         if (t_[i + 1].t - t_[i].t > shortest)
             out.push_back({t_[i].t, t_[i + 1].t, t_[i].p, t_[i + 1].p});

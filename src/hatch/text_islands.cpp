@@ -19,7 +19,7 @@ bool InsideTextBox(const std::array<GeoPoint, 4>& b, double x, double y) {
 
 void PaintTextIslands(Canvas& raster, const EntityIndex& index, const RasterView& g) {
     const double k = index.ToDrawing();
-    if (!(k > 0) || !(g.scale > 0)) return;
+    if (k == 0 || !std::isfinite(k) || !(g.scale > 0)) return;   // a negative scale mirrors
     const CanvasPen pen = raster.Pen();
     const CanvasBrush brush = raster.Brush();
     raster.Pen().color = kHatchBorder;

@@ -12,8 +12,6 @@
 #include "hatch/hatch_polyline.h"
 #include "hatch/hatch_region.h"
 #include "hatch/hatch_run.h"
-#include "hatch/hatch_snap.h"
-#include "hatch/hatch_spans.h"
 #include "hatch/hatch_trace.h"
 #include "hatch/hatch_undo.h"
 #include "drawing/jgdata.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "hatch/hatch_run.h"
-#include "hatch/hatch_spans.h"
 #include "hatch/hatch_undo.h"
 #include "drawing/jgdata.h"
 #include "render/canvas.h"
@@ -205,6 +205,36 @@ TEST(HatchAt, EscStopsInTheStageItArrivesIn) {
     }
 }
 
+// Esc anywhere in the geometric stage (rebuilding the region, clipping the lines of either
+// family) stops the hatch there and keeps no span.
+TEST(HatchAt, EscInTheGeometricStageKeepsNothing) {
+    auto run = [](long downFrom, long& polls) {
+        RasterScene s;
+        DrawRoom(s);
+        bool lines = false;
+        polls = 0;
+        const HatchRequest req{.view = s.g,
+                               .x = 140,
+                               .y = 110,
+                               .families = {{2, 0.3}, {3, kPi / 2}},
+                               .esc = [&] { return lines && ++polls >= downFrom; },
+                               .progress = [&](HatchStage st) { lines = st == HatchStage::Lines; }};
+        return HatchAt(s.raster, req);
+    };
+    long all = 0;
+    const HatchResult whole = run(LONG_MAX, all);
+    ASSERT_FALSE(whole.Interrupted());
+    ASSERT_FALSE(whole.spans.empty());
+    ASSERT_GT(all, 20);   // a poll for the region and one for every line
+    for (const long n : {1L, 2L, all / 3, all / 2, all - 1, all}) {
+        long polls = 0;
+        const HatchResult r = run(n, polls);
+        EXPECT_EQ(r.reached, HatchStage::Lines) << n;
+        EXPECT_TRUE(r.spans.empty()) << n;
+        EXPECT_LE(polls, n + 1) << "it stops right after the poll that finds Esc down";
+    }
+}
+
 // The gap option of HatchAt: the same opening in paper millimetres at two zooms is closed by a
 // tolerance as wide, and the lines across it end on the straight line that closes it; a
 // narrower tolerance leaks and reports the opening.
@@ -287,38 +317,6 @@ TEST(HatchAt, TooManyLinesGiveNoneAndSayWhy) {
         } else {
             EXPECT_FALSE(r.spans.empty()) << c.name;
             EXPECT_LE(r.spans.size(), kMaxHatchSpans) << c.name;
-        }
-    }
-}
-
-// Lines beyond the boundary's box are not tried, so the count that bounds a hatch is the work
-// it does: a small room in a large view, at a spacing far below a pixel.
-TEST(FamilySpans, TriesOnlyTheLinesThatCanMeetTheBoundary) {
-    RasterScene s;
-    s.Frame(100, 80, 119, 99);   // 20 x 20 pixels of the 300 x 200 view
-    const HatchResult r =
-        HatchAt(s.raster, HatchRequest{.view = s.g, .x = 110, .y = 90, .families = {{0.5, 0.4}}});
-    ASSERT_FALSE(r.spans.empty());
-    BoundaryCrossings bc(r.boundary.PLN);
-    for (const double a : {0.0, 0.4, kPi / 2, 2.5}) {
-        const double d = 0.02;   // 0.04 pixels
-        const double n = FamilyLineCount(bc, s.g, 110, 90, d, a);
-        // The traced outline lies a pixel or two inside the frame: its reach across the lines
-        // is 16 to 28 pixels, 400 to 700 lines, where the view's diagonal would take 9,000.
-        EXPECT_GE(n, 16 / 0.04) << a;
-        EXPECT_LE(n, 20 * std::sqrt(2.0) / 0.04 + 2) << a;
-        int tried = 0;
-        const EscPoll esc = [&] {
-            ++tried;
-            return false;
-        };
-        std::vector<HatchSegment> lines;
-        ASSERT_TRUE(FamilySpans(bc, s.g, 110, 90, 300, 200, d, a, 1, esc, lines)) << a;
-        EXPECT_LE(tried, n) << a;
-        EXPECT_GE(double(lines.size()), n - 4) << a;   // every line but those at corners
-        for (const HatchSegment& sp : lines) {
-            EXPECT_GE(std::min(sp.x1, sp.x2), 49.5) << a;   // the room: x 50 to 60 mm
-            EXPECT_LE(std::max(sp.x1, sp.x2), 60) << a;
         }
     }
 }
