@@ -69,12 +69,18 @@ private:
     LRESULT OnPaintBoxMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void OnCommand(int id, int code);
     void CreateControls();
+    void CreatePanels();
+    void CreateSettingsBoxes();
+    void CreateHelp();
+    void ConfigureBoxes();
     void ApplyFont();
     void Layout();
     // After a change of the window's size: the new layout, the preview at its new size, and
     // all of it painted at once.
     void Resized();
     SIZE MinClientSize() const;   // the least client area, in pixels at this DPI
+    // The least window size a drag may reach.
+    void LimitTrackSize(MINMAXINFO& mmi) const;
     void Blit(HDC dc);
     int Scale(int v) const { return MulDiv(v, int(dpi_), 96); }
     HWND Ctrl(Ctl c) const { return ctl_[size_t(c)]; }
