@@ -107,112 +107,159 @@ bool ChainClosed(const TPolyLineField& chain) {
     return chain.n == 0 || chain.p.front() == chain.p.back();
 }
 
-std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN, int width, int height) {
-    const size_t count = PLN.size();
-    std::vector<char> startDone(count), endDone(count);
-    for (size_t i = 0; i < count; ++i) startDone[i] = endDone[i] = ChainClosed(PLN[i]);
+namespace {
 
-    // A chain closed on itself; one that encloses nothing is dropped.
-    auto closeOrDrop = [&](size_t j) {
-        if (ChainArea(PLN[j]) <= 1e-4)
-            PLN[j].Clear();
-        else
-            PLN[j].Append(PLN[j].p.front());
-    };
-
-    // Pass 0: a chain that starts and ends beside the same side of the raster lost the piece
-    // between its ends to the outline along the raster's edge, which was traced first (a strip
-    // one pixel wide between the edge and a text box or wall). It closes along that side:
-    // joined to other chains' ends instead, it would cut across what it surrounds. Along one
-    // side, any pairing of such ends encloses the same pixels.
-    // An end on the edge's own row or column ran along the edge: not such a piece.
-    auto sides = [&](TPolyField p) {
-        if (p.x <= 0 || p.y <= 0 || p.x >= width - 1 || p.y >= height - 1) return 0;
-        return (p.y == 1 ? 1 : 0) | (p.y == height - 2 ? 2 : 0) | (p.x == 1 ? 4 : 0) |
-               (p.x == width - 2 ? 8 : 0);
-    };
-    for (size_t j = 0; j < count && width > 2 && height > 2; ++j) {
-        if (startDone[j] || (sides(PLN[j].p.front()) & sides(PLN[j].p.back())) == 0) continue;
-        closeOrDrop(j);
-        startDone[j] = endDone[j] = true;
+// The chains CloseChains works on, and which of their ends are settled: an end is done once it
+// closes its chain, was joined or was left for good.
+class ChainCloser {
+public:
+    explicit ChainCloser(std::vector<TPolyLineField>& PLN)
+        : PLN_(PLN), count_(PLN.size()), startDone_(count_), endDone_(count_) {
+        for (size_t i = 0; i < count_; ++i) startDone_[i] = endDone_[i] = ChainClosed(PLN_[i]);
     }
 
-    // Pass 1: chains that close on themselves, unless another chain's end lies nearer.
-    for (size_t j = 0; j < count; ++j) {
-        if (startDone[j]) continue;
-        const TPolyField first = PLN[j].p.front();
-        const double gap = Dist(first, PLN[j].p.back());
+    void CloseAlongRasterSides(int width, int height);
+    void CloseOnThemselves();
+    void JoinLooseEnds();
+
+private:
+    bool Settled(size_t j) const { return startDone_[j] && endDone_[j]; }
+    void Settle(size_t j) { startDone_[j] = endDone_[j] = true; }
+    void CloseOrDrop(size_t j);
+    bool ClosesOnItself(size_t k) const;
+    bool JoinEnd(size_t k, bool atStart, double best);
+
+    std::vector<TPolyLineField>& PLN_;
+    const size_t count_;
+    std::vector<char> startDone_, endDone_;
+};
+
+// A chain closed on itself; one that encloses nothing is dropped.
+void ChainCloser::CloseOrDrop(size_t j) {
+    if (ChainArea(PLN_[j]) <= 1e-4)
+        PLN_[j].Clear();
+    else
+        PLN_[j].Append(PLN_[j].p.front());
+}
+
+// The sides of the raster a point lies beside (1 top, 2 bottom, 4 left, 8 right). An end on
+// the edge's own row or column ran along the edge: it lies beside none.
+int RasterSides(TPolyField p, int width, int height) {
+    if (p.x <= 0 || p.y <= 0 || p.x >= width - 1 || p.y >= height - 1) return 0;
+    return (p.y == 1 ? 1 : 0) | (p.y == height - 2 ? 2 : 0) | (p.x == 1 ? 4 : 0) |
+           (p.x == width - 2 ? 8 : 0);
+}
+
+// A chain that starts and ends beside the same side of the raster lost the piece between its
+// ends to the outline along the raster's edge, which was traced first (a strip one pixel wide
+// between the edge and a text box or wall). It closes along that side: joined to other chains'
+// ends instead, it would cut across what it surrounds. Along one side, any pairing of such
+// ends encloses the same pixels.
+void ChainCloser::CloseAlongRasterSides(int width, int height) {
+    if (width <= 2 || height <= 2) return;
+    for (size_t j = 0; j < count_; ++j) {
+        if (startDone_[j]) continue;
+        const int sides = RasterSides(PLN_[j].p.front(), width, height) &
+                          RasterSides(PLN_[j].p.back(), width, height);
+        if (sides == 0) continue;
+        CloseOrDrop(j);
+        Settle(j);
+    }
+}
+
+// Chains that close on themselves, unless another chain's end lies nearer; one whose ends lie
+// too far apart is dropped.
+void ChainCloser::CloseOnThemselves() {
+    for (size_t j = 0; j < count_; ++j) {
+        if (startDone_[j]) continue;
+        const TPolyField first = PLN_[j].p.front();
+        const double gap = Dist(first, PLN_[j].p.back());
         bool nearer = false;
-        for (size_t k = 0; k < count && !nearer; ++k) {
-            if (k == j || startDone[k]) continue;
-            nearer = Dist(PLN[k].p.front(), first) < gap || Dist(PLN[k].p.back(), first) < gap;
+        for (size_t k = 0; k < count_ && !nearer; ++k) {
+            if (k == j || startDone_[k]) continue;
+            nearer = Dist(PLN_[k].p.front(), first) < gap || Dist(PLN_[k].p.back(), first) < gap;
         }
         if (nearer) continue;
         if (gap > kJoinReach)
-            PLN[j].Clear();
+            PLN_[j].Clear();
         else
-            closeOrDrop(j);
-        startDone[j] = endDone[j] = true;
+            CloseOrDrop(j);
+        Settle(j);
     }
+}
 
-    // Pass 2: each loose end meets the nearest loose end of another chain. Of the two, the one
-    // that sticks out (is farther from the other than that end's own neighbour) moves. A chain
-    // that pass 1 left for a nearer end, and whose nearer ends other chains have taken since,
-    // closes on itself as pass 1 would have closed it: joined to ends far off, it would draw
-    // edges across the region where nothing is drawn (a glyph's pocket joined to the pieces
-    // of another glyph).
-    auto closesOnItself = [&](size_t k) {
-        const TPolyField first = PLN[k].p.front();
-        const double gap = Dist(first, PLN[k].p.back());
-        if (gap > kJoinReach || ChainArea(PLN[k]) <= 1e-4) return false;
-        for (size_t l = 0; l < count; ++l) {
-            if (l == k) continue;
-            if ((!startDone[l] && Dist(PLN[l].p.front(), first) < gap) ||
-                (!endDone[l] && Dist(PLN[l].p.back(), first) < gap))
-                return false;
+// A chain that CloseOnThemselves left for a nearer end, and whose nearer ends other chains
+// have taken since, closes on itself as it would have there: joined to ends far off, it would
+// draw edges across the region where nothing is drawn (a glyph's pocket joined to the pieces
+// of another glyph).
+bool ChainCloser::ClosesOnItself(size_t k) const {
+    const TPolyField first = PLN_[k].p.front();
+    const double gap = Dist(first, PLN_[k].p.back());
+    if (gap > kJoinReach || ChainArea(PLN_[k]) <= 1e-4) return false;
+    for (size_t l = 0; l < count_; ++l) {
+        if (l == k) continue;
+        if ((!startDone_[l] && Dist(PLN_[l].p.front(), first) < gap) ||
+            (!endDone_[l] && Dist(PLN_[l].p.back(), first) < gap))
+            return false;
+    }
+    return true;
+}
+
+// Joins one end of chain k to the nearest loose end of another chain closer than `best`. Of
+// the two, the one that sticks out (is farther from the other than that end's own neighbour)
+// moves. False when no end is that close.
+bool ChainCloser::JoinEnd(size_t k, bool atStart, double best) {
+    const TPolyField P = atStart ? PLN_[k].p.front() : PLN_[k].p.back();
+    size_t winner = count_;
+    bool winnerStart = false;
+    for (size_t l = 0; l < count_; ++l) {
+        if (l == k || Settled(l)) continue;
+        if (!startDone_[l] && Dist(P, PLN_[l].p.front()) < best) {
+            best = Dist(P, PLN_[l].p.front());
+            winner = l;
+            winnerStart = true;
         }
-        return true;
-    };
-    auto joinEnd = [&](size_t k, bool atStart, double best) {
-        const TPolyField P = atStart ? PLN[k].p.front() : PLN[k].p.back();
-        size_t winner = count;
-        bool winnerStart = false;
-        for (size_t l = 0; l < count; ++l) {
-            if (l == k || (startDone[l] && endDone[l])) continue;
-            if (!startDone[l] && Dist(P, PLN[l].p.front()) < best) {
-                best = Dist(P, PLN[l].p.front());
-                winner = l;
-                winnerStart = true;
-            }
-            if (!endDone[l] && Dist(P, PLN[l].p.back()) < best) {
-                best = Dist(P, PLN[l].p.back());
-                winner = l;
-                winnerStart = false;
-            }
+        if (!endDone_[l] && Dist(P, PLN_[l].p.back()) < best) {
+            best = Dist(P, PLN_[l].p.back());
+            winner = l;
+            winnerStart = false;
         }
-        if (winner == count) return false;
-        std::vector<TPolyField>& a = PLN[winner].p;
-        TPolyField& Q = winnerStart ? a.front() : a.back();
-        const TPolyField Qn = winnerStart ? a[1] : a[a.size() - 2];
-        if (Dist(P, Q) > Dist(P, Qn))
-            Q = P;
-        else
-            (atStart ? PLN[k].p.front() : PLN[k].p.back()) = Q;
-        (winnerStart ? startDone : endDone)[winner] = true;
-        return true;
-    };
-    for (size_t k = 0; k < count; ++k) {
-        if (startDone[k] && endDone[k]) continue;
-        if (!startDone[k] && !endDone[k] && closesOnItself(k)) {
-            PLN[k].Append(PLN[k].p.front());
-            startDone[k] = endDone[k] = true;
+    }
+    if (winner == count_) return false;
+    std::vector<TPolyField>& a = PLN_[winner].p;
+    TPolyField& Q = winnerStart ? a.front() : a.back();
+    const TPolyField Qn = winnerStart ? a[1] : a[a.size() - 2];
+    if (Dist(P, Q) > Dist(P, Qn))
+        Q = P;
+    else
+        (atStart ? PLN_[k].p.front() : PLN_[k].p.back()) = Q;
+    (winnerStart ? startDone_ : endDone_)[winner] = true;
+    return true;
+}
+
+// Each loose end meets the nearest loose end of another chain.
+void ChainCloser::JoinLooseEnds() {
+    for (size_t k = 0; k < count_; ++k) {
+        if (Settled(k)) continue;
+        if (!startDone_[k] && !endDone_[k] && ClosesOnItself(k)) {
+            PLN_[k].Append(PLN_[k].p.front());
+            Settle(k);
             continue;
         }
-        if (!startDone[k] && joinEnd(k, true, 1e8)) startDone[k] = true;
-        if (!endDone[k]) {
-            joinEnd(k, false, 1e7);
-            endDone[k] = true;
+        if (!startDone_[k] && JoinEnd(k, true, 1e8)) startDone_[k] = true;
+        if (!endDone_[k]) {
+            JoinEnd(k, false, 1e7);
+            endDone_[k] = true;
         }
     }
+}
+
+}   // namespace
+
+std::vector<TPolyLineField> CloseChains(std::vector<TPolyLineField> PLN, int width, int height) {
+    ChainCloser closer(PLN);
+    closer.CloseAlongRasterSides(width, height);
+    closer.CloseOnThemselves();
+    closer.JoinLooseEnds();
     return PLN;
 }
