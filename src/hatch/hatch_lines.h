@@ -7,7 +7,6 @@
 
 #include "hatch/hatch_polyline.h"
 
-struct UnitGval;
 class TJGdata;
 
 // One span of a hatch line in drawing-file units, ready for TJGdata::A_Line.

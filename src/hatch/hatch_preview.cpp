@@ -24,13 +24,13 @@ HoverRegion FindHoverRegion(const Canvas& print, int x, int y) {
     return r;
 }
 
-void HoverIslandRaster(const Canvas& print, const EntityIndex& entities, const UnitGval& g,
+void HoverIslandRaster(const Canvas& print, const EntityIndex& entities, const RasterView& g,
                        Canvas& out) {
     out = print;   // into the buffer it has: the window does this for every new print raster
     PaintTextIslands(out, entities, g);
 }
 
-HoverRegion FindHoverAt(const Canvas& raster, const EntityIndex* islands, const UnitGval& g, int x,
+HoverRegion FindHoverAt(const Canvas& raster, const EntityIndex* islands, const RasterView& g, int x,
                         int y) {
     if (islands) SeedOutsideTextIslands(raster, *islands, g, x, y);
     return FindHoverRegion(raster, x, y);

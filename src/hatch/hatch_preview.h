@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "hatch/hatch_gap.h"
+#include "hatch/raster_view.h"
 #include "render/canvas.h"
 
 class EntityIndex;
-struct UnitGval;
 
 // Colours (0x00BBGGRR) the tint blends half-way into the preview: a closed region, and one
 // that reaches the view's edge.
@@ -35,11 +35,11 @@ HoverRegion FindHoverRegion(const Canvas& print, int x, int y);
 // The hover, one sequence for the window and the command line, so that both tint what a click
 // would hatch. With texts as islands ("文字を避ける") it looks at `out`: the print raster with
 // the text boxes painted black, as the hatch paints them.
-void HoverIslandRaster(const Canvas& print, const EntityIndex& entities, const UnitGval& g,
+void HoverIslandRaster(const Canvas& print, const EntityIndex& entities, const RasterView& g,
                        Canvas& out);
 // The region a click at (x, y) would hatch, on the print raster or, given `islands`, on the
 // raster with them: over a label, the region round it.
-HoverRegion FindHoverAt(const Canvas& raster, const EntityIndex* islands, const UnitGval& g, int x,
+HoverRegion FindHoverAt(const Canvas& raster, const EntityIndex* islands, const RasterView& g, int x,
                         int y);
 // Tints the region over the preview, in the leak colour when it is not closed; the status it
 // asks for, empty when the status stays as it is.
