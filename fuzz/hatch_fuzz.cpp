@@ -1,17 +1,24 @@
 // The hatch harness: the input is the drawing in a headless window; its last four bytes
 // choose the clicks, a Delete, cross hatching, the spacing and the angle. OK writes it back.
+// The lines of each click must keep the cheap invariants (tests/hatch/hatch_invariants.h).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/hatch_window.h"
 #include "cli/headless_host.h"
+#include "drawing/entity_index.h"
+#include "drawing/jgdata.h"
 #include "fuzz/fuzz_harness.h"
+#include "hatch/hatch_lines.h"
 #include "render/recording_glyph_engine.h"
+#include "tests/hatch/hatch_invariants.h"
 #include "util/text_number.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +39,27 @@ struct ScratchFolder {
 const fs::path& Folder() {
     static const ScratchFolder folder;
     return folder.dir;
+}
+
+// The lines one click added to the drawing (from line `before` on) against the entities shown
+// before the first click: each parallel to a family and on its spacing from the click, none
+// crossed inside by an entity.
+void CheckClick(const TJGdata& jg, int32_t before, const UnitGval& g, int x, int y,
+                const std::vector<hatch_invariants::Family>& families, const EntityIndex& shown,
+                bool islands) {
+    std::vector<hatch_invariants::Span> lines;
+    for (int32_t i = std::max(before, 0); i < jg.EntLineN; ++i) {
+        const TJwwEntLine& e = jg.EntLine[size_t(i)];
+        lines.push_back({e.x1, e.y1, e.x2, e.y2});
+    }
+    if (lines.empty()) return;
+    const double k = shown.ToDrawing();
+    const double scale =
+        std::fabs(k) * hatch_invariants::Magnitude({g.VLeft, g.VRight, g.VBottom, g.VTop});
+    const std::string breach = hatch_invariants::FirstBreach(
+        lines, families, g.ViewX(x) * k, g.ViewY(y) * k, shown.Prims(), islands, scale);
+    if (!breach.empty())
+        FuzzFail(breach + " (click " + std::to_string(x) + "," + std::to_string(y) + ")");
 }
 
 }   // namespace
@@ -70,10 +98,24 @@ int FuzzHatch(const uint8_t* data, size_t size) {
     host.SetChecked(Ctl::CheckBox2, p[2] & 4);
     form.PaintBox1Paint();
 
+    // What the preview shows before any hatch, and the families as the window reads them at
+    // a click, in drawing units.
+    EntityIndex shown;
+    if (form.JG) shown.Build(*form.JG, g.GraAtt, HatchToDrawingScale(*form.JG));
+    std::vector<hatch_invariants::Family> families;
+    const Ctl boxes[2][2] = {{Ctl::Edit1, Ctl::ComboBox4}, {Ctl::Edit2, Ctl::ComboBox5}};
+    for (int f = 0; f < (host.GetChecked(Ctl::CheckBox2) ? 2 : 1); ++f) {
+        const HatchFamilyParams fp =
+            ReadHatchFamily(host.GetText(boxes[f][0]), host.GetText(boxes[f][1]));
+        families.push_back({fp.d * std::fabs(shown.ToDrawing()), fp.a});
+    }
     auto click = [&](int x, int y) {
+        const int32_t before = form.JG ? form.JG->EntLineN : 0;
         host.cursor = {x, y};
         form.PaintBox1MouseDown(kMouseLeft, x, y);
         form.PaintBox1MouseUp(kMouseLeft, x, y);
+        if (form.JG)
+            CheckClick(*form.JG, before, g, x, y, families, shown, host.GetChecked(Ctl::CheckBox6));
     };
     click(p[0] % kW, p[1] % kH);
     if (p[2] & 1) click((p[0] * 7 + 13) % kW, (p[1] * 5 + 11) % kH);

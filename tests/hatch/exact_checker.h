@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -15,6 +16,7 @@
 #include "hatch/hatch_lines.h"
 #include "drawing/entity_index.h"
 #include "drawing/jgdata.h"
+#include "hatch_invariants.h"
 #include "render/view.h"
 #include "util/text_number.h"
 
@@ -180,16 +182,47 @@ struct CheckTally {
     double worstEndDist = 0;   // of the ends counted on an entity
 };
 
-// Distance from (x, y) to the nearest primitive the hatch may end on.
-inline double NearestEntity(const EntityIndex& index, double x, double y, bool islands,
+// The primitives of the index that a query could return, found without asking it. After
+// SyncLines the index still holds the build's lines that were taken back: a line read again
+// follows under its own number, so of one number only the last counts, and none numbered from
+// the drawing's line count (`lineCount`, EntLineN) on.
+inline std::vector<GeoPrim> LivePrims(const EntityIndex& index, int32_t lineCount = INT32_MAX) {
+    const std::vector<GeoPrim>& all = index.Prims();
+    std::vector<size_t> lastOf;   // by line number: 1 + the place of its last primitive
+    for (size_t i = 0; i < all.size(); ++i) {
+        const GeoPrim& p = all[i];
+        if (p.yn != kEntLine || p.no < 0 || p.no >= lineCount) continue;
+        if (lastOf.size() <= size_t(p.no)) lastOf.resize(size_t(p.no) + 1, 0);
+        lastOf[size_t(p.no)] = i + 1;
+    }
+    std::vector<GeoPrim> live;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const GeoPrim& p = all[i];
+        if (p.yn == kEntLine &&
+            (p.no < 0 || size_t(p.no) >= lastOf.size() || lastOf[size_t(p.no)] != i + 1))
+            continue;
+        live.push_back(p);
+    }
+    return live;
+}
+
+// Distance from (x, y) to the nearest primitive the hatch may end on, when within `reach`
+// (else some value beyond it).
+inline double NearestEntity(const std::vector<GeoPrim>& prims, double x, double y, bool islands,
                             double reach) {
     double best = 1e300;
-    for (const int32_t i : index.Query(x - reach, y - reach, x + reach, y + reach)) {
-        const GeoPrim& p = index.Prims()[size_t(i)];
+    const hatch_invariants::Span at{x, y, x, y};
+    for (const GeoPrim& p : prims) {
         if (p.text && !islands) continue;
-        best = std::min(best, DistanceTo(p, x, y));
+        if (!hatch_invariants::BoxesMeet(p, at, reach)) continue;
+        best = std::min(best, hatch_invariants::PrimDistance(p, x, y, std::min(best, reach)));
     }
     return best;
+}
+
+inline double NearestEntity(const EntityIndex& index, double x, double y, bool islands,
+                            double reach) {
+    return NearestEntity(LivePrims(index), x, y, islands, reach);
 }
 
 inline bool InsideBox(const std::array<GeoPoint, 4>& b, double x, double y) {
@@ -204,10 +237,9 @@ inline bool InsideBox(const std::array<GeoPoint, 4>& b, double x, double y) {
 inline bool NearTextBox(const EntityIndex& index, double x, double y, double reach) {
     for (const auto& box : index.TextBoxes()) {
         if (InsideBox(box, x, y)) return true;
-        for (int i = 0; i < 4; ++i) {
-            const GeoPrim edge = MakeSegment(box[size_t(i)].x, box[size_t(i)].y,
-                                             box[size_t(i + 1) % 4].x, box[size_t(i + 1) % 4].y);
-            if (DistanceTo(edge, x, y) <= reach) return true;
+        for (size_t i = 0; i < 4; ++i) {
+            const GeoPoint a = box[i], b = box[(i + 1) % 4];
+            if (hatch_invariants::SegmentDistance(a.x, a.y, b.x, b.y, x, y) <= reach) return true;
         }
     }
     return false;
@@ -215,9 +247,10 @@ inline bool NearTextBox(const EntityIndex& index, double x, double y, double rea
 
 // Checks one hatch: lines parallel, at a multiple of the spacing from the click, crossing no
 // entity, ending on an entity (1e-6) or at the view edge, outside every text box (when texts
-// are islands), one of them holding the click.
+// are islands), one of them holding the click. The entities are the index's primitives, taken
+// one by one (see LivePrims for `lineCount`).
 inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const UnitGval& g,
-                       CheckTally& t, std::string* firstFault) {
+                       CheckTally& t, std::string* firstFault, int32_t lineCount = INT32_MAX) {
     auto fault = [&](const std::string& what) {
         if (firstFault && firstFault->empty()) *firstFault = what;
     };
@@ -226,7 +259,7 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
     const double px = k / g.VScale;   // drawing units per pixel
     const double ca = std::cos(h.angle), sa = std::sin(h.angle);
     bool click = false;
-    std::vector<GeoCrossing> hits;
+    const std::vector<GeoPrim> prims = LivePrims(index, lineCount);
     for (const HatchSegment& s : h.lines) {
         ++t.lines;
         const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len = std::hypot(dx, dy);
@@ -247,27 +280,20 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
             const double b = (s.x2 - h.clickX) * ca + (s.y2 - h.clickY) * sa;
             if (std::min(a, b) <= px / 2 && std::max(a, b) >= -px / 2) click = true;
         }
-        // No entity crosses the inside of a line.
-        if (len > 0) {
-            const double ux = dx / len, uy = dy / len;
-            for (const int32_t i : index.Query(std::min(s.x1, s.x2), std::min(s.y1, s.y2),
-                                               std::max(s.x1, s.x2), std::max(s.y1, s.y2))) {
-                const GeoPrim& p = index.Prims()[size_t(i)];
-                if (p.text && !h.islands) continue;
-                hits.clear();
-                LineCrossings(p, s.x1, s.y1, ux, uy, hits);
-                for (const GeoCrossing& c : hits)
-                    if (c.s > 1e-6 && c.s < len - 1e-6) {
-                        ++t.crossings;
-                        std::ostringstream o;
-                        o << "a line crosses entity kind " << p.yn << " #" << p.no << " at "
-                          << c.p.x << "," << c.p.y << " (line " << s.x1 << "," << s.y1 << " - "
-                          << s.x2 << "," << s.y2 << ")";
-                        if (std::getenv("NH_CHECKER_VERBOSE"))
-                            std::printf("crossing: %s\n", o.str().c_str());
-                        fault(o.str());
-                    }
-            }
+        // No entity crosses the inside of a line (farther than the ends' 1e-6 from it).
+        const hatch_invariants::Span span{s.x1, s.y1, s.x2, s.y2};
+        for (const GeoPrim& p : prims) {
+            if (p.text && !h.islands) continue;
+            GeoPoint c;
+            if (!hatch_invariants::BoxesMeet(p, span, 1e-6) ||
+                !hatch_invariants::CrossesInside(p, span, 1e-6, &c))
+                continue;
+            ++t.crossings;
+            std::ostringstream o;
+            o << "a line crosses entity kind " << p.yn << " #" << p.no << " at " << c.x << ","
+              << c.y << " (line " << s.x1 << "," << s.y1 << " - " << s.x2 << "," << s.y2 << ")";
+            if (std::getenv("NH_CHECKER_VERBOSE")) std::printf("crossing: %s\n", o.str().c_str());
+            fault(o.str());
         }
         if (h.islands)
             for (const auto& box : index.TextBoxes())
@@ -279,7 +305,7 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
             ++t.ends;
             const double ex = (e.x / k - g.VLeft) * g.VScale;
             const double ey = g.VHeight - (e.y / k - g.VBottom) * g.VScale;
-            const double d = NearestEntity(index, e.x, e.y, h.islands, 3 * px);
+            const double d = NearestEntity(prims, e.x, e.y, h.islands, 3 * px);
             if (d <= 1e-6) {
                 ++t.endsOnEntity;
                 t.worstEndDist = std::max(t.worstEndDist, d);
@@ -292,10 +318,8 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
                 if (std::getenv("NH_CHECKER_VERBOSE")) {
                     int kind = -1;
                     double best = 1e300;
-                    for (const int32_t i :
-                         index.Query(e.x - 20 * px, e.y - 20 * px, e.x + 20 * px, e.y + 20 * px)) {
-                        const GeoPrim& p = index.Prims()[size_t(i)];
-                        const double dd = DistanceTo(p, e.x, e.y);
+                    for (const GeoPrim& p : prims) {
+                        const double dd = hatch_invariants::PrimDistance(p, e.x, e.y, 20 * px);
                         if (dd < best) best = dd, kind = p.yn * (p.text ? -1 : 1);
                     }
                     std::printf(
