@@ -104,21 +104,14 @@ struct Matcher {
 
 // An end of one primitive that lies on the other, near v: where drawn entities meet end to
 // end (a door's swing on its jamb, tangent there) the shared end is the corner, exactly.
+bool EndsOf(const GeoPrim& p, GeoPoint e[2]);
+
 bool SharedEnd(const GeoPrim& a, const GeoPrim& b, GeoPoint v, double reach, GeoPoint& out) {
-    auto ends = [](const GeoPrim& p, GeoPoint e[2]) {
-        if (p.kind == GeoPrim::Segment) {
-            e[0] = {p.x1, p.y1}, e[1] = {p.x2, p.y2};
-            return true;
-        }
-        if (std::fabs(p.sweep) >= kTwoPi - 1e-12) return false;
-        e[0] = ArcPointAt(p, p.start), e[1] = ArcPointAt(p, p.start + p.sweep);
-        return true;
-    };
     double best = reach;
     bool found = false;
     for (const auto& [p, q] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
         GeoPoint e[2];
-        if (!ends(*p, e)) continue;
+        if (!EndsOf(*p, e)) continue;
         for (const GeoPoint end : e) {
             const double d = std::hypot(end.x - v.x, end.y - v.y);
             const double tol = 1e-9 * (std::fabs(end.x) + std::fabs(end.y) + q->r + 1);
@@ -128,22 +121,58 @@ bool SharedEnd(const GeoPrim& a, const GeoPrim& b, GeoPoint v, double reach, Geo
     return found;
 }
 
+// The ends of a primitive; false for a whole ellipse.
+bool EndsOf(const GeoPrim& p, GeoPoint e[2]) {
+    if (p.kind == GeoPrim::Segment) {
+        e[0] = {p.x1, p.y1}, e[1] = {p.x2, p.y2};
+        return true;
+    }
+    if (std::fabs(p.sweep) >= kTwoPi - 1e-12) return false;
+    e[0] = ArcPointAt(p, p.start), e[1] = ArcPointAt(p, p.start + p.sweep);
+    return true;
+}
+
+// Where the outline turns round an entity's free end (it comes back along the same entity,
+// or leaves it for no other), the vertex is that end: its projection would stop short and let
+// a line through the tip cross the entity.
+bool TipAtEnd(const GeoPrim& p, GeoPoint v, double reach, GeoPoint& out) {
+    GeoPoint e[2];
+    if (!EndsOf(p, e)) return false;
+    double best = reach;
+    bool found = false;
+    for (const GeoPoint end : e) {
+        const double d = std::hypot(end.x - v.x, end.y - v.y);
+        if (d <= best) best = d, out = end, found = true;
+    }
+    return found;
+}
+
 // Each vertex where its two edges' entities meet, or onto the one it has.
-void PlaceVertices(Chain& c, const EntityIndex& index, double cornerReach) {
+void PlaceVertices(Chain& c, const EntityIndex& index, double cornerReach, double tipReach) {
     const size_t n = c.raw.size();
     c.at.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const int32_t in = c.edge[(i + n - 1) % n], out = c.edge[i];
         const GeoPoint v = c.raw[i];
         c.at[i] = v;
+        if (in >= 0 && in == out) {
+            const GeoPoint a = c.raw[(i + n - 1) % n], b = c.raw[(i + 1) % n];
+            const bool back = (v.x - a.x) * (b.x - v.x) + (v.y - a.y) * (b.y - v.y) < 0;
+            const GeoPrim& p = index.Prims()[size_t(in)];
+            if (!back || !TipAtEnd(p, v, tipReach, c.at[i])) c.at[i] = NearestPoint(p, v.x, v.y);
+            continue;
+        }
+        if ((in >= 0) != (out >= 0)) {
+            const GeoPrim& p = index.Prims()[size_t(in >= 0 ? in : out)];
+            if (!TipAtEnd(p, v, tipReach, c.at[i])) c.at[i] = NearestPoint(p, v.x, v.y);
+            continue;
+        }
         if (in >= 0 && out >= 0 && in != out) {
             const GeoPrim &a = index.Prims()[size_t(in)], &b = index.Prims()[size_t(out)];
             if (!SharedEnd(a, b, v, cornerReach, c.at[i]) &&
                 !CornerNear(a, b, v.x, v.y, cornerReach, c.at[i]))
                 c.at[i] = NearestPoint(DistanceTo(a, v.x, v.y) <= DistanceTo(b, v.x, v.y) ? a : b,
                                        v.x, v.y);
-        } else if (in >= 0 || out >= 0) {
-            c.at[i] = NearestPoint(index.Prims()[size_t(in >= 0 ? in : out)], v.x, v.y);
         }
     }
 }
@@ -384,7 +413,7 @@ ExactRegion BuildExactRegion(const std::vector<TPolyLineField>& PLN, const Regio
                 chains.erase(chains.begin() + std::ptrdiff_t(i--));   // follows no geometry
                 continue;
             }
-            PlaceVertices(c, *s.index, kCornerPx * px);
+            PlaceVertices(c, *s.index, kCornerPx * px, kMatchPx * px);
             SplitOvershoots(c, *s.index, px, kCornerPx * px);
         }
         r.loops.push_back(LoopOf(c, s, r));

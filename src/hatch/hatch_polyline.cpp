@@ -246,9 +246,11 @@ void ChainCloser::JoinLooseEnds() {
             Settle(k);
             continue;
         }
-        if (!startDone_[k] && JoinEnd(k, true, 1e8)) startDone_[k] = true;
+        // Loose ends farther apart than a chain may close over belong to outlines apart (a
+        // label's glyphs and a column across the room): a join would run through the region.
+        if (!startDone_[k] && JoinEnd(k, true, kJoinReach)) startDone_[k] = true;
         if (!endDone_[k]) {
-            JoinEnd(k, false, 1e7);
+            JoinEnd(k, false, kJoinReach);
             endDone_[k] = true;
         }
     }

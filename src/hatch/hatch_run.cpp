@@ -125,6 +125,8 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
         rasterOnly = BuildExactRegion(r.boundary.PLN, source);
     }
     if (!ClippedLines(rebuilt ? r.region : rasterOnly, req, r)) return r;
+    if (rebuilt)
+        r.lostCuts = CutAtLostEntities(r.spans, *req.entities, req.textIslands, r.region.pixel);
     r.area = r.region.area;
     r.cutAtEdge = r.region.cutAtEdge;
     if (r.spans.size() > kMaxHatchSpans) {

@@ -57,6 +57,7 @@ struct HatchResult {
     double area = 0;                 // of the region, square drawing units (see AreaInSquareMetres)
     bool cutAtEdge = false;          // the region reached the view's edge: it may be open
     bool clickSpan = false;          // a span of the first family holds the click
+    int lostCuts = 0;                // spans cut where an entity the region lost crosses them
     bool leaks = false;              // the filled area reaches the raster's edge
     std::vector<GapLine> leakGaps;   // the gaps it escapes by (pixels of the raster)
     double leakWidth = -1;           // paper mm of the widest of them; -1: none found

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "drawing/entity_index.h"
+
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
@@ -207,4 +209,63 @@ bool ClipFamilySpans(RegionClipper& clip, GeoPoint through, double d, double a,
         }
     }
     return true;
+}
+
+namespace {
+
+// Where displayed entities cross the inside of the segment from a to b: its parameters
+// (0 to len), sorted. The index is asked along the segment piece by piece, so a long slanted
+// line does not look at the whole box it spans.
+void CrossingsAlong(const EntityIndex& index, bool texts, GeoPoint a, GeoPoint b, double pixel,
+                    std::vector<double>& out) {
+    out.clear();
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(len > 0) || !std::isfinite(len)) return;
+    const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+    const double margin = 1e-3 * pixel, step = 64 * pixel;
+    const int pieces = int(std::min(4096.0, std::ceil(len / step)));
+    std::vector<GeoCrossing> hits;
+    for (int i = 0; i < pieces; ++i) {
+        const double s0 = len * i / pieces, s1 = len * (i + 1) / pieces;
+        const double x0 = a.x + ux * s0, y0 = a.y + uy * s0, x1 = a.x + ux * s1, y1 = a.y + uy * s1;
+        for (const int32_t q : index.Query(std::min(x0, x1) - margin, std::min(y0, y1) - margin,
+                                           std::max(x0, x1) + margin, std::max(y0, y1) + margin)) {
+            const GeoPrim& p = index.Prims()[size_t(q)];
+            if (p.text && !texts) continue;
+            hits.clear();
+            LineCrossings(p, a.x, a.y, ux, uy, hits);
+            for (const GeoCrossing& c : hits)
+                if (c.s > margin && c.s < len - margin) out.push_back(c.s);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end(),
+                          [&](double x, double y) { return y - x <= margin; }),
+              out.end());
+}
+
+}   // namespace
+
+int CutAtLostEntities(std::vector<HatchSegment>& spans, const EntityIndex& index, bool texts,
+                      double pixel) {
+    int cut = 0;
+    std::vector<HatchSegment> kept;
+    kept.reserve(spans.size());
+    std::vector<double> at;
+    for (const HatchSegment& s : spans) {
+        const GeoPoint a{s.x1, s.y1}, b{s.x2, s.y2};
+        CrossingsAlong(index, texts, a, b, pixel, at);
+        if (at.empty()) {
+            kept.push_back(s);
+            continue;
+        }
+        ++cut;
+        // The piece from each end of the span to the first entity it meets.
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+        kept.push_back({a.x, a.y, a.x + ux * at.front(), a.y + uy * at.front()});
+        kept.push_back({a.x + ux * at.back(), a.y + uy * at.back(), b.x, b.y});
+    }
+    spans.swap(kept);
+    return cut;
 }

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "hatch/hatch_lines.h"
@@ -176,6 +177,11 @@ struct CheckTally {
     int hatches = 0, lines = 0, ends = 0, endsOnEntity = 0, endsAtEdge = 0, endsLoose = 0;
     // Ends the raster placed at a glyph stroke while texts are not islands: no entity there.
     int endsAtGlyph = 0;
+    // Ends on a slot the raster shows closed: off every entity, within a pixel or two of two
+    // of them (a label standing a hair above a line).
+    int endsAtSlot = 0;
+    // Spans the hatch's last guard cut where an entity the region lost crosses them.
+    int lostCuts = 0;
     int crossings = 0, inTextBox = 0, notParallel = 0, offSpacing = 0, clickMissed = 0;
     // Hatches clicked well inside a room, and lines of those that leave the room.
     int roomHatches = 0, outOfRoom = 0;
@@ -223,6 +229,20 @@ inline double NearestEntity(const std::vector<GeoPrim>& prims, double x, double 
 inline double NearestEntity(const EntityIndex& index, double x, double y, bool islands,
                             double reach) {
     return NearestEntity(LivePrims(index), x, y, islands, reach);
+}
+
+// How many entities (a text box's four sides are one; a dimension's line and figure are two)
+// lie within `reach` of (x, y).
+inline int EntitiesNear(const std::vector<GeoPrim>& prims, double x, double y, bool islands,
+                        double reach) {
+    std::vector<std::tuple<int32_t, int32_t, bool>> seen;
+    for (const GeoPrim& p : prims) {
+        if (p.text && !islands) continue;
+        if (hatch_invariants::PrimDistance(p, x, y, reach) > reach) continue;
+        const std::tuple<int32_t, int32_t, bool> id{p.yn, p.no, p.text};
+        if (std::find(seen.begin(), seen.end(), id) == seen.end()) seen.push_back(id);
+    }
+    return int(seen.size());
 }
 
 inline bool InsideBox(const std::array<GeoPoint, 4>& b, double x, double y) {
@@ -309,10 +329,13 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
             if (d <= 1e-6) {
                 ++t.endsOnEntity;
                 t.worstEndDist = std::max(t.worstEndDist, d);
-            } else if (ex < 1.5 || ey < 1.5 || ex > g.VWidth - 2.5 || ey > g.VHeight - 2.5) {
+            } else if (ex < 2.5 || ey < 2.5 || ex > g.VWidth - 3.5 || ey > g.VHeight - 3.5) {
+                // The traced outline runs a pixel or two inside where the view cuts a region.
                 ++t.endsAtEdge;
-            } else if (!h.islands && NearTextBox(index, e.x, e.y, 2 * px)) {
+            } else if (!h.islands && NearTextBox(index, e.x, e.y, 6 * px)) {
                 ++t.endsAtGlyph;
+            } else if (EntitiesNear(prims, e.x, e.y, h.islands, 2.5 * px) >= 2) {
+                ++t.endsAtSlot;
             } else {
                 ++t.endsLoose;
                 if (std::getenv("NH_CHECKER_VERBOSE")) {

@@ -91,6 +91,7 @@ void CheckPlanCase(const PlanCase& cs, unsigned seed, CheckTally& tally, std::st
         const HatchResult r =
             HatchOnce(jg, g, index, cs.w, cs.h, x, y, spacing, angle, true, cs.islands);
         if (!r.filled) continue;
+        tally.lostCuts += r.lostCuts;
         HatchOutcome h;
         h.lines = r.spans;
         const double k = index.ToDrawing();
@@ -145,16 +146,20 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
         // outlines' pieces ended at the edge's outline and were joined across the boxes), a
         // rotated text box whose corner stands just inside the view's bottom edge (the fill's
         // end inside the box ran on through it, the edge's end was moved onto the box), a
-        // sliver inside a square column's corner snapped onto two of its sides.
-        for (const unsigned found :
-             {370u, 802u, 882u, 1019u, 1435u, 1991u, 2815u, 2676u, 2854u, 2367u, 2814u, 2704u})
+        // sliver inside a square column's corner snapped onto two of its sides; lines about
+        // 0.2 degrees off a dimension line ending half a pixel from it, and further faults of
+        // the snapped ends at 2,000 rounds (loose ends, lines in a text box or out of the room).
+        for (const unsigned found : {370u, 802u, 882u, 1019u, 1435u, 1991u, 2815u, 2676u, 2854u,
+                                     2367u, 2814u, 2704u, 4395u, 5959u, 6089u, 6171u, 8572u,
+                                     9030u, 10006u, 11608u})
             if (found >= seed) CheckPlanCase(cases[(found - first) % n], found, tally, firstFault);
     }
     std::printf(
         "hatches %d lines %d ends %d: on entity %d (worst %.3g), view edge %d, glyph %d, "
-        "loose %d; clicked in a room %d\n",
+        "closed slot %d, loose %d; clicked in a room %d; spans cut at a lost entity %d\n",
         tally.hatches, tally.lines, tally.ends, tally.endsOnEntity, tally.worstEndDist,
-        tally.endsAtEdge, tally.endsAtGlyph, tally.endsLoose, tally.roomHatches);
+        tally.endsAtEdge, tally.endsAtGlyph, tally.endsAtSlot, tally.endsLoose, tally.roomHatches,
+        tally.lostCuts);
     EXPECT_GT(tally.hatches, only >= first ? 0 : 40);
     EXPECT_EQ(tally.notParallel, 0);
     EXPECT_EQ(tally.offSpacing, 0);
@@ -162,6 +167,8 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
     EXPECT_EQ(tally.inTextBox, 0);
     EXPECT_EQ(tally.clickMissed, 0);
     EXPECT_EQ(tally.endsLoose, 0);
+    // The region holds every entity its lines meet: the last guard never has to cut.
+    EXPECT_EQ(tally.lostCuts, 0);
     EXPECT_EQ(tally.outOfRoom, 0);
     EXPECT_EQ(firstFault, "");
 }
