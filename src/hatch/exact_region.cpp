@@ -222,6 +222,39 @@ void SplitOvershoots(Chain& c, const EntityIndex& index, double px, double reach
     c = std::move(out);
 }
 
+// A raster edge that follows no entity runs through the centres of the region's outermost
+// pixels; the border lies half a pixel farther out. Vertices between two such edges move out
+// to it, on the side where the raster shows the border (a glyph's counter keeps its pixels).
+void OutToRasterBorder(Chain& c, double half) {
+    const size_t n = c.raw.size();
+    auto outward = [&](size_t j, GeoPoint& o) {
+        const GeoPoint a = c.raw[j], b = c.raw[(j + 1) % n];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        if (c.inward[j] == 0 || !(len > 0)) return false;
+        // The region lies left of the edge for inward 1: out is right.
+        o = {(b.y - a.y) / len * c.inward[j], -(b.x - a.x) / len * c.inward[j]};
+        return true;
+    };
+    std::vector<GeoPoint> moved = c.at;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t in = (i + n - 1) % n;
+        if (c.edge[in] != -1 || c.edge[i] != -1) continue;
+        GeoPoint o0, o1;
+        const bool k0 = outward(in, o0), k1 = outward(i, o1);
+        GeoPoint d{0, 0};
+        if (k0 && k1) {
+            const double denom = 1 + o0.x * o1.x + o0.y * o1.y;   // mitre: stay half a pixel off both
+            const double f = half / std::max(denom, 0.5);
+            d = {(o0.x + o1.x) * f, (o0.y + o1.y) * f};
+        } else if (k0 || k1) {
+            const GeoPoint o = k0 ? o0 : o1;
+            d = {o.x * half, o.y * half};
+        }
+        moved[i] = {c.at[i].x + d.x, c.at[i].y + d.y};
+    }
+    c.at.swap(moved);
+}
+
 // The chains joined into loops: the tracer can leave a loop as two or more open chains that
 // meet end to end (either way round).
 std::vector<std::vector<TPolyField>> ClosedLoops(const std::vector<TPolyLineField>& PLN) {
@@ -415,6 +448,7 @@ ExactRegion BuildExactRegion(const std::vector<TPolyLineField>& PLN, const Regio
             }
             PlaceVertices(c, *s.index, kCornerPx * px, kMatchPx * px);
             SplitOvershoots(c, *s.index, px, kCornerPx * px);
+            OutToRasterBorder(c, px / 2);
         }
         r.loops.push_back(LoopOf(c, s, r));
     }

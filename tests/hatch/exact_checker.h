@@ -332,7 +332,7 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
             } else if (ex < 2.5 || ey < 2.5 || ex > g.VWidth - 3.5 || ey > g.VHeight - 3.5) {
                 // The traced outline runs a pixel or two inside where the view cuts a region.
                 ++t.endsAtEdge;
-            } else if (!h.islands && NearTextBox(index, e.x, e.y, 6 * px)) {
+            } else if (!h.islands && NearTextBox(index, e.x, e.y, 2 * px)) {
                 ++t.endsAtGlyph;
             } else if (EntitiesNear(prims, e.x, e.y, h.islands, 2.5 * px) >= 2) {
                 ++t.endsAtSlot;
