@@ -177,8 +177,9 @@ struct CheckTally {
     int hatches = 0, lines = 0, ends = 0, endsOnEntity = 0, endsAtEdge = 0, endsLoose = 0;
     // Ends the raster placed at a glyph stroke while texts are not islands: no entity there.
     int endsAtGlyph = 0;
-    // Ends on a slot the raster shows closed: off every entity, within a pixel or two of two
-    // of them (a label standing a hair above a line).
+    // Ends on a slot the raster shows closed: off every entity, within the four pixels a
+    // region's corner may be placed from its raster vertex of two of them (a label standing a
+    // hair above a line, a door swing passing a column).
     int endsAtSlot = 0;
     // Spans the hatch's last guard cut where an entity the region lost crosses them.
     int lostCuts = 0;
@@ -334,7 +335,7 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
                 ++t.endsAtEdge;
             } else if (!h.islands && NearTextBox(index, e.x, e.y, 2 * px)) {
                 ++t.endsAtGlyph;
-            } else if (EntitiesNear(prims, e.x, e.y, h.islands, 2.5 * px) >= 2) {
+            } else if (EntitiesNear(prims, e.x, e.y, h.islands, 4 * px) >= 2) {
                 ++t.endsAtSlot;
             } else {
                 ++t.endsLoose;
