@@ -21,9 +21,6 @@ constexpr double kInwardPx = 0.5;
 constexpr int kSplitDepth = 8;
 // The edge from a corner's first half to its second, over a closed gap between entities.
 constexpr int32_t kGapEdge = -2;
-// An open chain whose ends lie farther apart (pixels) than loose ends are joined over is no
-// closed outline by its chord.
-constexpr double kOpenChordPx = 10;
 // Below this flatness an ellipse is drawn as a stroke: its pieces are taken straight.
 constexpr double kMinFlat = 1e-9;
 
@@ -314,17 +311,13 @@ int8_t InwardOf(const Canvas* raster, TPolyField a, TPolyField b) {
 // The traced loops in drawing units, each edge told which side of it the border lies on, and
 // whether one runs along the view's edge.
 std::vector<Chain> RawChains(const std::vector<TPolyLineField>& PLN, const RegionSource& s,
-                             bool& cutAtEdge, std::vector<Chain>* open = nullptr) {
+                             bool& cutAtEdge) {
     std::vector<Chain> chains;
     const double k = s.toDrawing;
     for (const std::vector<TPolyField>& pl : ClosedLoops(PLN)) {
         size_t n = pl.size();
         if (n >= 2 && pl.front() == pl.back()) --n;
         if (n < 3) continue;
-        // Ends farther apart than the closing joins: its chord would run through the region.
-        const bool wide = open && pl.front() != pl.back() &&
-                          std::hypot(pl.front().x - pl.back().x, pl.front().y - pl.back().y) >
-                              kOpenChordPx;
         Chain c;
         c.raw.resize(n);
         c.inward.resize(n);
@@ -334,7 +327,7 @@ std::vector<Chain> RawChains(const std::vector<TPolyLineField>& PLN, const Regio
             c.raw[i] = {s.view.ViewX(v.x) * k, s.view.ViewY(v.y) * k};
             c.inward[i] = InwardOf(s.raster, v, pl[(i + 1) % n]);
         }
-        (wide ? *open : chains).push_back(std::move(c));
+        chains.push_back(std::move(c));
     }
     return chains;
 }
@@ -430,20 +423,15 @@ ExactRegion BuildExactRegion(const std::vector<TPolyLineField>& PLN, const Regio
     if (!s.view.Usable() || s.toDrawing == 0 || !std::isfinite(s.toDrawing)) return r;
     const double px = std::fabs(s.toDrawing) / s.view.scale;
     r.pixel = px;
-    std::vector<Chain> open;
-    std::vector<Chain> chains = RawChains(PLN, s, r.cutAtEdge, s.index ? &open : nullptr);
+    std::vector<Chain> chains = RawChains(PLN, s, r.cutAtEdge);
     const size_t traced = chains.size();
-    if (s.index) {
+    if (s.index && s.dropped) {
         // An island a pixel from another border shares its outline pixels there, so its own
-        // chain stays open (the closing drops it, or leaves it with its ends far apart): it is
-        // an island where an entity runs along its missing side, and no boundary else.
+        // chain stays open and the closing drops it: it comes back where an entity runs along
+        // its missing side.
         bool ignored = false;
-        if (s.dropped) {
-            std::vector<Chain> more = RawChains(*s.dropped, s, ignored);
-            for (Chain& c : more) open.push_back(std::move(c));
-        }
         const Matcher m{*s.index, kMatchPx * px, kInwardPx * px, s.textIslands};
-        for (Chain& c : open)
+        for (Chain& c : RawChains(*s.dropped, s, ignored))
             if (m.Followed(c.raw.back(), c.raw.front(), 0) >= 0) chains.push_back(std::move(c));
     }
     for (size_t i = 0; i < chains.size(); ++i) {

@@ -11,6 +11,11 @@ constexpr int kNoDirection = -1;
 // Pixels: a chain whose ends lie farther apart does not close on itself.
 constexpr double kJoinReach = 10;
 
+// How far apart (pixels) two loose ends of the outline may be joined: an outline the tracer
+// broke apart joins over a few dozen pixels, while ends farther apart belong to outlines apart
+// (a label's glyphs and a column across the room), and a join would run through the region.
+constexpr double kLooseEndReach = 64;
+
 double Dist(TPolyField a, TPolyField b) { return GetDist(a.x, a.y, b.x, b.y); }
 
 // Direction of one step in whole degrees (a multiple of 45 between neighbours); a repeated
@@ -246,11 +251,9 @@ void ChainCloser::JoinLooseEnds() {
             Settle(k);
             continue;
         }
-        // Loose ends farther apart than a chain may close over belong to outlines apart (a
-        // label's glyphs and a column across the room): a join would run through the region.
-        if (!startDone_[k] && JoinEnd(k, true, kJoinReach)) startDone_[k] = true;
+        if (!startDone_[k] && JoinEnd(k, true, kLooseEndReach)) startDone_[k] = true;
         if (!endDone_[k]) {
-            JoinEnd(k, false, kJoinReach);
+            JoinEnd(k, false, kLooseEndReach);
             endDone_[k] = true;
         }
     }

@@ -148,12 +148,11 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
         // end inside the box ran on through it, the edge's end was moved onto the box), a
         // sliver inside a square column's corner snapped onto two of its sides; lines about
         // 0.2 degrees off a dimension line ending half a pixel from it, and further faults of
-        // the snapped ends at 2,000 rounds (loose ends, lines in a text box or out of the room;
-        // 8572 and 10006, a column and a label cut by the view's top and right edge, still
-        // fail).
+        // the snapped ends at 2,000 rounds (loose ends, lines in a text box or out of the room),
+        // and an outline broken into chains whose loose ends must join over more than 10 pixels.
         for (const unsigned found : {370u, 802u, 882u, 1019u, 1435u, 1991u, 2815u, 2676u, 2854u,
-                                     2367u, 2814u, 2704u, 4395u, 5959u, 6089u, 6171u, 9030u,
-                                     11608u})
+                                     2367u, 2814u, 2704u, 4395u, 5959u, 6089u, 6171u, 8572u,
+                                     9030u, 11608u, 4792u, 8182u, 11374u})
             if (found >= seed) CheckPlanCase(cases[(found - first) % n], found, tally, firstFault);
     }
     std::printf(
