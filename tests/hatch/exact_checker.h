@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hatch/hatch_lines.h"
+#include "hatch/raster_view.h"
 #include "drawing/entity_index.h"
 #include "drawing/jgdata.h"
 #include "hatch_invariants.h"
@@ -270,14 +271,14 @@ inline bool NearTextBox(const EntityIndex& index, double x, double y, double rea
 // entity, ending on an entity (1e-6) or at the view edge, outside every text box (when texts
 // are islands), one of them holding the click. The entities are the index's primitives, taken
 // one by one (see LivePrims for `lineCount`).
-inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const UnitGval& g,
+inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const RasterView& g,
                        CheckTally& t, std::string* firstFault, int32_t lineCount = INT32_MAX) {
     auto fault = [&](const std::string& what) {
         if (firstFault && firstFault->empty()) *firstFault = what;
     };
     ++t.hatches;
     const double k = index.ToDrawing();
-    const double px = k / g.VScale;   // drawing units per pixel
+    const double px = k / g.scale;   // drawing units per pixel
     const double ca = std::cos(h.angle), sa = std::sin(h.angle);
     bool click = false;
     const std::vector<GeoPrim> prims = LivePrims(index, lineCount);
@@ -324,13 +325,12 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Un
                 }
         for (const GeoPoint e : {GeoPoint{s.x1, s.y1}, GeoPoint{s.x2, s.y2}}) {
             ++t.ends;
-            const double ex = (e.x / k - g.VLeft) * g.VScale;
-            const double ey = g.VHeight - (e.y / k - g.VBottom) * g.VScale;
+            const double ex = g.Col(e.x / k), ey = g.Row(e.y / k);
             const double d = NearestEntity(prims, e.x, e.y, h.islands, 3 * px);
             if (d <= 1e-6) {
                 ++t.endsOnEntity;
                 t.worstEndDist = std::max(t.worstEndDist, d);
-            } else if (ex < 2.5 || ey < 2.5 || ex > g.VWidth - 3.5 || ey > g.VHeight - 3.5) {
+            } else if (ex < 2.5 || ey < 2.5 || ex > g.width - 3.5 || ey > g.height - 3.5) {
                 // The traced outline runs a pixel or two inside where the view cuts a region.
                 ++t.endsAtEdge;
             } else if (!h.islands && NearTextBox(index, e.x, e.y, 2 * px)) {
