@@ -123,6 +123,9 @@ GeoPrim MakeArc(double cx, double cy, double r, double flat, double tilt, double
     GeoPrim p;
     p.kind = GeoPrim::Arc;
     p.x1 = cx, p.y1 = cy;
+    // A negative radius (a hostile file, a mirrored scale) draws the same ellipse half a turn
+    // on: kept positive, every parameter names the point it names on the drawing.
+    if (r < 0) r = -r, start += kTwoPi / 2;
     p.r = r, p.flat = flat, p.start = start, p.sweep = sweep;
     p.ct = std::cos(tilt), p.st = std::sin(tilt);
     return p;
