@@ -222,7 +222,10 @@ void CrossingsAlong(const EntityIndex& index, bool texts, GeoPoint a, GeoPoint b
     const double len = std::hypot(b.x - a.x, b.y - a.y);
     if (!(len > 0) || !std::isfinite(len)) return;
     const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
-    const double margin = 1e-3 * pixel, step = 64 * pixel;
+    // The span's own ends lie on entities to a rounding of their coordinates; anything
+    // farther in crosses it, however small the view shows it.
+    const double size = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+    const double margin = std::min(1e-3 * pixel, 1e-9 * (1 + size)), step = 64 * pixel;
     const int pieces = int(std::min(4096.0, std::ceil(len / step)));
     std::vector<GeoCrossing> hits;
     for (int i = 0; i < pieces; ++i) {
