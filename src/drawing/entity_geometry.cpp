@@ -128,6 +128,19 @@ GeoPrim MakeArc(double cx, double cy, double r, double flat, double tilt, double
     if (r < 0) r = -r, start += kTwoPi / 2;
     p.r = r, p.flat = flat, p.start = start, p.sweep = sweep;
     p.ct = std::cos(tilt), p.st = std::sin(tilt);
+    if (std::fabs(flat) < kMinFlat && std::isfinite(start) && std::isfinite(sweep)) {
+        // Flattened to nothing the ellipse is drawn as a stroke along its axis: it bounds and
+        // crosses as that segment, over the stretch of the axis its sweep covers.
+        const double a = std::min(start, start + sweep), b = std::max(start, start + sweep);
+        // Whether the sweep passes the parameter t0 (or a whole turn from it).
+        auto passes = [&](double t0) {
+            return b - a >= kTwoPi || std::ceil((a - t0) / kTwoPi) <= std::floor((b - t0) / kTwoPi);
+        };
+        const double lo = passes(kTwoPi / 2) ? -1 : std::min(std::cos(a), std::cos(b));
+        const double hi = passes(0) ? 1 : std::max(std::cos(a), std::cos(b));
+        return MakeSegment(cx + r * lo * p.ct, cy + r * lo * p.st, cx + r * hi * p.ct,
+                           cy + r * hi * p.st);
+    }
     return p;
 }
 
