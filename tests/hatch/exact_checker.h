@@ -358,7 +358,13 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Ra
             }
         }
     }
-    if (!h.lines.empty() && !click && !h.clickOnIsland) {
+    // A click in a slot the region closes (within a pixel and a half of two entities), or among
+    // a label's strokes while texts bound by them, lies on the region's edge to a pixel: the
+    // line through it need not hold it.
+    const bool onEdge =
+        EntitiesNear(prims, h.clickX, h.clickY, h.islands, 1.5 * px) >= 2 ||
+        (!h.islands && NearTextBox(index, h.clickX, h.clickY, 0));
+    if (!h.lines.empty() && !click && !h.clickOnIsland && !onEdge) {
         ++t.clickMissed;
         fault("no line holds the click");
     }
