@@ -255,6 +255,39 @@ void OutToRasterBorder(Chain& c, double half) {
     c.at.swap(moved);
 }
 
+// Where an outline leaves an entity for a raster edge and the entity's point lies farther
+// than a pixel and a half from the raster vertex (a wall ending a few pixels short of the
+// view's edge, the outline going on along the edge), the raster vertex stays too, joined to
+// the entity's point by a raster edge: the raster edge beyond keeps its place.
+void KeepFarRasterVertices(Chain& c, double far) {
+    const size_t n = c.raw.size();
+    Chain out;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t in = c.edge[(i + n - 1) % n], next = c.edge[i];
+        const GeoPoint v = c.raw[i], at = c.at[i];
+        auto keep = [&](GeoPoint pos, int32_t edge) {
+            out.raw.push_back(v);
+            out.at.push_back(pos);
+            out.edge.push_back(edge);
+            out.inward.push_back(c.inward[i]);
+        };
+        const bool one = (in >= 0) != (next >= 0) && (in == -1 || next == -1);
+        if (!one || std::hypot(at.x - v.x, at.y - v.y) <= far) {
+            keep(at, next);
+            continue;
+        }
+        if (in >= 0) {   // entity, then raster: its point, over to the raster vertex
+            keep(at, -1);
+            keep(v, next);
+        } else {   // raster, then entity: the raster vertex, over to its point
+            keep(v, -1);
+            keep(at, next);
+        }
+    }
+    out.matched = c.matched;
+    c = std::move(out);
+}
+
 // The chains joined into loops: the tracer can leave a loop as two or more open chains that
 // meet end to end (either way round).
 std::vector<std::vector<TPolyField>> ClosedLoops(const std::vector<TPolyLineField>& PLN) {
@@ -448,6 +481,7 @@ ExactRegion BuildExactRegion(const std::vector<TPolyLineField>& PLN, const Regio
             }
             PlaceVertices(c, *s.index, kCornerPx * px, kMatchPx * px);
             SplitOvershoots(c, *s.index, px, kCornerPx * px);
+            KeepFarRasterVertices(c, 1.5 * px);
             OutToRasterBorder(c, px / 2);
         }
         r.loops.push_back(LoopOf(c, s, r));
