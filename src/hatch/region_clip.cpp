@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "drawing/entity_index.h"
+#include "hatch/text_islands.h"
 
 namespace {
 
@@ -263,11 +264,19 @@ int CutAtLostEntities(std::vector<HatchSegment>& spans, const EntityIndex& index
             continue;
         }
         ++cut;
-        // The piece from each end of the span to the first entity it meets.
+        // The piece from each end of the span to the first entity it meets, unless it lies in
+        // a text island (an end the lost region put inside a label).
         const double len = std::hypot(b.x - a.x, b.y - a.y);
         const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
-        kept.push_back({a.x, a.y, a.x + ux * at.front(), a.y + uy * at.front()});
-        kept.push_back({a.x + ux * at.back(), a.y + uy * at.back(), b.x, b.y});
+        auto keep = [&](const HatchSegment& piece) {
+            const double mx = (piece.x1 + piece.x2) / 2, my = (piece.y1 + piece.y2) / 2;
+            if (texts)
+                for (const auto& box : index.TextBoxes())
+                    if (InsideTextBox(box, mx, my)) return;
+            kept.push_back(piece);
+        };
+        keep({a.x, a.y, a.x + ux * at.front(), a.y + uy * at.front()});
+        keep({a.x + ux * at.back(), a.y + uy * at.back(), b.x, b.y});
     }
     spans.swap(kept);
     return cut;

@@ -60,8 +60,9 @@ bool ClipFamilySpans(RegionClipper& clip, GeoPoint through, double d, double a,
 class EntityIndex;
 
 // The last guard of a hatch against a region that lost an entity (a raster too coarse to show
-// a box apart from the wall beside it): each span is cut where a displayed entity crosses it,
-// and of the pieces only those with an end on the region's own edges stay. In a region that
-// holds every entity it meets, nothing changes. Returns how many spans were cut.
+// a box apart from the wall beside it, a label the view's edge cuts): each span is cut where a
+// displayed entity crosses it, and of the pieces only those with an end on the region's own
+// edges stay, outside every text island. In a region that holds every entity it meets,
+// nothing changes. Returns how many spans were cut.
 int CutAtLostEntities(std::vector<HatchSegment>& spans, const EntityIndex& index, bool texts,
                       double pixel);
