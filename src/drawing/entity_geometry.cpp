@@ -44,18 +44,17 @@ void ArcCrossings(const GeoPrim& p, double px, double py, double ux, double uy,
     const double luy = (-p.st * ux + p.ct * uy) / p.flat;
     const double a = lux * lux + luy * luy;
     if (!(a > 0)) return;
-    const double b = lx * lux + ly * luy;   // half the linear coefficient
-    const double c = lx * lx + ly * ly - p.r * p.r;
-    double disc = b * b - a * c;
+    // Solved from the line's point nearest the centre (in the circle's frame), so that a
+    // line from far away, or a very flat ellipse, loses no digits to cancellation.
+    const double s0 = -(lx * lux + ly * luy) / a;
+    const double mx = lx + s0 * lux, my = ly + s0 * luy;
+    const double r2 = p.r * p.r, m2 = mx * mx + my * my;
+    double disc = (r2 - m2) / a;
     // A line that touches the ellipse is a tangent, not a miss by rounding.
-    if (disc < 0 && disc >= -1e-12 * (b * b + std::fabs(a * c))) disc = 0;
+    if (disc < 0 && disc >= -1e-12 * (r2 + m2) / a) disc = 0;
     if (disc < 0) return;
-    const double root = std::sqrt(disc);
-    // The root without cancellation first, the other from the product of the roots.
-    const double q = b >= 0 ? -(b + root) : -(b - root);
-    double s1 = q / a;
-    double s2 = q != 0 ? c / q : s1;
-    if (s1 > s2) std::swap(s1, s2);
+    const double half = std::sqrt(disc);
+    const double s1 = s0 - half, s2 = s0 + half;
     for (int k = 0; k < (disc == 0 ? 1 : 2); ++k) {
         const double s = k == 0 ? s1 : s2;
         const double t = std::atan2(ly + s * luy, lx + s * lux);
