@@ -217,9 +217,9 @@ HatchResult TForm1::HatchRegion(int x, int y) {
     AddHatchLines(*JG, r.spans, Undo);
     LinesChangedFrom(before);
     host_.SetText(Ctl::LabelN, CountersText());
-    LastArea = AreaInSquareMetres(r.area, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
-    LastCutAtEdge = r.cutAtEdge;
-    ShowStatus(DoneText(LastArea, r.cutAtEdge));
+    LastArea = AreaInSquareMetres(r.region.area, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
+    LastCutAtEdge = r.region.cutAtEdge;
+    ShowStatus(DoneText(LastArea, LastCutAtEdge));
     return r;
 }
 

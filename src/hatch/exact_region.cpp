@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "drawing/entity_index.h"
 #include "render/canvas.h"
@@ -104,7 +105,16 @@ struct Matcher {
 
 // An end of one primitive that lies on the other, near v: where drawn entities meet end to
 // end (a door's swing on its jamb, tangent there) the shared end is the corner, exactly.
-bool EndsOf(const GeoPrim& p, GeoPoint e[2]);
+// The ends of a primitive; false for a whole ellipse.
+bool EndsOf(const GeoPrim& p, GeoPoint e[2]) {
+    if (p.kind == GeoPrim::Segment) {
+        e[0] = {p.x1, p.y1}, e[1] = {p.x2, p.y2};
+        return true;
+    }
+    if (std::fabs(p.sweep) >= kTwoPi - 1e-12) return false;
+    e[0] = ArcPointAt(p, p.start), e[1] = ArcPointAt(p, p.start + p.sweep);
+    return true;
+}
 
 bool SharedEnd(const GeoPrim& a, const GeoPrim& b, GeoPoint v, double reach, GeoPoint& out) {
     double best = reach;
@@ -119,17 +129,6 @@ bool SharedEnd(const GeoPrim& a, const GeoPrim& b, GeoPoint v, double reach, Geo
         }
     }
     return found;
-}
-
-// The ends of a primitive; false for a whole ellipse.
-bool EndsOf(const GeoPrim& p, GeoPoint e[2]) {
-    if (p.kind == GeoPrim::Segment) {
-        e[0] = {p.x1, p.y1}, e[1] = {p.x2, p.y2};
-        return true;
-    }
-    if (std::fabs(p.sweep) >= kTwoPi - 1e-12) return false;
-    e[0] = ArcPointAt(p, p.start), e[1] = ArcPointAt(p, p.start + p.sweep);
-    return true;
 }
 
 // Where the outline turns round an entity's free end (it comes back along the same entity,
@@ -177,6 +176,14 @@ void PlaceVertices(Chain& c, const EntityIndex& index, double cornerReach, doubl
     }
 }
 
+// Vertex i of `c` into the rebuilt `out`, placed at `at`, its edge onward `edge`.
+void KeepVertex(Chain& out, const Chain& c, size_t i, GeoPoint at, int32_t edge) {
+    out.raw.push_back(c.raw[i]);
+    out.at.push_back(at);
+    out.edge.push_back(edge);
+    out.inward.push_back(c.inward[i]);
+}
+
 // Where the corner of two neighbouring entities lies beyond the end of one (a text box a
 // hair above the line it seems to stand on, two lines that stop short of each other), the
 // loop goes to that end and over to the other entity by a closed gap, instead of along
@@ -185,16 +192,10 @@ void SplitOvershoots(Chain& c, const EntityIndex& index, double px, double reach
     const size_t n = c.raw.size();
     const double tol = 1e-6 * px;
     Chain out;
-    out.inward.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const int32_t in = c.edge[(i + n - 1) % n], next = c.edge[i];
         const GeoPoint v = c.raw[i], k = c.at[i];
-        auto keep = [&](GeoPoint at, int32_t edge) {
-            out.raw.push_back(v);
-            out.at.push_back(at);
-            out.edge.push_back(edge);
-            out.inward.push_back(c.inward[i]);
-        };
+        auto keep = [&](GeoPoint at, int32_t edge) { KeepVertex(out, c, i, at, edge); };
         if (in < 0 || next < 0 || in == next) {
             keep(k, next);
             continue;
@@ -265,12 +266,7 @@ void KeepFarRasterVertices(Chain& c, double far) {
     for (size_t i = 0; i < n; ++i) {
         const int32_t in = c.edge[(i + n - 1) % n], next = c.edge[i];
         const GeoPoint v = c.raw[i], at = c.at[i];
-        auto keep = [&](GeoPoint pos, int32_t edge) {
-            out.raw.push_back(v);
-            out.at.push_back(pos);
-            out.edge.push_back(edge);
-            out.inward.push_back(c.inward[i]);
-        };
+        auto keep = [&](GeoPoint pos, int32_t edge) { KeepVertex(out, c, i, pos, edge); };
         const bool one = (in >= 0) != (next >= 0) && (in == -1 || next == -1);
         if (!one || std::hypot(at.x - v.x, at.y - v.y) <= far) {
             keep(at, next);
@@ -457,33 +453,35 @@ ExactRegion BuildExactRegion(const std::vector<TPolyLineField>& PLN, const Regio
     const double px = std::fabs(s.toDrawing) / s.view.scale;
     r.pixel = px;
     std::vector<Chain> chains = RawChains(PLN, s, r.cutAtEdge);
-    const size_t traced = chains.size();
+    std::vector<Chain> dropped;
     if (s.index && s.dropped) {
-        // An island a pixel from another border shares its outline pixels there, so its own
-        // chain stays open and the closing drops it: it comes back where an entity runs along
-        // its missing side.
         bool ignored = false;
-        const Matcher m{*s.index, kMatchPx * px, kInwardPx * px, s.textIslands};
-        for (Chain& c : RawChains(*s.dropped, s, ignored))
-            if (m.Followed(c.raw.back(), c.raw.front(), 0) >= 0) chains.push_back(std::move(c));
+        dropped = RawChains(*s.dropped, s, ignored);
     }
-    for (size_t i = 0; i < chains.size(); ++i) {
-        Chain& c = chains[i];
-        if (EscIsDown(s.esc)) return ExactRegion{};
+    std::optional<Matcher> m;
+    if (s.index) m.emplace(*s.index, kMatchPx * px, kInwardPx * px, s.textIslands);
+    // Each chain's edges onto the entities they follow; false when it follows too few.
+    auto rebuild = [&](Chain& c, bool needGeometry) {
         c.edge.assign(c.raw.size(), -1);
         c.at = c.raw;
-        if (s.index) {
-            const Matcher m{*s.index, kMatchPx * px, kInwardPx * px, s.textIslands};
-            m.MatchEdges(c);
-            if (i >= traced && 2 * c.matched < int(c.raw.size())) {
-                chains.erase(chains.begin() + std::ptrdiff_t(i--));   // follows no geometry
-                continue;
-            }
-            PlaceVertices(c, *s.index, kCornerPx * px, kMatchPx * px);
-            SplitOvershoots(c, *s.index, px, kCornerPx * px);
-            KeepFarRasterVertices(c, 1.5 * px);
-            OutToRasterBorder(c, px / 2);
-        }
+        if (!m) return true;
+        m->MatchEdges(c);
+        if (needGeometry && 2 * c.matched < int(c.raw.size())) return false;
+        PlaceVertices(c, *s.index, kCornerPx * px, kMatchPx * px);
+        SplitOvershoots(c, *s.index, px, kCornerPx * px);
+        KeepFarRasterVertices(c, 1.5 * px);
+        OutToRasterBorder(c, px / 2);
+        return true;
+    };
+    // An island a pixel from another border shares its outline pixels there, so its own chain
+    // stays open and the closing drops it: it comes back where an entity runs along its
+    // missing side, and follows geometry.
+    for (Chain& c : dropped)
+        if (m->Followed(c.raw.back(), c.raw.front(), 0) >= 0 && rebuild(c, true))
+            chains.push_back(std::move(c));
+    for (Chain& c : chains) {
+        if (EscIsDown(s.esc)) return ExactRegion{};
+        if (c.at.empty()) rebuild(c, false);   // the dropped ones came rebuilt
         r.loops.push_back(LoopOf(c, s, r));
     }
     if (r.loops.empty()) return r;

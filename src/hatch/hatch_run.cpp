@@ -2,16 +2,13 @@
 
 #include <cmath>
 
-#include "hatch/hatch_area.h"
 #include "hatch/hatch_trace.h"
 #include "hatch/region_clip.h"
 #include "hatch/text_islands.h"
 #include "drawing/entity_index.h"
 #include "render/canvas.h"
-#include "render/view.h"
 
 namespace {
-
 
 // Closes the gaps, paints the text islands and fills from the click; a fill that reaches the
 // view's edge looks for the narrow passages it escaped through.
@@ -44,28 +41,23 @@ void Fill(Canvas& raster, const HatchRequest& req, HatchResult& r, CanvasRect& b
 
 // Every family clipped against the region; false when Esc stopped one (then there are none).
 bool ClippedLines(const ExactRegion& region, const HatchRequest& req, HatchResult& r) {
-    const GeoPoint click{req.view.ViewX(req.x) * req.toDrawing,
-                         req.view.ViewY(req.y) * req.toDrawing};
+    const double k = req.toDrawing;
+    const GeoPoint click{req.view.ViewX(req.x) * k, req.view.ViewY(req.y) * k};
+    auto spacing = [&](const HatchFamilyLines& f) { return f.spacing * std::fabs(k); };
     double count = 0;
     for (const HatchFamilyLines& f : req.families)
-        count += ClipLineCount(region, click, f.spacing * std::fabs(req.toDrawing), f.angle);
+        count += ClipLineCount(region, click, spacing(f), f.angle);
     if (!(count <= kMaxHatchLines)) {
         r.refused = kHatchTooDense;
         return true;
     }
     RegionClipper clip(region);
-    bool first = true;
-    for (const HatchFamilyLines& f : req.families) {
-        bool clickSpan = false;
-        if (!ClipFamilySpans(clip, click, f.spacing * std::fabs(req.toDrawing), f.angle, req.esc, r.spans,
-                             &clickSpan) ||
+    for (const HatchFamilyLines& f : req.families)
+        if (!ClipFamilySpans(clip, click, spacing(f), f.angle, req.esc, r.spans) ||
             EscIsDown(req.esc)) {
             r.spans.clear();
             return false;
         }
-        if (first) r.clickSpan = clickSpan;
-        first = false;
-    }
     return true;
 }
 
@@ -127,8 +119,6 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
     if (!ClippedLines(rebuilt ? r.region : rasterOnly, req, r)) return r;
     if (rebuilt)
         r.lostCuts = CutAtLostEntities(r.spans, *req.entities, req.textIslands, r.region.pixel);
-    r.area = r.region.area;
-    r.cutAtEdge = r.region.cutAtEdge;
     if (r.spans.size() > kMaxHatchSpans) {
         r.spans.clear();
         r.refused = kHatchTooDense;

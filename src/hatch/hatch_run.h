@@ -50,13 +50,10 @@ struct HatchRequest {
 
 struct HatchResult {
     HatchBoundary boundary;
-    ExactRegion region;   // the region the lines were clipped against
+    ExactRegion region;   // the region the lines were clipped against; its area is the hatch's
     std::vector<HatchSegment> spans;         // drawing units, in the order the families made them
     HatchStage reached = HatchStage::Fill;   // Done, or the stage Esc stopped
     bool filled = false;                     // false: the click was on black or off the raster
-    double area = 0;                 // of the region, square drawing units (see AreaInSquareMetres)
-    bool cutAtEdge = false;          // the region reached the view's edge: it may be open
-    bool clickSpan = false;          // a span of the first family holds the click
     int lostCuts = 0;                // spans cut where an entity the region lost crosses them
     bool leaks = false;              // the filled area reaches the raster's edge
     std::vector<GapLine> leakGaps;   // the gaps it escapes by (pixels of the raster)

@@ -155,47 +155,46 @@ void RegionClipper::Spans(GeoPoint o, double ux, double uy, std::vector<LineSpan
             out.push_back({t_[i].t, t_[i + 1].t, t_[i].p, t_[i + 1].p});
 }
 
+namespace {
+
+// The lines of the family through `through` (spacing d along the normal (-uy, ux)) that can
+// meet the region's box: lines kLo to kHi, the one through the point (k = 0) always among them.
+// False when the range is no finite one.
+bool LineRange(const ExactRegion& r, GeoPoint through, double d, double ux, double uy,
+               double& kLo, double& kHi) {
+    double lo = 0, hi = 0;
+    if (r.minX <= r.maxX)
+        for (const double x : {r.minX, r.maxX})
+            for (const double y : {r.minY, r.maxY}) {
+                const double s = SideOf({x, y}, through, ux, uy);
+                lo = std::min(lo, s), hi = std::max(hi, s);
+            }
+    const double slack = 1e-9 * (1 + hi - lo);   // a line through a corner still counts
+    kLo = std::ceil((lo - slack) / d), kHi = std::floor((hi + slack) / d);
+    return std::isfinite(kLo) && std::isfinite(kHi);
+}
+
+}   // namespace
+
 double ClipLineCount(const ExactRegion& region, GeoPoint through, double d, double a) {
     if (!(d > 0) || !std::isfinite(d) || !std::isfinite(a)) return HUGE_VAL;
-    if (region.minX > region.maxX) return 1;
-    double ux, uy;
+    double ux, uy, kLo, kHi;
     Direction(a, ux, uy);
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    for (const double x : {region.minX, region.maxX})
-        for (const double y : {region.minY, region.maxY}) {
-            const double s = SideOf({x, y}, through, ux, uy);
-            lo = std::min(lo, s), hi = std::max(hi, s);
-        }
-    const double slack = 1e-9 * (1 + hi - lo);
-    const double count = std::floor((hi + slack) / d) - std::ceil((lo - slack) / d) + 1;
-    return std::isfinite(count) ? std::max(count, 1.0) : HUGE_VAL;
+    return LineRange(region, through, d, ux, uy, kLo, kHi) ? kHi - kLo + 1 : HUGE_VAL;
 }
 
 bool ClipFamilySpans(RegionClipper& clip, GeoPoint through, double d, double a,
-                     const EscPoll& esc, std::vector<HatchSegment>& out, bool* clickSpan) {
-    if (clickSpan) *clickSpan = false;
+                     const EscPoll& esc, std::vector<HatchSegment>& out) {
     const ExactRegion& r = clip.Region();
     if (!(d > 0) || !std::isfinite(d) || !std::isfinite(a) || r.Empty()) return true;
-    double ux, uy;
+    double ux, uy, kLo, kHi;
     Direction(a, ux, uy);
-    double lo = 0, hi = 0;   // reach of the box along the normal (-uy, ux)
-    for (const double x : {r.minX, r.maxX})
-        for (const double y : {r.minY, r.maxY}) {
-            const double s = SideOf({x, y}, through, ux, uy);
-            lo = std::min(lo, s), hi = std::max(hi, s);
-        }
-    const double slack = 1e-9 * (1 + hi - lo);
-    const double kLo = std::ceil((lo - slack) / d), kHi = std::floor((hi + slack) / d);
-    if (!std::isfinite(kLo) || !std::isfinite(kHi)) return true;
+    if (!LineRange(r, through, d, ux, uy, kLo, kHi)) return true;
     std::vector<LineSpan> spans;
     auto line = [&](int64_t k) {
         const GeoPoint o{through.x - uy * d * double(k), through.y + ux * d * double(k)};
         clip.Spans(o, ux, uy, spans);
-        for (const LineSpan& s : spans) {
-            if (k == 0 && clickSpan && s.t1 <= r.pixel / 2 && s.t2 >= -r.pixel / 2)
-                *clickSpan = true;
-            out.push_back({s.p1.x, s.p1.y, s.p2.x, s.p2.y});
-        }
+        for (const LineSpan& s : spans) out.push_back({s.p1.x, s.p1.y, s.p2.x, s.p2.y});
     };
     line(0);
     if (EscIsDown(esc)) return false;

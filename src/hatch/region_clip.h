@@ -52,10 +52,9 @@ double ClipLineCount(const ExactRegion& region, GeoPoint through, double d, doub
 // The family's lines inside the region, in drawing units: the line through `through` first,
 // then its neighbours on the a + 90 degree side, then on the other, as far as the region
 // reaches. Each span runs in the line's direction. Esc is polled after every line; false
-// when it stopped the family. `clickSpan` is set when a span of the first line holds
-// `through` (within half a pixel).
+// when it stopped the family.
 bool ClipFamilySpans(RegionClipper& clip, GeoPoint through, double d, double a,
-                     const EscPoll& esc, std::vector<HatchSegment>& out, bool* clickSpan = nullptr);
+                     const EscPoll& esc, std::vector<HatchSegment>& out);
 
 class EntityIndex;
 

@@ -156,8 +156,8 @@ TEST_F(CliTest, HatchSnapAndTextIslandsCanBeSwitchedOff) {
 }
 
 // A very dense hatch beside another: the second room's ends meet tens of thousands of the first
-// hatch's line ends at the shared wall. Snapping bounds its work there (it took minutes), and
-// both rooms are still hatched, each line ending on a wall.
+// hatch's line ends at the shared wall (the old per-end snapping took minutes there); both
+// rooms are hatched, each line ending exactly on a wall.
 TEST_F(CliTest, DenseHatchBesideADenseHatch) {
     const fs::path in = dir / "four-rooms.txt", out = dir / "out.txt";
     std::ofstream(in, std::ios::binary)

@@ -33,7 +33,7 @@ FreeTypeGlyphEngine& Glyphs() {
     return engine;
 }
 
-// The hatch as the window runs it, from the print-mode raster to snapped lines.
+// The hatch as the window runs it, from the print-mode raster to the clipped lines.
 HatchResult HatchOnce(const TJGdata& jg, UnitGval& g, const EntityIndex& index, int w, int h, int x,
                       int y, double spacing, double angle, bool snap, bool islands) {
     Canvas raster(w, h);
@@ -225,10 +225,10 @@ TEST(ExactHatch, AreaOfARoomHoldingTextsIsBetweenTheWallFaces) {
             const HatchResult r = HatchOnce(jg, g, index, cs.w, cs.h, x, y, 2, 0.3, true, islands);
             ASSERT_TRUE(r.filled);
             const double m2 =
-                AreaInSquareMetres(r.area, index.ToDrawing(), jg.LGrpScale[jg.CurLGrp & 15]);
+                AreaInSquareMetres(r.region.area, index.ToDrawing(), jg.LGrpScale[jg.CurLGrp & 15]);
             EXPECT_NEAR(m2, want, 0.005)
                 << cs.w << "x" << cs.h << " zusun " << cs.zusun << " islands " << islands;
-            EXPECT_FALSE(r.cutAtEdge);
+            EXPECT_FALSE(r.region.cutAtEdge);
         }
     }
 }
@@ -352,7 +352,7 @@ TEST(ExactHatch, ClickOnALabelHatchesTheRoomRoundIt) {
         }
         EXPECT_EQ(before, 1) << cs.w;
         EXPECT_EQ(after, 1) << cs.w;
-        const double m2 = AreaInSquareMetres(r.area, k, jg.LGrpScale[jg.CurLGrp & 15]);
+        const double m2 = AreaInSquareMetres(r.region.area, k, jg.LGrpScale[jg.CurLGrp & 15]);
         EXPECT_NEAR(m2, W * H / 1e6, 0.005) << cs.w;
     }
 }
@@ -445,7 +445,7 @@ TEST(ExactHatch, AreaOfRegionsBoundedByArcs) {
             const int x = g.PixX(cs.cx / k), y = g.PixY(cs.cy / k);
             const HatchResult r = HatchOnce(jg, g, index, w, w * 3 / 4, x, y, 2, 0.4, true, true);
             ASSERT_TRUE(r.filled);
-            const double m2 = AreaInSquareMetres(r.area, k, jg.LGrpScale[jg.CurLGrp & 15]);
+            const double m2 = AreaInSquareMetres(r.region.area, k, jg.LGrpScale[jg.CurLGrp & 15]);
             EXPECT_NEAR(m2, want, 1e-6) << w << " case " << (&cs - cases);
         }
     }
