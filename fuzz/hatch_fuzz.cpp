@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/hatch_window.h"
+#include "hatch/raster_view.h"
 #include "cli/headless_host.h"
 #include "drawing/entity_index.h"
 #include "drawing/jgdata.h"
@@ -57,7 +58,8 @@ void CheckClick(const TJGdata& jg, int32_t before, const UnitGval& g, int x, int
     const double scale =
         std::fabs(k) * hatch_invariants::Magnitude({g.VLeft, g.VRight, g.VBottom, g.VTop});
     const std::string breach = hatch_invariants::FirstBreach(
-        lines, families, g.ViewX(x) * k, g.ViewY(y) * k, shown.Prims(), islands, scale);
+        lines, families, RasterView(g).ViewX(x) * k, RasterView(g).ViewY(y) * k, shown.Prims(),
+        islands, scale);
     if (!breach.empty())
         FuzzFail(breach + " (click " + std::to_string(x) + "," + std::to_string(y) + ")");
 }

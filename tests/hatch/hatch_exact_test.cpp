@@ -95,8 +95,9 @@ void CheckPlanCase(const PlanCase& cs, unsigned seed, CheckTally& tally, std::st
         HatchOutcome h;
         h.lines = r.spans;
         const double k = index.ToDrawing();
-        h.clickX = g.ViewX(x) * k;
-        h.clickY = g.ViewY(y) * k;
+        // The click's centre as the hatch converts it.
+        h.clickX = RasterView(g).ViewX(x) * k;
+        h.clickY = RasterView(g).ViewY(y) * k;
         h.spacing = spacing * k;
         h.angle = angle;
         h.islands = cs.islands;
@@ -328,8 +329,9 @@ TEST(ExactHatch, ClickOnALabelHatchesTheRoomRoundIt) {
         ASSERT_FALSE(r.spans.empty()) << cs.w;
         HatchOutcome h;
         h.lines = r.spans;
-        h.clickX = g.ViewX(x) * k;
-        h.clickY = g.ViewY(y) * k;
+        // The click's centre as the hatch converts it.
+        h.clickX = RasterView(g).ViewX(x) * k;
+        h.clickY = RasterView(g).ViewY(y) * k;
         ASSERT_TRUE(InsideBox(box, h.clickX, h.clickY));
         h.spacing = 1.5 * k;
         h.angle = angle;
