@@ -18,7 +18,6 @@ constexpr char16_t kMsgTrace[] = u"エッジをスキャン中です（[Esc]:中
 constexpr char16_t kMsgEdges[] = u"エッジ処理中です";
 constexpr char16_t kMsgHatch[] = u"ハッチ処理中です（[Esc]:中断）";
 constexpr char16_t kMsgInterrupted[] = u"中断しました：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgDone[] = u"完了しました：ハッチを行う箇所をクリックして下さい。";
 constexpr char16_t kMsgOnLine[] = u"線の上です：ハッチを行う箇所をクリックして下さい。";
 constexpr char16_t kMsgTooSmall[] =
     u"ハッチ線がありません（領域が間隔より狭い）：ハッチを行う箇所をクリックして下さい。";

@@ -459,7 +459,7 @@ ExactRegion BuildExactRegion(const std::vector<TPolyLineField>& PLN, const Regio
         dropped = RawChains(*s.dropped, s, ignored);
     }
     std::optional<Matcher> m;
-    if (s.index) m.emplace(*s.index, kMatchPx * px, kInwardPx * px, s.textIslands);
+    if (s.index) m.emplace(Matcher{*s.index, kMatchPx * px, kInwardPx * px, s.textIslands});
     // Each chain's edges onto the entities they follow; false when it follows too few.
     auto rebuild = [&](Chain& c, bool needGeometry) {
         c.edge.assign(c.raw.size(), -1);
