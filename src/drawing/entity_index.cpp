@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "attributes/display_attributes.h"
 #include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
 #include "render/image_ref.h"
+#include "render/text_draw.h"
 #include "util/geometry.h"
+#include "util/text_unit.h"
 
 namespace {
 
@@ -46,48 +49,6 @@ double Norm360(double a) {
 }
 
 }   // namespace
-
-bool TextBoxCorners(const TJGdata& jg, int32_t lgrp, const TJwwEntText& e, double margin,
-                    GeoPoint corners[4]) {
-    if (IsImageRef(e.st) || e.st.empty()) return false;
-    const double s = LGrpDivisor(jg, lgrp);
-    const double px = e.x1 / s, py = e.y1 / s;
-    const bool vertical = e.no == 1;
-    // The same start point as the text drawer takes.
-    double L = GetStrWidth(e.st, e.mw, e.md);
-    double T = e.mh;
-    if (vertical) std::swap(L, T);
-    double dx = 0, dy = 0;
-    const int cc = e.cc;
-    if (cc == 1 || cc == 4 || cc == 7) dx = -L / 2;
-    if (cc == 2 || cc == 5 || cc == 8) dx = -L;
-    if (cc >= 3 && cc <= 5) dy = -T / 2;
-    if (cc >= 6 && cc <= 8) dy = -T;
-    const double ang = GetAngle(e.x2, e.y2);
-    const double X0 = px + RotPointX(dx, dy, 0, 0, ang);
-    const double Y0 = py + RotPointY(dx, dy, 0, 0, ang);
-    // Along the text and across it, in the text's frame from (X0, Y0).
-    double u1 = std::min(0.0, L), u2 = std::max(0.0, L);
-    double v1 = std::min(0.0, T), v2 = std::max(0.0, T);
-    if (vertical) {
-        // Glyphs of vertical faces sit across the column: take the column either side.
-        const double len = std::max(std::fabs(GetStrWidth(e.st, e.mw, e.md)),
-                                    std::fabs(GetStrWidth(e.st, e.mh, e.md)));
-        const double h = std::max(std::fabs(e.mw), std::fabs(e.mh));
-        u1 = std::min(0.0, L) - len;
-        u2 = std::max(0.0, L) + len;
-        v1 = -h - std::fabs(T);
-        v2 = h + std::fabs(T);
-    }
-    u1 -= margin, u2 += margin, v1 -= margin, v2 += margin;
-    const double ca = std::cos(ang), sa = std::sin(ang);
-    const double us[4] = {u1, u2, u2, u1}, vs[4] = {v1, v1, v2, v2};
-    for (int i = 0; i < 4; ++i)
-        corners[i] = {X0 + ca * us[i] - sa * vs[i], Y0 + sa * us[i] + ca * vs[i]};
-    for (int i = 0; i < 4; ++i)
-        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return false;
-    return true;
-}
 
 void EntityIndex::Clear() {
     prims_.clear();
@@ -173,8 +134,10 @@ private:
     std::vector<std::array<GeoPoint, 4>>& boxes_;
 };
 
-// Lines, circles and arcs: black in print mode whatever their layer's state.
+// Lines, circles and arcs: black in print mode whatever their layer's state. The tool's own
+// lines never bound a region.
 void IndexBuilder::Lines(int32_t from, int32_t to) {
+    to = std::min(to, att_.OwnLinesFrom);
     for (int32_t i = from; i < to; ++i) {
         const TJwwEntLine& e = jg_.EntLine[size_t(i)];
         if (!LineShown(e.att)) continue;

@@ -2,9 +2,10 @@
 // units, in a grid for finding those near a point or along a short piece of a line.
 //
 // Exactly what bounds the print-mode preview is here: entities on hidden layers, lines hidden
-// by the two check boxes of the window, the auxiliary pen and line type when hidden, and block
-// inserts (never shown) are left out; so is whatever the print mode does not draw black (gray
-// layers except for lines, circles and arcs). Texts take part as their boxes, marked as such:
+// by the two check boxes of the window, the auxiliary pen and line type when hidden, the tool's
+// own lines (TgraAttribute::OwnLinesFrom on) and block inserts (never shown) are left out; so
+// is whatever the print mode does not draw black (gray layers except for lines, circles and
+// arcs). Texts take part as their boxes, marked as such:
 // they bound the region only while texts are islands.
 #pragma once
 #include <array>
@@ -20,8 +21,12 @@ class TgraAttribute;
 // Margin around a text box, paper millimetres.
 inline constexpr double kTextBoxMargin = 0.5;
 
-// The corners of a text's box (in order round it) in view units, grown by `margin`; false for
-// texts that draw nothing (image references, empty strings).
+// The corners of a text's box (in order round it) in view units: the rectangle, square to the
+// text's line, of the glyph cells the text drawer lays out (a vertical line's cells stacked
+// down its column, one character wide), grown by `margin`. Special codes keep the stored
+// string, proportional glyphs a full width each; the turned half-width cells of a "@" face in
+// vertical writing are not followed. False for texts that draw nothing (image references,
+// empty strings, markers alone) and for results that are not finite.
 bool TextBoxCorners(const TJGdata& jg, int32_t lgrp, const struct TJwwEntText& e, double margin,
                     GeoPoint corners[4]);
 
