@@ -406,15 +406,15 @@ void BM_RunHatch(benchmark::State& state) {
         lines = form.Undo.AddLineN;
         int key = kKeyDelete;
         form.FormKeyDown(key, false);
-        // As after the mouse rested over the preview: the print raster is cached.
-        if (state.range(1) != 0) form.PrintRaster();
+        // As after the mouse rested over the preview: the region's raster is cached.
+        if (state.range(1) != 0) form.PaintBox1MouseMove(0, s.x, s.y);
         state.ResumeTiming();
     }
     state.counters["lines"] = lines;
     fs::remove_all(dir);
 }
-// Arguments: exact ends and text islands on; the print raster cached by a hover before the
-// click.
+// Arguments: exact ends and text islands on; the region's raster cached by a hover before
+// the click.
 BENCHMARK(BM_RunHatch)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 // The window on the benchmark plan, fitted and painted, for the live preview.
@@ -439,58 +439,75 @@ struct FormScene {
     }
 };
 
-// The mouse moving onto a region, to the tinted frame ready to show; the print raster is
-// cached (rendered once before the runs). Between runs, not timed, the mouse rests in
-// another room, so that every run tints a new region. Arg 0: a room; 1: the whole outside of
-// the plan.
+// The mouse moving onto a region, to the tinted frame ready to show. Between runs, not
+// timed, the mouse rests in another room, so that every run tints a new region. Arg 0: a
+// room; 1: the whole outside of the plan. Arg 1: the region rasters are cached (found
+// before), or forgotten before every run (the first move after the drawing changed).
 void BM_Hover(benchmark::State& state) {
     FormScene f;
     Scene& s = TheScene();
     const int x = state.range(0) == 0 ? s.x : 3, y = state.range(0) == 0 ? s.y : 3;
     const int ox = f.g.PixX(((kClickCol - 1) * kRoomW + 1200) / 100);
     const int oy = f.g.PixY((kClickRow * kRoomH + 1300) / 100);
+    f.form->PaintBox1MouseMove(0, x, y);
     f.form->PaintBox1MouseMove(0, ox, oy);
-    const int renders = f.form->PrintRenders();
+    const int renders = f.form->RegionRenders();
     for (auto _ : state) {
         state.PauseTiming();
         f.form->PaintBox1MouseMove(0, ox, oy);
+        if (state.range(1) == 0) f.form->InvalidateRegions();
         state.ResumeTiming();
         f.form->PaintBox1MouseMove(0, x, y);
     }
-    if (f.form->PrintRenders() != renders) state.SkipWithError("the print raster was rendered");
+    if (state.range(1) != 0 && f.form->RegionRenders() != renders)
+        state.SkipWithError("the region raster was rendered again");
     size_t tinted = 0;
     for (int yy = 0; yy < kH; ++yy)
         for (int xx = 0; xx < kW; ++xx)
             tinted += f.form->PaintBox().GetPixel(xx, yy) != f.form->RepBmp->GetPixel(xx, yy);
     state.counters["tinted"] = double(tinted);
 }
-BENCHMARK(BM_Hover)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+BENCHMARK(BM_Hover)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kCopyingRuns);
 
-// HatchAt on the cached print raster of the room with the gap tolerance closed in it, and the
-// lines added to the drawing: the click without the print render and the redraw.
-void BM_HatchAtCached(benchmark::State& state) {
+// The mouse moving inside the region it already tints: nothing is found or drawn again.
+void BM_HoverInside(benchmark::State& state) {
     FormScene f;
     Scene& s = TheScene();
-    const Canvas print = f.form->PrintRaster();
-    Canvas c = print;
+    f.form->PaintBox1MouseMove(0, s.x, s.y);
+    int k = 0;
+    for (auto _ : state) f.form->PaintBox1MouseMove(0, s.x + (k++ & 3), s.y);
+}
+BENCHMARK(BM_HoverInside)->Unit(benchmark::kMillisecond);
+
+
+// The click's hatch on a found region (its raster cached), without adding the lines or the
+// redraw. Arg 0: the room; 1: the plan's outside, hatched open up to the drawing's extents.
+void BM_HatchClickCached(benchmark::State& state) {
+    FormScene f;
+    Scene& s = TheScene();
+    const RasterView view(f.g);
+    const int x = state.range(0) == 0 ? s.x : 3, y = state.range(0) == 0 ? s.y : 3;
+    RegionFinder finder;
+    const RegionScene scene = f.form->Scene();
+    finder.Find(scene, view.ViewX(x), view.ViewY(y), true);
     size_t spans = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        c = print;
-        state.ResumeTiming();
-        HatchRequest req{.view = f.g,
-                         .x = s.x,
-                         .y = s.y,
-                         .toDrawing = HatchToDrawingScale(*f.form->JG),
-                         .gapsClosed = true,
-                         .leakSearch = 5};
+        HatchRequest req{.toDrawing = HatchToDrawingScale(*f.form->JG)};
+        req.entities = scene.index;
         req.families.push_back({1.0, 3.14159265358979 / 4});
-        const HatchResult r = HatchAt(c, req);
+        const HatchResult r = HatchClick(finder, scene, view.ViewX(x), view.ViewY(y), req, true);
         spans = r.spans.size();
     }
     state.counters["lines"] = double(spans);
 }
-BENCHMARK(BM_HatchAtCached)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+BENCHMARK(BM_HatchClickCached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 
 }   // namespace
 

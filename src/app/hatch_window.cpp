@@ -11,6 +11,8 @@
 namespace {
 
 constexpr char16_t kMsgReady[] = u"ハッチを行う箇所をクリックして下さい。";
+constexpr char16_t kMsgGapRefused[] =
+    u"隙間は 0～10 mm で指定して下さい：ハッチを行う箇所をクリックして下さい。";
 constexpr char16_t kMsgWriting[] = u"処理中です";
 constexpr char16_t kMsgSaving[] = u"ファイル生成中です";
 constexpr char16_t kMsgNoFile[] =
@@ -139,6 +141,8 @@ void TForm1::FormShow() {
     JG = std::make_unique<TJGdata>();
     JG->EscPressed = [this] { return PollEsc(); };
     DrawingRead = ReadInterchangeFile(*JG, files_.drawing);
+    // Lines added from here on are the tool's own: they never bound a later click.
+    g_.GraAtt.OwnLinesFrom = JG->EntLineN;
 
     host_.SetItems(Ctl::ComboBox1, ColourItems());
     host_.SetItems(Ctl::ComboBox2, LineTypeItems());
@@ -153,6 +157,8 @@ void TForm1::FormShow() {
     host_.SetText(Ctl::ComboBox5, FloatToText(hat_p4));
     host_.SetText(Ctl::Edit3, FloatToText(hat_gap));
     host_.SetChecked(Ctl::CheckBox7, hat_preview != 0);
+    host_.SetChecked(Ctl::CheckBox4, hide_hasen != 0);
+    g_.GraAtt.DisplayHasen = hide_hasen == 0;
     switch (DrawingRead) {
         case ReadOutcome::Missing:
             ShowStatus(kMsgNoFile);
@@ -241,6 +247,7 @@ void TForm1::Button1Click() {
     hat_p4 = ReduceAngle(TextToFloat(host_.GetText(Ctl::ComboBox5)));
     ReadGap();
     hat_preview = host_.GetChecked(Ctl::CheckBox7) ? 1 : 0;
+    hide_hasen = host_.GetChecked(Ctl::CheckBox4) ? 1 : 0;
     // Without a drawing there is nothing to give back: OK closes like Cancel.
     if (HasDrawing() && !RunGaibuProc()) return;
     OKflag = true;
@@ -270,7 +277,8 @@ void TForm1::CheckBox3Click() {
 }
 
 void TForm1::CheckBox4Click() {
-    g_.GraAtt.DisplayHasen = !host_.GetChecked(Ctl::CheckBox4);
+    hide_hasen = host_.GetChecked(Ctl::CheckBox4) ? 1 : 0;
+    g_.GraAtt.DisplayHasen = hide_hasen == 0;
     Redraw();
 }
 
@@ -284,15 +292,21 @@ void TForm1::CheckBox7Click() {
 
 void TForm1::Edit3Change() { ReadGap(); }
 
-// "隙間" as typed: anything that is not a width from 0 to 10 paper mm counts as 0.
-void TForm1::ReadGap() {
-    double v = TextToFloat(host_.GetText(Ctl::Edit3));
-    if (!(v >= 0 && v <= 10)) v = 0;
+// "隙間" as typed: a width from 0 to the largest the tool closes, in paper mm; an empty box is
+// 0. Anything else is refused, and the tolerance stays as it was.
+bool TForm1::ReadGap() {
+    const std::u16string text = host_.GetText(Ctl::Edit3);
+    double v = text.empty() ? 0 : TextToFloat(text);
+    if (!(v >= 0 && v <= kMaxGapMm)) {
+        ShowStatus(kMsgGapRefused);
+        return false;
+    }
     if (v != hat_gap) {
         ClearHover();   // it showed the region of the old tolerance
         InvalidatePrintRaster();
     }
     hat_gap = v;
+    return true;
 }
 
 // --- Esc ------------------------------------------------------------------------------------

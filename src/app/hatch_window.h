@@ -104,25 +104,25 @@ public:
 
     // --- hatch ----------------------------------------------------------------------------
     void RunHatch(int x, int y);
-    // Reads the hatch boxes, hatches the region of (x, y) on the print-mode raster and adds
-    // the lines with their undo entry.
-    HatchResult HatchRegion(int x, int y);
+    // Reads the hatch boxes, hatches the region of the view point (vx, vy) and adds the lines
+    // with their undo entry; an open region only when `hatchOpen`.
+    HatchResult HatchRegion(double vx, double vy, bool hatchOpen = false);
     void UndoHatch();
     void RedoHatch();
     // Writes the drawing as OK does; false when it was not written (the user was told why).
     bool RunGaibuProc();
 
-    // Tints the region a click at (x, y) would hatch over the preview, from the cached print
-    // raster; the mouse resting there with no button down.
+    // Tints the region a click at (x, y) would hatch over the preview, found as the click
+    // finds it; the mouse resting there with no button down.
     void ShowHover(int x, int y);
-    // The print raster of the current view with the gaps up to "隙間" closed, rendered when the
-    // view, the drawing, the display switches or the tolerance changed since the last time.
-    const Canvas& PrintRaster();
-    // How often PrintRaster rendered (tests count renders).
-    int PrintRenders() const { return printRenders_; }
-    // What the hover looks at: the print raster, with the text islands painted when
-    // "文字を避ける" is checked, as the hatch sees it.
-    const Canvas& HoverRaster(bool islands);
+    // The last click found an open region and a second one there would hatch it.
+    bool OffersOpenHatch() const { return openOffer_.on; }
+    // Forgets the region rasters, as a change of the drawing does.
+    void InvalidateRegions() { finder_.Invalidate(); }
+    // How often the region finder rendered its raster (tests count renders).
+    int RegionRenders() const { return finder_.Renders(); }
+    // What a region is found in now: the drawing, the display switches, the boxes.
+    RegionScene Scene();
 
     // What the paint box shows.
     const Canvas& PaintBox() const { return paintBox_; }
@@ -150,6 +150,7 @@ public:
     bool LastCutAtEdge = false;
     double hat_gap = 0;    // gap tolerance, paper mm (settings line 17)
     int hat_preview = 1;   // live preview on (settings line 18)
+    int hide_hasen = 0;    // "実線以外を非表示" checked (settings line 19)
     HatchUndo Undo;        // AddLineN, AddTenN, AddArcN, UndoL, UndoN
     std::unique_ptr<TJGdata> JG;
 
@@ -168,7 +169,10 @@ private:
     void KeepCentre();
     bool CursorOver(Ctl c);
     void ClearHover();
-    void ReadGap();
+    // Takes the red marks of the last open region off the preview.
+    void DropLeakMarks();
+    // Reads "隙間"; false, with the status saying so, for a width the tool cannot close.
+    bool ReadGap();
     void InvalidatePrintRaster();
 
     // The displayed entities for the exact hatch, rebuilt when the drawing or the display
@@ -191,12 +195,16 @@ private:
     FormFiles files_;
     Canvas paintBox_;
     bool escSeen_ = false;   // Esc was found down since the processing began
-    Canvas printRaster_;
-    bool printValid_ = false;
-    int printRenders_ = 0;
-    Canvas islandRaster_;                   // the print raster with the text islands painted
-    int islandRasterOf_ = -1;               // the print render it was made from
+    RegionFinder finder_;
+    uint64_t indexBuilds_ = 0;              // what the finder's rasters show changes with it
     HoverRegion hover_;                     // tinted on paintBox_ now
+    std::vector<GapLine> hoverMarks_;       // the hovered open region's gaps, marked now
+    // The last click found an open region there: a second click hatches it as it is.
+    struct {
+        bool on = false;
+        int x = 0, y = 0;
+        uint64_t version = 0;
+    } openOffer_;
     bool hoverStatus_ = false;              // the status shows the hovered region's leak
     std::u16string status_;                 // the last status shown by anything but the hover
     std::vector<GapLine> leakMarks_;        // red on the preview until the next action

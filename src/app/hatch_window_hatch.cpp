@@ -19,6 +19,7 @@ constexpr char16_t kMsgEdges[] = u"エッジ処理中です";
 constexpr char16_t kMsgHatch[] = u"ハッチ処理中です（[Esc]:中断）";
 constexpr char16_t kMsgInterrupted[] = u"中断しました：ハッチを行う箇所をクリックして下さい。";
 constexpr char16_t kMsgOnLine[] = u"線の上です：ハッチを行う箇所をクリックして下さい。";
+constexpr char16_t kMsgCapped[] = u"領域が大きすぎて途中で切れます";
 constexpr char16_t kMsgTooSmall[] =
     u"ハッチ線がありません（領域が間隔より狭い）：ハッチを行う箇所をクリックして下さい。";
 
@@ -32,10 +33,10 @@ std::u16string AreaText(double m2) {
 
 // The status after a hatch that made lines: done, the area, and a warning when the view's
 // edge bounded the region.
-std::u16string DoneText(double m2, bool cut) {
+std::u16string DoneText(double m2, const HatchResult& r) {
     const std::u16string area = u"（面積 " + AreaText(m2) + u"㎡）";
-    if (cut)
-        return u"完了しました" + area + u"：画面の端で切れています。開いた領域かもしれません。";
+    if (r.capped) return u"完了しました" + area + u"：領域が大きすぎて途中で切れています。";
+    if (r.leaks) return u"完了しました" + area + u"：開いた領域を図形の範囲までハッチしました。";
     return u"完了しました" + area + u"：ハッチを行う箇所をクリックして下さい。";
 }
 
@@ -55,45 +56,34 @@ const char16_t* StageText(HatchStage s) {
     }
 }
 
-// Gaps up to this width are looked for when a region leaks; a wider one means the click was
-// outside.
-constexpr double kMaxLeakMm = 5;
+// The status of a click that found an open region: what is wrong and how to hatch it anyway.
+std::u16string OpenStatus(double widthMm) {
+    return LeakStatus(widthMm) + u"：もう一度クリックすると開いたままハッチします。";
+}
 
 }   // namespace
 
-// --- print raster and live preview ----------------------------------------------------------
+// --- region finder and live preview ---------------------------------------------------------
 
-void TForm1::InvalidatePrintRaster() { printValid_ = false; }
+void TForm1::InvalidatePrintRaster() { finder_.Invalidate(); }
 
-const Canvas& TForm1::PrintRaster() {
-    int w = 0, h = 0;
-    host_.GetPaintBoxSize(w, h);
-    if (printValid_ && printRaster_.Width() == w && printRaster_.Height() == h) return printRaster_;
-    const bool rb = DrawRB1;
-    g_.GraAtt.SetPrintMode(true, 0, 0, 0);
-    RedrawInto(printRaster_);   // off screen: the user never sees the print-mode picture
-    g_.GraAtt.SetPrintMode(false, 0, 0, 0);
-    DrawRB1 = rb;
-    const double gap = GapPixels(hat_gap, g_.VScale);
-    if (gap > 0) DrawGapLines(printRaster_, FindGapLines(printRaster_, gap), gap);
-    printValid_ = true;
-    ++printRenders_;
-    return printRaster_;
-}
-
-const Canvas& TForm1::HoverRaster(bool islands) {
-    const Canvas& print = PrintRaster();
-    if (!islands) return print;
-    if (islandRasterOf_ != printRenders_) {
-        HoverIslandRaster(print, Entities(), g_, islandRaster_);
-        islandRasterOf_ = printRenders_;
-    }
-    return islandRaster_;
+RegionScene TForm1::Scene() {
+    const EntityIndex& index = Entities();
+    return RegionScene{.jg = JG.get(),
+                       .g = &g_,
+                       .index = &index,
+                       .textIslands = host_.GetChecked(Ctl::CheckBox6),
+                       .gap = hat_gap,
+                       .version = indexBuilds_};
 }
 
 void TForm1::ClearHover() {
-    if (RepBmp) RestoreSpans(paintBox_, *RepBmp, hover_.spans);
+    if (RepBmp) {
+        RestoreSpans(paintBox_, *RepBmp, hover_.spans);
+        RestoreMarks(paintBox_, *RepBmp, hoverMarks_);
+    }
     hover_ = HoverRegion{};
+    hoverMarks_.clear();
     if (!leakMarks_.empty()) DrawLeakMarks(paintBox_, leakMarks_);
     if (hoverStatus_) ShowStatus(status_);
 }
@@ -102,21 +92,24 @@ void TForm1::ShowHover(int x, int y) {
     // Without a drawing a click hatches nothing, so nothing is tinted either.
     if (!JG || !FirstDrawFlag || !RepBmp || !hat_preview || !HasDrawing()) return;
     if (!host_.GetChecked(Ctl::CheckBox7)) return;
-    const bool islands = host_.GetChecked(Ctl::CheckBox6);
-    const Canvas& print = HoverRaster(islands);
-    if (paintBox_.Width() != print.Width() || paintBox_.Height() != print.Height()) return;
+    if (paintBox_.Width() != g_.VWidth || paintBox_.Height() != g_.VHeight) return;
     // Still inside the tinted region: nothing changes.
     for (const PixelSpan& sp : hover_.spans)
         if (sp.y == y && x >= sp.x0 && x < sp.x1) return;
-    HoverRegion r = FindHoverAt(print, islands ? &Entities() : nullptr, g_, x, y);
+    const RasterView view(g_);
+    const FoundRegion& f = finder_.Find(Scene(), view.ViewX(x), view.ViewY(y), true);
+    HoverRegion r = RegionOnView(f, view);
     if (r.Empty() && hover_.Empty()) return;
     RestoreSpans(paintBox_, *RepBmp, hover_.spans);
-    const std::u16string status = TintHover(paintBox_, r);
+    RestoreMarks(paintBox_, *RepBmp, hoverMarks_);
+    TintSpans(paintBox_, r.spans, r.leaks ? kLeakTint : kHoverTint);
+    hoverMarks_ = f.open ? ChordMarks(f.leaks, view, Entities().ToDrawing()) : std::vector<GapLine>{};
+    if (!hoverMarks_.empty()) DrawLeakMarks(paintBox_, hoverMarks_);
     if (!leakMarks_.empty()) DrawLeakMarks(paintBox_, leakMarks_);
     hover_ = std::move(r);
-    if (!status.empty()) {
+    if (f.open || f.capped) {
         const std::u16string keep = status_;
-        host_.SetText(Ctl::LabelM, status);
+        host_.SetText(Ctl::LabelM, f.capped ? std::u16string(kMsgCapped) : LeakStatus(f.leakWidth));
         hoverStatus_ = true;
         status_ = keep;
     } else if (hoverStatus_) {
@@ -127,44 +120,39 @@ void TForm1::ShowHover(int x, int y) {
 
 // --- hatch ----------------------------------------------------------------------------------
 
+void TForm1::DropLeakMarks() {
+    if (leakMarks_.empty()) return;
+    if (RepBmp) RestoreMarks(paintBox_, *RepBmp, leakMarks_);
+    leakMarks_.clear();
+    host_.PresentPaintBox();
+}
+
 void TForm1::RunHatch(int x, int y) {
     ClearHover();
-    leakMarks_.clear();
-    ReadGap();
-    PrintRaster();   // the hatch works on it in place: a copy would be a whole frame more
-    // A hatch that fails half-way leaves part of its fill there too.
-    const ScopeExit spent{[this] { InvalidatePrintRaster(); }};
-    const HatchResult r = HatchRegion(x, y);
-    g_.GraAtt.DisplayHatch = true;
-    Redraw();
-    if (host_.GetChecked(Ctl::CheckBox3)) {
-        host_.SetChecked(Ctl::CheckBox3, false);
-        CheckBox3Click();
-    }
-    if (host_.GetChecked(Ctl::CheckBox4)) {
-        host_.SetChecked(Ctl::CheckBox4, false);
-        CheckBox4Click();
-    }
-    if (r.leaks && !r.Interrupted() && !r.spans.empty()) {
-        ShowStatus(LeakStatus(r.leakWidth));
-        leakMarks_ = r.leakGaps;
-        if (!leakMarks_.empty()) {
-            DrawLeakMarks(paintBox_, leakMarks_);
-            host_.PresentPaintBox();
-        }
+    DropLeakMarks();
+    if (!ReadGap()) return;   // the status says why the tolerance cannot be used
+    const RasterView view(g_);
+    const double vx = view.ViewX(x), vy = view.ViewY(y);
+    // A second click on the spot of an open region hatches it as it is.
+    const bool again = openOffer_.on && openOffer_.version == indexBuilds_ &&
+                       std::abs(openOffer_.x - x) <= 3 && std::abs(openOffer_.y - y) <= 3;
+    openOffer_.on = false;
+    const int32_t before = JG ? JG->EntLineN : 0;
+    const HatchResult r = HatchRegion(vx, vy, again);
+    if (JG && JG->EntLineN != before) Redraw();
+    if (r.leaks && !r.Interrupted() && r.spans.empty() && r.refused.empty()) {
+        ShowStatus(OpenStatus(r.leakWidth));
+        openOffer_ = {true, x, y, indexBuilds_};
+        leakMarks_ = ChordMarks(r.leakChords, view, Entities().ToDrawing());
+        if (!leakMarks_.empty()) DrawLeakMarks(paintBox_, leakMarks_);
+        host_.PresentPaintBox();
     }
 }
 
-HatchResult TForm1::HatchRegion(int x, int y) {
+HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
     const bool snap = host_.GetChecked(Ctl::CheckBox5);
     const bool islands = host_.GetChecked(Ctl::CheckBox6);
-    HatchRequest req{.view = g_,
-                     .x = x,
-                     .y = y,
-                     .toDrawing = HatchToDrawingScale(*JG),
-                     .gap = hat_gap,
-                     .gapsClosed = true,   // the cached print raster has them closed
-                     .leakSearch = kMaxLeakMm,
+    HatchRequest req{.toDrawing = HatchToDrawingScale(*JG),
                      .esc = [this] { return PollEsc(); },
                      .progress =
                          [this](HatchStage s) {
@@ -188,8 +176,7 @@ HatchResult TForm1::HatchRegion(int x, int y) {
     req.snap = snap;
     req.textIslands = islands;
 
-    HatchResult r = HatchAt(printRaster_, req);
-    InvalidatePrintRaster();   // it holds the fill now
+    HatchResult r = HatchClick(finder_, Scene(), vx, vy, req, hatchOpen);
     if (r.Interrupted()) {
         // The press is used up: it must not also remove the previous hatch.
         EndProcessing();
@@ -204,6 +191,7 @@ HatchResult TForm1::HatchRegion(int x, int y) {
         ShowStatus(kMsgOnLine);
         return r;
     }
+    if (r.leaks && r.spans.empty()) return r;   // the caller offers to hatch it open
     if (!r.refused.empty()) {   // nothing added, so nothing for Delete to take back
         ShowStatus(r.refused);
         return r;
@@ -217,8 +205,8 @@ HatchResult TForm1::HatchRegion(int x, int y) {
     LinesChangedFrom(before);
     host_.SetText(Ctl::LabelN, CountersText());
     LastArea = AreaInSquareMetres(r.region.area, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
-    LastCutAtEdge = r.region.cutAtEdge;
-    ShowStatus(DoneText(LastArea, LastCutAtEdge));
+    LastCutAtEdge = r.region.cutAtEdge || r.leaks || r.capped;
+    ShowStatus(DoneText(LastArea, r));
     return r;
 }
 
@@ -228,6 +216,7 @@ const EntityIndex& TForm1::Entities() {
     if (!(key == indexKey_)) {
         entities_.Build(*JG, g_.GraAtt, toDrawing);
         indexKey_ = key;
+        ++indexBuilds_;
     } else if (linesChangedFrom_ != INT32_MAX) {
         entities_.SyncLines(*JG, g_.GraAtt, linesChangedFrom_);
     }
@@ -242,6 +231,7 @@ void TForm1::LinesChangedFrom(int32_t before) {
 // --- undo -----------------------------------------------------------------------------------
 
 void TForm1::UndoHatch() {
+    DropLeakMarks();
     if (JG && ::UndoHatch(*JG, Undo)) {
         LinesChangedFrom(JG->EntLineN);
         Redraw();
@@ -250,6 +240,7 @@ void TForm1::UndoHatch() {
 }
 
 void TForm1::RedoHatch() {
+    DropLeakMarks();
     const int32_t before = JG ? JG->EntLineN : 0;
     if (JG && ::RedoHatch(*JG, Undo)) {
         LinesChangedFrom(before);

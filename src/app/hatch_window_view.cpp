@@ -100,7 +100,6 @@ void TForm1::RedrawInto(Canvas& target) {
 
 void TForm1::Redraw() {
     if (!FirstDrawFlag || !JG) return;
-    InvalidatePrintRaster();
     hover_ = HoverRegion{};
     leakMarks_.clear();
     if (hoverStatus_) ShowStatus(status_);

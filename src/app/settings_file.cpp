@@ -1,6 +1,7 @@
-// The settings file beside the program: 14 lines, the two of the exact hatch, then "隙間" and
-// "プレビュー"; UTF-8 with a byte-order mark, CR LF. A shorter file leaves the later settings
-// at their defaults (a file of 14 lines reads as both exact-hatch boxes checked).
+// The settings file beside the program: 14 lines, the two of the exact hatch, then "隙間",
+// "プレビュー" and "実線以外を非表示"; UTF-8 with a byte-order mark, CR LF. A shorter file leaves
+// the later settings at their defaults (a file of 14 lines reads as both exact-hatch boxes
+// checked, one of 14 or 18 as "実線以外を非表示" unchecked).
 #include <array>
 #include <system_error>
 
@@ -20,8 +21,8 @@ struct Field {
     Fix fix;
 };
 
-// The 18 lines in the order of the file.
-std::array<Field, 18> Fields(TForm1& f) {
+// The 19 lines in the order of the file.
+std::array<Field, 19> Fields(TForm1& f) {
     return {{
         {&f.Fmx, nullptr, 50, Fix::None},
         {&f.Fmy, nullptr, 50, Fix::None},
@@ -41,6 +42,7 @@ std::array<Field, 18> Fields(TForm1& f) {
         {&f.hat_tx, nullptr, 1, Fix::None},
         {nullptr, &f.hat_gap, 0, Fix::Gap},
         {&f.hat_preview, nullptr, 1, Fix::OnOff},
+        {&f.hide_hasen, nullptr, 0, Fix::OnOff},
     }};
 }
 
@@ -60,7 +62,7 @@ void Read(const Field& f, std::u16string_view text) {
 }   // namespace
 
 void TForm1::OpenDatFile() {
-    const std::array<Field, 18> fields = Fields(*this);
+    const std::array<Field, 19> fields = Fields(*this);
     for (const Field& f : fields) {
         if (f.i)
             *f.i = int(f.def);

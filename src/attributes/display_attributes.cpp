@@ -60,6 +60,8 @@ void TgraAttribute::DataInit() {
     SetDefaultTenR();
     DisplayHatch = true;
     DisplayHasen = true;
+    OwnLinesFrom = INT32_MAX;
+    RegionPass = false;
 }
 
 void TgraAttribute::SetPrintMode(bool m, int32_t sk0, int32_t sk1, int32_t sk2) {

@@ -46,8 +46,15 @@ public:
     int32_t jwvColN = 0;
     std::vector<TjwvLtype> jwvTyp;   // display mode only; stays empty here
     int32_t jwvTypN = 0;
-    bool DisplayHatch = true;
+    bool DisplayHatch = true;   // off hides only hatch lines read from the file
     bool DisplayHasen = true;
+    // Lines from this index on were added by the tool: always in the preview, never a border.
+    int32_t OwnLinesFrom = INT32_MAX;
+    // The raster the hatch finds regions on is being drawn: the tool's own lines stay out.
+    bool RegionPass = false;
+    // In that raster texts and dimension figures are drawn only when they bound by their
+    // strokes (texts not kept free as holes).
+    bool RegionTexts = true;
 
     TgraAttribute() { Create(); }
 

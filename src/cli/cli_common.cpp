@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstdlib>
 #include "cli/cli_common.h"
 
 #include <cstdio>
@@ -51,4 +53,18 @@ bool ParsePictureSize(const std::string& s, int& w, int& h) {
     w = std::stoi(a);
     h = std::stoi(b);
     return w >= 1 && h >= 1 && w <= kMaxPictureSide && h <= kMaxPictureSide;
+}
+
+bool ParseViewRect(const std::string& s, double r[4]) {
+    size_t from = 0;
+    for (int k = 0; k < 4; ++k) {
+        const size_t comma = s.find(',', from);
+        if ((k < 3) == (comma == std::string::npos)) return false;
+        const std::string part = s.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        char* end = nullptr;
+        r[k] = std::strtod(part.c_str(), &end);
+        if (part.empty() || *end != 0 || !std::isfinite(r[k])) return false;
+        from = comma + 1;
+    }
+    return r[0] != r[2] && r[1] != r[3];
 }

@@ -19,4 +19,8 @@ inline constexpr char kPictureSizeRule[] = "expected WxH, 1 to 8192 pixels each"
 // "WxH" with both sides from 1 to kMaxPictureSide.
 bool ParsePictureSize(const std::string& s, int& w, int& h);
 
+// "X1,Y1,X2,Y2": four finite numbers, the view's rectangle in drawing units.
+inline constexpr char kViewRule[] = "expected X1,Y1,X2,Y2 in drawing units, a rectangle";
+bool ParseViewRect(const std::string& s, double r[4]);
+
 int HatchCommand(int argc, char** argv);   // argv[0] is "hatch"

@@ -12,6 +12,7 @@
 #include "cli/png_writer.h"
 #include "platform/posix/glyph_freetype.h"
 #include "util/text_number.h"
+#include "drawing/drawing_units.h"
 #include "util/text_unit.h"
 #include "util/textcodec.h"
 
@@ -21,7 +22,8 @@ const char kHatchUsage[] =
     "usage: nurihatch-cli hatch IN -o OUT [--size WxH] [--spacing D] [--angle A] [--cross]\n"
     "                           [--spacing2 D] [--angle2 A] [--color INDEX] [--ltype INDEX]\n"
     "                           [--snap on|off] [--text-islands on|off]\n"
-    "                           [--gap MM] [--png AFTER.png] ACTION...\n"
+    "                           [--gap MM] [--view X1,Y1,X2,Y2] [--open] [--png AFTER.png]\n"
+    "                           ACTION...\n"
     "  ACTION: --click X,Y (left press and release at that paint-box pixel) | --undo (Delete)\n";
 
 int HatchUsage(const std::string& why) {
@@ -40,6 +42,9 @@ struct Options {
     // The texts of the window's boxes: they are read there as the user typed them.
     std::u16string spacing = u"1", angle = u"0", spacing2 = u"1", angle2 = u"0", gap = u"0";
     bool cross = false;
+    bool open = false;   // a click on an open region hatches it (the window's second click)
+    bool zoomed = false;
+    double view[4] = {0, 0, 0, 0};   // drawing units
     bool snap = true, textIslands = true;   // "線に合わせる", "文字を避ける"
     int color = 0, ltype = 0;
     std::vector<Action> actions;
@@ -66,6 +71,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
         std::string v;
         if (a == "--cross") {
             o.cross = true;
+        } else if (a == "--open") {
+            o.open = true;
         } else if (a == "--undo") {
             o.actions.push_back({true, 0, 0});
         } else if (a.rfind("--", 0) == 0) {
@@ -87,6 +94,9 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
                 (a == "--snap" ? o.snap : o.textIslands) = v == "on";
             } else if (a == "--gap") {
                 o.gap = Utf8ToUtf16(v);
+            } else if (a == "--view") {
+                if (!ParseViewRect(v, o.view)) return "bad --view " + v + ": " + kViewRule;
+                o.zoomed = true;
             } else if (a == "--size") {
                 if (!ParsePictureSize(v, o.width, o.height))
                     return "bad --size " + v + ": " + kPictureSizeRule;
@@ -150,6 +160,10 @@ int HatchCommand(int argc, char** argv) {
     host.SetItemIndex(Ctl::ComboBox2, o.ltype);
     form.ComboBox2Change();
     form.PaintBox1Paint();   // the first paint fits and renders
+    if (o.zoomed && form.JG) {
+        const double d = LGrpDivisor(*form.JG, form.JG->CurLGrp);
+        form.ZoomToRect(o.view[0] / d, o.view[1] / d, o.view[2] / d, o.view[3] / d);
+    }
 
     for (const Action& act : o.actions) {
         std::string name;
@@ -162,6 +176,10 @@ int HatchCommand(int argc, char** argv) {
             host.cursor = {act.x, act.y};
             form.PaintBox1MouseDown(kMouseLeft, act.x, act.y);
             form.PaintBox1MouseUp(kMouseLeft, act.x, act.y);
+            if (o.open && form.OffersOpenHatch()) {   // the second click the window asks for
+                form.PaintBox1MouseDown(kMouseLeft, act.x, act.y);
+                form.PaintBox1MouseUp(kMouseLeft, act.x, act.y);
+            }
             name = "click " + std::to_string(act.x) + "," + std::to_string(act.y);
         }
         // A click that made lines also gives the area (square metres) and any warning.
@@ -170,7 +188,7 @@ int HatchCommand(int argc, char** argv) {
             char area[64];
             std::snprintf(area, sizeof area, "\tarea %.2f", form.LastArea);
             extra = area;
-            if (form.LastCutAtEdge) extra += "\tcut at the view's edge";
+            if (form.LastCutAtEdge) extra += "\topen or cut";
         }
         std::printf("%s\t%s\t%s%s\n", name.c_str(), Utf8(host.text[Ctl::LabelM]).c_str(),
                     Utf8(host.text[Ctl::LabelN]).c_str(), extra.c_str());

@@ -8,6 +8,7 @@
 
 #include "hatch/hatch_lines.h"
 #include "hatch/hatch_preview.h"
+#include "hatch/region_finder.h"
 #include "cli/cli_common.h"
 #include "cli/png_writer.h"
 #include "drawing/drawing_units.h"
@@ -33,15 +34,17 @@ const char kUsage[] =
     "  nurihatch-cli dump IN                 print the drawing read from IN as JSON\n"
     "  nurihatch-cli render IN -o OUT.png [--size WxH] [--print] [--grid SPACING]\n"
     "                                        [--hover X,Y] [--gap MM] [--text-islands on|off]\n"
+    "                                        [--view X1,Y1,X2,Y2]\n"
     "                                        fit IN into a WxH preview (default 1024x768) and\n"
     "                                        draw it as the window does; --print in print mode,\n"
     "                                        --grid with a grid of SPACING paper millimetres,\n"
     "                                        --hover with the tint of the mouse resting at X,Y,\n"
     "                                        gaps up to MM paper millimetres closed and texts\n"
-    "                                        kept free unless --text-islands off\n"
+    "                                        kept free unless --text-islands off; --view shows\n"
+    "                                        that rectangle (drawing units) instead of the fit\n"
     "  nurihatch-cli hatch IN -o OUT [--size WxH] [--spacing D] [--angle A] [--cross]\n"
     "                      [--spacing2 D] [--angle2 A] [--color INDEX] [--ltype INDEX]\n"
-    "                      [--gap MM] [--png AFTER.png] ACTION...\n"
+    "                      [--gap MM] [--view X1,Y1,X2,Y2] [--open] [--png AFTER.png] ACTION...\n"
     "                                        run the window's hatch on IN and write OUT as OK\n"
     "                                        does; ACTION is --click X,Y or --undo (Delete)\n";
 
@@ -88,25 +91,24 @@ int Dump(const std::vector<std::string>& args) {
     return 0;
 }
 
-// As the window does with the mouse at rest, by the same steps: the region on the print
-// raster with its gaps closed, tinted over the picture.
-void RenderHover(const TJGdata& jg, const UnitGval& g, const PreviewGrid& pg, double gap,
-                 bool islands, int hx, int hy, Canvas& cv) {
-    UnitGval gp = g;
-    gp.GraAtt.SetPrintMode(true, 0, 0, 0);
-    Canvas printRaster(cv.Width(), cv.Height());
-    RedrawPreview(jg, gp, printRaster, pg);
-    const double px = GapPixels(gap, g.VScale);
-    if (px > 0) DrawGapLines(printRaster, FindGapLines(printRaster, px), px);
+// As the window does with the mouse at rest, by the same steps: the region found as a click
+// finds it, tinted over the picture, an open one's gaps marked.
+void RenderHover(const TJGdata& jg, const UnitGval& g, double gap, bool islands, int hx, int hy,
+                 Canvas& cv) {
     EntityIndex entities;
-    Canvas islandRaster;
-    if (islands) {
-        entities.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
-        HoverIslandRaster(printRaster, entities, g, islandRaster);
-    }
-    const HoverRegion r =
-        FindHoverAt(islands ? islandRaster : printRaster, islands ? &entities : nullptr, g, hx, hy);
-    std::printf("hover %d,%d\t%s\n", hx, hy, Utf16ToUtf8(TintHover(cv, r)).c_str());
+    entities.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+    RegionFinder finder;
+    const RegionScene scene{
+        .jg = &jg, .g = &g, .index = &entities, .textIslands = islands, .gap = gap};
+    const RasterView view(g);
+    const FoundRegion& f = finder.Find(scene, view.ViewX(hx), view.ViewY(hy), true);
+    const HoverRegion r = RegionOnView(f, view);
+    TintSpans(cv, r.spans, r.leaks ? kLeakTint : kHoverTint);
+    if (f.open) DrawLeakMarks(cv, ChordMarks(f.leaks, view, entities.ToDrawing()));
+    const std::u16string status = f.capped ? u"領域が大きすぎて途中で切れます"
+                                  : f.open ? LeakStatus(f.leakWidth)
+                                           : std::u16string();
+    std::printf("hover %d,%d\t%s\n", hx, hy, Utf16ToUtf8(status).c_str());
 }
 
 int Render(const std::vector<std::string>& args) {
@@ -115,6 +117,8 @@ int Render(const std::vector<std::string>& args) {
     bool print = false, grid = false, hover = false, islands = true;
     double spacing = 0, gap = 0;
     int hx = 0, hy = 0;
+    double view[4];
+    bool zoomed = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-o" && i + 1 < args.size()) {
@@ -138,6 +142,9 @@ int Render(const std::vector<std::string>& args) {
             if (c == std::string::npos || (hx == 0 && l != "0") || (hy == 0 && r != "0"))
                 return Fail("bad --hover " + v + ": expected X,Y");
             hover = true;
+        } else if (a == "--view" && i + 1 < args.size()) {
+            if (!ParseViewRect(args[++i], view)) return Fail("bad --view " + args[i] + ": " + kViewRule);
+            zoomed = true;
         } else if (a == "--text-islands" && i + 1 < args.size()) {
             const std::string& v = args[++i];
             if (v != "on" && v != "off") return Fail("--text-islands wants on or off");
@@ -174,8 +181,12 @@ int Render(const std::vector<std::string>& args) {
     try {
         Canvas cv(w, h);
         FitViewToExtents(jg, g, w, h);
+        if (zoomed) {
+            const double d = LGrpDivisor(jg, jg.CurLGrp);
+            FitViewToRect(g, view[0] / d, view[1] / d, view[2] / d, view[3] / d, w, h);
+        }
         RedrawPreview(jg, g, cv, pg);
-        if (hover) RenderHover(jg, g, pg, gap, islands, hx, hy, cv);
+        if (hover) RenderHover(jg, g, gap, islands, hx, hy, cv);
         if (!WritePng(cv, out, err)) return Fail(err);
     } catch (const std::bad_alloc&) {
         return Fail("not enough memory for a " + std::to_string(w) + "x" + std::to_string(h) +

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <type_traits>
 
 #include "drawing/drawing_text.h"
 #include "drawing/drawing_units.h"
@@ -200,7 +201,13 @@ bool RunPass(UnitGval& g, const OffView& off, const EntTable<T>& table, int32_t 
              Draw draw) {
     for (int32_t i = 0; i < n; ++i) {
         const T& e = table[size_t(i)];
-        if (Hidden(g, e.att) || !filter(e) || off(e)) continue;
+        if (Hidden(g, e.att)) continue;
+        bool shown = false;
+        if constexpr (std::is_invocable_v<Filter, const T&, int32_t>)
+            shown = filter(e, i);   // a filter that also asks where the entity stands
+        else
+            shown = filter(e);
+        if (!shown || off(e)) continue;
         draw(e);
         if (i % 10 == 0 && TJGdata::CheckAbort(g)) return false;
     }
@@ -216,12 +223,19 @@ void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
 
     auto plain = [hojo](const auto& e) { return hojo || e.att.Col != 9; };
     // Lines, circles and arcs also answer to the two check boxes of the window.
-    auto lineFilter = [=](const auto& e) {
-        const TJwwEntAttr& a = e.att;
+    auto shows = [=](const TJwwEntAttr& a, bool own) {
         if (!hojo && (a.Ltp == 9 || a.Col == 9)) return false;
-        if (!showHatch && (a.Attr & 1)) return false;
+        if (!own && !showHatch && (a.Attr & 1)) return false;
         if (!showHasen && a.Ltp != 1) return false;
         return true;
+    };
+    auto lineFilter = [=](const auto& e) { return shows(e.att, false); };
+    // The tool's own lines: not hidden with the file's hatching, and never a region's border.
+    const int32_t ownFrom = g.GraAtt.OwnLinesFrom;
+    const bool regionPass = g.GraAtt.RegionPass;
+    auto entLineFilter = [=](const TJwwEntLine& e, int32_t i) {
+        if (i < ownFrom) return shows(e.att, false);
+        return !regionPass && shows(e.att, true);
     };
     auto all = [](const auto&) { return true; };
     const OffView off{*this, g, ViewBox(g)};
@@ -248,7 +262,7 @@ void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
 
     cv.Brush().style = BrushStyle::Hollow;
 
-    if (!RunPass(g, off, EntLine, EntLineN, lineFilter,
+    if (!RunPass(g, off, EntLine, EntLineN, entLineFilter,
                  [&](const auto& e) { GLDrawLine(g, cv, e); }))
         return;
     if (!RunPass(g, off, EntCirc, EntCircN, lineFilter,

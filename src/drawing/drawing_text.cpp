@@ -29,6 +29,7 @@ int32_t TextFaceStyle(std::u16string& face, bool vertical) {
 void GLDrawText(const TJGdata& jg, UnitGval& g, Canvas& cv, bool /*dispmode*/, int32_t dcol,
                 TJwwEntText e) {
     if (IsImageRef(e.st)) return;   // drawn as an image frame
+    if (g.GraAtt.RegionPass && !g.GraAtt.RegionTexts) return;   // texts are the region's holes
     const double s = LGrpDivisor(jg, e.att.LGrp);
     SetEntPen(g, cv, e.att.LGrp * 16 + e.att.Lay, e.att.Col, 1);
     if (dcol >= 0) cv.Pen().color = uint32_t(dcol);

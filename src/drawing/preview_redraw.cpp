@@ -41,6 +41,19 @@ void FitViewToExtents(const TJGdata& jg, UnitGval& g, int32_t width, int32_t hei
     g.SetViewCentre(cx, cy);
 }
 
+void FitViewToRect(UnitGval& g, double x1, double y1, double x2, double y2, int32_t width,
+                   int32_t height) {
+    SaveView(g);
+    g.VWidth = width;
+    g.VHeight = height;
+    double w = std::fabs(x2 - x1), h = std::fabs(y2 - y1);
+    if (!(w > 1e-10)) w = 1e-10;
+    if (!(h > 1e-10)) h = 1e-10;
+    const double sx = width / w, sy = height / h;
+    g.VScale = sx < sy ? sx : sy;
+    g.SetViewCentre((x1 + x2) / 2, (y1 + y2) / 2);
+}
+
 void DrawGrid(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& grid) {
     if (grid.on) {
         SetPen(cv, kGridColor, 0, 0);

@@ -17,6 +17,11 @@ struct PreviewGrid {
 // width x height paint box free. Does not redraw.
 void FitViewToExtents(const TJGdata& jg, UnitGval& g, int32_t width, int32_t height);
 
+// Saves the view and shows the rectangle (view units) whole and centred in the width x
+// height paint box. Does not redraw.
+void FitViewToRect(UnitGval& g, double x1, double y1, double x2, double y2, int32_t width,
+                   int32_t height);
+
 // Clears the canvas in the back colour and draws the frame, the grid when on, the origin
 // cross and the scene. The canvas has the paint box's size.
 void RedrawPreview(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& grid);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hatch/gap_chords.h"
 #include "hatch/text_islands.h"
 #include "render/flood_fill.h"
 #include "util/text_number.h"
@@ -85,9 +86,41 @@ void DrawLeakMarks(Canvas& target, const std::vector<GapLine>& gaps) {
 std::u16string LeakStatus(double widthMm) {
     std::u16string s = u"領域が閉じていません";
     if (widthMm >= 0) {
-        // One decimal, never "0.0" for a gap that exists.
-        const double shown = std::max(0.1, std::round(widthMm * 10) / 10);
-        s += u"：約 " + FloatToText(shown) + u" mm";
+        // One decimal, up, and never "0.0" for a gap that exists.
+        const double shown = std::max(0.1, std::ceil(widthMm * 10 - 1e-6) / 10);
+        s += u"（隙間 " + FloatToText(shown) + u" mm）";
     }
     return s;
+}
+
+void RestoreMarks(Canvas& target, const Canvas& from, const std::vector<GapLine>& gaps) {
+    const int w = std::min(target.Width(), from.Width());
+    const int h = std::min(target.Height(), from.Height());
+    for (const GapLine& g : gaps)
+        for (const TPolyField& p : GapLinePixels(g))
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = p.x + dx, y = p.y + dy;
+                    if (x >= 0 && y >= 0 && x < w && y < h)
+                        target.Bits()[size_t(y) * size_t(target.Width()) + size_t(x)] =
+                            from.Bits()[size_t(y) * size_t(from.Width()) + size_t(x)];
+                }
+}
+
+std::vector<GapLine> ChordMarks(const std::vector<GapChord>& chords, const RasterView& view,
+                                double toDrawing) {
+    std::vector<GapLine> out;
+    if (!view.Usable() || toDrawing == 0) return out;
+    for (const GapChord& c : chords) {
+        const double ax = view.Col(c.a.x / toDrawing), ay = view.Row(c.a.y / toDrawing);
+        const double bx = view.Col(c.b.x / toDrawing), by = view.Row(c.b.y / toDrawing);
+        auto off = [&](double u, double v, double n) { return u < -2 && v < -2 ? true : u > n + 2 && v > n + 2; };
+        if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by)) ||
+            off(ax, bx, view.width) || off(ay, by, view.height))
+            continue;
+        // A mark is a few pixels long however far the view is zoomed out; far in, it is clamped.
+        auto px = [](double v) { return int32_t(std::clamp(std::lround(v), -100000L, 100000L)); };
+        out.push_back(GapLine{{px(ax), px(ay)}, {px(bx), px(by)}, c.width});
+    }
+    return out;
 }

@@ -52,7 +52,15 @@ void RestoreSpans(Canvas& target, const Canvas& from, const std::vector<PixelSpa
 
 // Red marks over the closing lines of the gaps: each line three pixels wide.
 void DrawLeakMarks(Canvas& target, const std::vector<GapLine>& gaps);
+// Copies back from `from` every pixel DrawLeakMarks painted for `gaps`.
+void RestoreMarks(Canvas& target, const Canvas& from, const std::vector<GapLine>& gaps);
+struct GapChord;
+// Gaps found on the geometry (drawing units, `toDrawing` per view unit) as closing lines
+// between pixels of the view; those wholly off it are left out.
+std::vector<GapLine> ChordMarks(const std::vector<GapChord>& chords, const RasterView& view,
+                                double toDrawing);
 
-// The status for a region that is not closed; with the width of the widest gap when one
-// is known (negative: none).
+// The status for a region that is not closed; with the width of the widest gap it escapes
+// by when one is known (negative: none), rounded up to a tenth of a millimetre so that a
+// tolerance of the width shown closes it.
 std::u16string LeakStatus(double widthMm);

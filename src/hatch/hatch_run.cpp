@@ -4,33 +4,24 @@
 
 #include "hatch/hatch_trace.h"
 #include "hatch/region_clip.h"
-#include "hatch/text_islands.h"
 #include "drawing/entity_index.h"
 #include "render/canvas.h"
 
 namespace {
 
-// Closes the gaps, paints the text islands and fills from the click; a fill that reaches the
-// view's edge looks for the narrow passages it escaped through.
+// Closes the gaps (unless the raster has them) and fills from the click; a fill that reaches
+// the raster's edge looks for the narrow passages it escaped through.
 void Fill(Canvas& raster, const HatchRequest& req, HatchResult& r, CanvasRect& box) {
     const double scale = req.view.scale;
     if (req.gap > 0 && !req.gapsClosed) {
         const double gap = GapPixels(req.gap, scale);
         DrawGapLines(raster, FindGapLines(raster, gap), gap);
     }
-    // The fill starts at the click, or at the nearest free pixel beside the text it hit.
-    struct {
-        int x, y;
-    } seed{req.x, req.y};
-    if (req.entities && req.textIslands) {
-        PaintTextIslands(raster, *req.entities, req.view);
-        SeedOutsideTextIslands(raster, *req.entities, req.view, seed.x, seed.y);
-    }
-    r.filled = FillRegion(raster, seed.x, seed.y, box);
+    r.filled = FillRegion(raster, req.x, req.y, box);
     r.leaks = r.filled && BoxTouchesEdge(box, raster);
     if (r.leaks && req.leakSearch > 0 && scale > 0) {
         // The fill only turned pixels blue, which the search fills over like white.
-        const LeakReport leak = FindLeak(raster, seed.x, seed.y, GapPixels(req.gap, scale),
+        const LeakReport leak = FindLeak(raster, req.x, req.y, GapPixels(req.gap, scale),
                                          GapPixels(req.leakSearch, scale));
         if (leak.found) {
             r.leakGaps = leak.gaps;
@@ -42,7 +33,9 @@ void Fill(Canvas& raster, const HatchRequest& req, HatchResult& r, CanvasRect& b
 // Every family clipped against the region; false when Esc stopped one (then there are none).
 bool ClippedLines(const ExactRegion& region, const HatchRequest& req, HatchResult& r) {
     const double k = req.toDrawing;
-    const GeoPoint click{req.view.ViewX(req.x) * k, req.view.ViewY(req.y) * k};
+    const bool exact = std::isfinite(req.throughX) && std::isfinite(req.throughY);
+    const GeoPoint click{(exact ? req.throughX : req.view.ViewX(req.x)) * k,
+                         (exact ? req.throughY : req.view.ViewY(req.y)) * k};
     auto spacing = [&](const HatchFamilyLines& f) { return f.spacing * std::fabs(k); };
     double count = 0;
     for (const HatchFamilyLines& f : req.families)
@@ -103,7 +96,7 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
     RegionSource source{.view = req.view,
                         .toDrawing = req.toDrawing,
                         .index = req.entities,
-                        .textIslands = req.textIslands,
+                        .textIslands = false,   // texts are holes cut from the lines, never walls
                         .gaps = req.gap > 0,
                         .raster = &raster,
                         .dropped = &dropped,
@@ -117,12 +110,56 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
         rasterOnly = BuildExactRegion(r.boundary.PLN, source);
     }
     if (!ClippedLines(rebuilt ? r.region : rasterOnly, req, r)) return r;
-    if (rebuilt)
-        r.lostCuts = CutAtLostEntities(r.spans, *req.entities, req.textIslands, r.region.pixel);
+    if (rebuilt) r.lostCuts = CutAtLostEntities(r.spans, *req.entities, false, r.region.pixel);
+    if (req.entities && req.textIslands)
+        SubtractTextBoxes(r.spans, TextBoxesNear(*req.entities, r.region),
+                          kTextMergeMm * std::fabs(req.toDrawing));
     if (r.spans.size() > kMaxHatchSpans) {
         r.spans.clear();
         r.refused = kHatchTooDense;
     }
     enter(HatchStage::Done);
+    return r;
+}
+
+HatchResult HatchClick(RegionFinder& finder, const RegionScene& scene, double vx, double vy,
+                       const HatchRequest& request, bool hatchOpen) {
+    HatchResult r;
+    if (request.progress) request.progress(HatchStage::Fill);
+    const FoundRegion& f = finder.Find(scene, vx, vy, !hatchOpen);
+    if (f.interrupted) return r;
+    r.capped = f.capped;
+    if (!f.filled) {
+        r.reached = HatchStage::Done;
+        return r;
+    }
+    if (f.open && !hatchOpen) {
+        // No line for a region that is not closed, unless the user asks for it.
+        r.filled = true;
+        r.leaks = true;
+        r.leakChords = f.leaks;
+        r.leakWidth = f.leakWidth;
+        r.reached = HatchStage::Done;
+        return r;
+    }
+    Canvas& raster = finder.WorkingCopy();   // the finder keeps its clean picture
+    HatchRequest req = request;
+    req.view = f.view;
+    req.x = f.x;
+    req.y = f.y;
+    req.throughX = vx;
+    req.throughY = vy;
+    req.gap = scene.gap;
+    req.gapsClosed = true;
+    req.leakSearch = 0;
+    req.textIslands = scene.textIslands;
+    const std::vector<GapChord> leaks = f.leaks;
+    const double width = f.leakWidth;
+    const bool open = f.open, capped = f.capped;
+    r = HatchAt(raster, req);
+    r.leaks = open;
+    r.capped = capped;
+    r.leakChords = leaks;
+    r.leakWidth = width;
     return r;
 }

@@ -2,6 +2,7 @@
 // boundary and the hatch lines of every family inside it. The window, the command line, the
 // tests and the benchmarks all hatch through HatchAt.
 #pragma once
+#include <cmath>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "hatch/hatch_polyline.h"
 #include "hatch/hatch_region.h"
 #include "hatch/exact_region.h"
-#include "hatch/text_islands.h"
+#include "hatch/region_finder.h"
 #include "hatch/raster_view.h"
 
 class Canvas;
@@ -29,6 +30,8 @@ struct HatchFamilyLines {
 struct HatchRequest {
     RasterView view;        // the view the raster shows (its size is the raster's)
     int x = 0, y = 0;       // the clicked pixel
+    // The point the lines go through, view units; not finite: the clicked pixel's centre.
+    double throughX = NAN, throughY = NAN;
     std::vector<HatchFamilyLines> families;
     double toDrawing = 1;   // view units to drawing units: see HatchToDrawingScale
     // Gaps in the raster up to this width in paper millimetres are closed before the fill,
@@ -57,7 +60,9 @@ struct HatchResult {
     int lostCuts = 0;                // spans cut where an entity the region lost crosses them
     bool leaks = false;              // the filled area reaches the raster's edge
     std::vector<GapLine> leakGaps;   // the gaps it escapes by (pixels of the raster)
+    std::vector<GapChord> leakChords;   // the same found on the geometry (HatchClick)
     double leakWidth = -1;           // paper mm of the widest of them; -1: none found
+    bool capped = false;             // the region raster stopped at its cap
     // Set when the hatch ran to the end but made no lines because it would have made too many
     // (a spacing too small for the region, or no usable spacing, angle or view): the status
     // text for the user.
@@ -69,12 +74,18 @@ inline constexpr std::u16string_view kHatchTooDense =
     u"間隔が小さすぎます：ハッチを行う箇所をクリックして下さい。";
 
 // Runs fill, erosion, tracing, simplification, closing and the families on `raster`, which
-// holds the print-mode preview and is left with the traced outline (and, with texts as
-// islands, their boxes painted black before the fill; a click inside one fills the region
-// round it, from the nearest free pixel). The chains become the exact region, rebuilt on the
-// entities; the lines are clipped against it (with snap off, against its raster edges
-// only) and the area comes from it. Esc ends the hatch inside a stage or right after one;
-// the spans found up to then are dropped.
+// holds the print-mode picture and is left with the traced outline. The chains become the
+// exact region, rebuilt on the entities; the lines are clipped against it (with snap off,
+// against its raster edges only) and the area comes from it. With texts as islands the text
+// boxes are cut out of the lines (texts never bound the region and never reduce its area).
+// Esc ends the hatch inside a stage or right after one; the spans found up to then are
+// dropped.
 // A hatch that would try more than kMaxHatchLines lines or keep more than kMaxHatchSpans
 // spans keeps none and says so in `refused`.
 HatchResult HatchAt(Canvas& raster, const HatchRequest& request);
+
+// A click at the view point (vx, vy): the region found on the finder's own raster, then
+// hatched there. A region that is not closed makes no line (`leaks`, with the gaps it escapes
+// by) unless `hatchOpen`: then it is hatched up to the drawing's extents.
+HatchResult HatchClick(RegionFinder& finder, const RegionScene& scene, double vx, double vy,
+                       const HatchRequest& request, bool hatchOpen = false);

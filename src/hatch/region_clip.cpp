@@ -280,3 +280,290 @@ int CutAtLostEntities(std::vector<HatchSegment>& spans, const EntityIndex& index
     spans.swap(kept);
     return cut;
 }
+
+std::vector<std::array<GeoPoint, 4>> TextBoxesNear(const EntityIndex& index,
+                                                   const ExactRegion& region) {
+    std::vector<std::array<GeoPoint, 4>> near;
+    if (region.Empty()) return near;
+    for (const auto& b : index.TextBoxes()) {
+        double x0 = b[0].x, x1 = b[0].x, y0 = b[0].y, y1 = b[0].y;
+        for (const GeoPoint& p : b)
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+            y1 = std::max(y1, p.y);
+        if (x1 >= region.minX && x0 <= region.maxX && y1 >= region.minY && y0 <= region.maxY)
+            near.push_back(b);
+    }
+    return near;
+}
+
+namespace {
+
+// The stretch [t0, t1] of a + t (b - a), t in [0, 1], inside the convex box; false if none.
+bool InsideBox(const std::array<GeoPoint, 4>& q, GeoPoint a, GeoPoint b, double& t0, double& t1) {
+    double twice = 0;
+    for (size_t i = 0; i < 4; ++i)
+        twice += q[i].x * q[(i + 1) % 4].y - q[(i + 1) % 4].x * q[i].y;
+    const double turn = twice >= 0 ? 1 : -1;   // inside is left of each edge when positive
+    t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    for (size_t i = 0; i < 4; ++i) {
+        const GeoPoint p = q[i], e{q[(i + 1) % 4].x - p.x, q[(i + 1) % 4].y - p.y};
+        // Inside where turn * cross(e, x - p) >= 0: f(t) = f0 + t df.
+        const double f0 = turn * (e.x * (a.y - p.y) - e.y * (a.x - p.x));
+        const double df = turn * (e.x * dy - e.y * dx);
+        if (df == 0) {
+            if (f0 < 0) return false;
+            continue;
+        }
+        const double t = -f0 / df;
+        if (df > 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (!(t0 < t1)) return false;
+    }
+    return true;
+}
+
+}   // namespace
+
+namespace {
+
+// Distance from p to the segment from a to b.
+double SegmentDistance(GeoPoint a, GeoPoint b, GeoPoint p) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+    const double ex = a.x + dx * t - p.x, ey = a.y + dy * t - p.y;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// Distance from p to the box's outline (0 inside).
+double BoxDistance(const std::array<GeoPoint, 4>& q, GeoPoint p) {
+    if (InsideTextBox(q, p.x, p.y)) return 0;
+    double d = INFINITY;
+    for (size_t i = 0; i < 4; ++i) d = std::min(d, SegmentDistance(q[i], q[(i + 1) % 4], p));
+    return d;
+}
+
+// The box (a rectangle, either way round) grown by d on every side.
+std::array<GeoPoint, 4> Grown(const std::array<GeoPoint, 4>& q, double d) {
+    std::array<GeoPoint, 4> g = q;
+    for (size_t i = 0; i < 4; ++i) {
+        // Out along both edges that meet here.
+        for (const size_t j : {(i + 1) % 4, (i + 3) % 4}) {
+            const double ex = q[i].x - q[j].x, ey = q[i].y - q[j].y, len = std::hypot(ex, ey);
+            if (len > 0) g[i].x += ex / len * d, g[i].y += ey / len * d;
+        }
+    }
+    return g;
+}
+
+}   // namespace
+
+namespace {
+
+// The boxes a line of one direction can meet, by its offset along the normal: buckets of
+// boxes over the range of offsets, so a span looks at the boxes beside it only.
+class BoxBuckets {
+public:
+    // A box counts for the offsets it covers, widened by `pad` either side.
+    BoxBuckets(const std::vector<std::array<GeoPoint, 4>>& boxes, double nx, double ny, double pad)
+        : nx_(nx), ny_(ny) {
+        std::vector<std::pair<double, double>> range;
+        double lo = INFINITY, hi = -INFINITY, sum = 0;
+        for (const auto& q : boxes) {
+            double a = INFINITY, b = -INFINITY;
+            for (const GeoPoint& p : q) a = std::min(a, p.x * nx + p.y * ny), b = std::max(b, p.x * nx + p.y * ny);
+            a -= pad, b += pad;
+            range.emplace_back(a, b);
+            lo = std::min(lo, a), hi = std::max(hi, b), sum += b - a;
+        }
+        lo_ = lo;
+        const double mean = sum / double(std::max<size_t>(boxes.size(), 1));
+        n_ = std::isfinite(hi - lo) && mean > 0
+                 ? size_t(std::clamp((hi - lo) / mean, 1.0, double(4 * boxes.size() + 1)))
+                 : 1;
+        step_ = n_ > 1 ? (hi - lo) / double(n_) : INFINITY;
+        lists_.resize(n_);
+        for (size_t i = 0; i < range.size(); ++i)
+            for (size_t k = Bucket(range[i].first); k <= Bucket(range[i].second); ++k)
+                lists_[k].push_back(i);
+    }
+    bool Same(double nx, double ny) const {
+        return std::fabs(nx * ny_ - ny * nx_) < 1e-9 && nx * nx_ + ny * ny_ > 0;
+    }
+    // f(box) for the boxes in the bucket of p's offset and its neighbours (a box may come
+    // more than once): a direction that differs by rounding is still found.
+    template <class F>
+    void Near(GeoPoint p, F&& f) const {
+        const size_t k = Bucket(p.x * nx_ + p.y * ny_);
+        for (size_t j = k > 0 ? k - 1 : 0; j <= k + 1 && j < n_; ++j)
+            for (const size_t q : lists_[j]) f(q);
+    }
+
+private:
+    size_t Bucket(double v) const {
+        if (!(step_ < INFINITY)) return 0;
+        return size_t(std::clamp(std::floor((v - lo_) / step_), 0.0, double(n_ - 1)));
+    }
+    double nx_, ny_, lo_ = 0, step_ = INFINITY;
+    size_t n_ = 1;
+    std::vector<std::vector<size_t>> lists_;
+};
+
+}   // namespace
+
+namespace {
+
+// Pairs of boxes standing within `merge` of each other: the slot between them is closed.
+std::vector<std::pair<size_t, size_t>> ClosePairs(const std::vector<std::array<GeoPoint, 4>>& boxes,
+                                                  double merge) {
+    struct Box {
+        double x0, x1, y0, y1;
+        size_t i;
+    };
+    std::vector<Box> bb;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        Box b{INFINITY, -INFINITY, INFINITY, -INFINITY, i};
+        for (const GeoPoint& p : boxes[i])
+            b.x0 = std::min(b.x0, p.x), b.x1 = std::max(b.x1, p.x), b.y0 = std::min(b.y0, p.y),
+            b.y1 = std::max(b.y1, p.y);
+        bb.push_back(b);
+    }
+    std::sort(bb.begin(), bb.end(), [](const Box& a, const Box& b) { return a.x0 < b.x0; });
+    std::vector<std::pair<size_t, size_t>> pairs;
+    constexpr size_t kMaxPairs = 1 << 16;   // a drawing of piled-up texts closes no more slots
+    for (size_t i = 0; i < bb.size() && pairs.size() < kMaxPairs; ++i)
+        for (size_t j = i + 1; j < bb.size() && bb[j].x0 <= bb[i].x1 + merge; ++j) {
+            if (bb[j].y0 > bb[i].y1 + merge || bb[i].y0 > bb[j].y1 + merge) continue;
+            double d = INFINITY;
+            for (const GeoPoint& p : boxes[bb[i].i]) d = std::min(d, BoxDistance(boxes[bb[j].i], p));
+            for (const GeoPoint& p : boxes[bb[j].i]) d = std::min(d, BoxDistance(boxes[bb[i].i], p));
+            if (d <= merge) pairs.emplace_back(bb[i].i, bb[j].i);
+        }
+    return pairs;
+}
+
+// Where along a + t (b - a) a point keeps within `merge` of both boxes together (the sum of
+// its distances to them, convex along the line, at most `merge`): the slot between them.
+// `pg` and `qg`: the boxes grown by `merge`, where the slot lies.
+bool SlotBetween(const std::array<GeoPoint, 4>& p, const std::array<GeoPoint, 4>& q,
+                 const std::array<GeoPoint, 4>& pg, const std::array<GeoPoint, 4>& qg, GeoPoint a,
+                 GeoPoint b, double merge, double& t0, double& t1) {
+    double pa = 0, pb = 0, qa = 0, qb = 0;
+    if (!InsideBox(pg, a, b, pa, pb) || !InsideBox(qg, a, b, qa, qb)) return false;
+    const double from = std::max(pa, qa), to = std::min(pb, qb);
+    if (!(from < to)) return false;
+    auto g = [&](double t) {
+        const GeoPoint x{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        return BoxDistance(p, x) + BoxDistance(q, x);
+    };
+    // The least sum, by golden section (to a millionth of the stretch: the slot's ends are
+    // no drawn line); then its ends either side by bisection.
+    double lo = from, hi = to;
+    constexpr double r = 0.6180339887498949;
+    double m1 = hi - r * (hi - lo), m2 = lo + r * (hi - lo), g1 = g(m1), g2 = g(m2);
+    for (int k = 0; k < 30; ++k) {
+        if (g1 <= g2) {
+            hi = m2, m2 = m1, g2 = g1;
+            m1 = hi - r * (hi - lo), g1 = g(m1);
+        } else {
+            lo = m1, m1 = m2, g1 = g2;
+            m2 = lo + r * (hi - lo), g2 = g(m2);
+        }
+    }
+    const double tm = (lo + hi) / 2;
+    if (!(g(tm) <= merge)) return false;
+    auto edge = [&](double in, double out) {
+        if (g(out) <= merge) return out;
+        for (int k = 0; k < 24; ++k) {
+            const double m = (in + out) / 2;
+            if (g(m) <= merge)
+                in = m;
+            else
+                out = m;
+        }
+        return in;
+    };
+    t0 = edge(tm, from);
+    t1 = edge(tm, to);
+    return t1 > t0;
+}
+
+}   // namespace
+
+void SubtractTextBoxes(std::vector<HatchSegment>& spans,
+                       const std::vector<std::array<GeoPoint, 4>>& boxes, double merge) {
+    if (boxes.empty()) return;
+    std::vector<HatchSegment> kept;
+    kept.reserve(spans.size());
+    struct In {
+        double t0, t1;
+        size_t box;
+        bool operator<(const In& o) const { return t0 < o.t0; }
+    };
+    std::vector<In> in;
+    std::vector<BoxBuckets> buckets;   // one for each direction of line
+    // Each box's close partners (each pair once), and the boxes grown by the merge distance.
+    std::vector<std::vector<size_t>> partners(boxes.size());
+    std::vector<std::array<GeoPoint, 4>> grown;
+    if (merge > 0) {
+        for (const auto& [p, q] : ClosePairs(boxes, merge)) partners[p].push_back(q);
+        for (const auto& q : boxes) grown.push_back(Grown(q, merge));
+    }
+    std::vector<uint8_t> near(boxes.size(), 0);   // the boxes beside the line now
+    for (const HatchSegment& s : spans) {
+        const GeoPoint a{s.x1, s.y1}, b{s.x2, s.y2};
+        auto at = [&](double t) { return GeoPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; };
+        in.clear();
+        double t0 = 0, t1 = 0;
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double nx = -(b.y - a.y) / len, ny = (b.x - a.x) / len;
+        const BoxBuckets* buck = nullptr;
+        for (const BoxBuckets& bb : buckets)
+            if (bb.Same(nx, ny) || bb.Same(-nx, -ny)) buck = &bb;
+        // Lines come in a family or two; a stray direction is looked up the slow way.
+        if (!buck && len > 0 && buckets.size() < 4) buck = &buckets.emplace_back(boxes, nx, ny, merge);
+        std::vector<size_t> seen;
+        auto test = [&](size_t q) {
+            if (!near[q]) seen.push_back(q);
+            near[q] = 1;
+            if (InsideBox(boxes[q], a, b, t0, t1)) in.push_back({t0, t1, q});
+        };
+        if (buck)
+            buck->Near(a, test);
+        else if (len > 0)
+            for (size_t q = 0; q < boxes.size(); ++q) test(q);
+        // The slots between close boxes beside the line.
+        for (const size_t p : seen)
+            for (const size_t q : partners[p])
+                if (near[q] && SlotBetween(boxes[p], boxes[q], grown[p], grown[q], a, b, merge, t0, t1))
+                    in.push_back({t0, t1, p});
+        for (const size_t q : seen) near[q] = 0;
+        if (in.empty() || !(std::hypot(b.x - a.x, b.y - a.y) > 0)) {
+            kept.push_back(s);
+            continue;
+        }
+        std::sort(in.begin(), in.end());
+        double from = 0;   // the start of the next piece outside every box
+        size_t i = 0;
+        while (i < in.size()) {
+            const double lo = in[i].t0;
+            double hi = in[i].t1;
+            size_t last = in[i].box;   // the box the group ends on so far
+            // Boxes that overlap, or stand so close that the piece between them keeps within
+            // `merge` of both (a slot between stacked labels), are one.
+            for (++i; i < in.size(); ++i) {
+                const bool overlaps = in[i].t0 <= hi;
+                if (!overlaps && !(BoxDistance(boxes[in[i].box], at(hi)) <= merge &&
+                                   BoxDistance(boxes[last], at(in[i].t0)) <= merge))
+                    break;
+                if (in[i].t1 > hi) hi = in[i].t1, last = in[i].box;
+            }
+            if (lo > from) kept.push_back({at(from).x, at(from).y, at(lo).x, at(lo).y});
+            from = std::max(from, hi);
+        }
+        if (from < 1) kept.push_back({at(from).x, at(from).y, b.x, b.y});
+    }
+    spans.swap(kept);
+}

@@ -1,6 +1,7 @@
 // Hatch lines clipped against the exact region: each line cut by the loop edges exactly (line
 // against segment and against arc) and paired even-odd, so its ends lie on the geometry.
 #pragma once
+#include <array>
 #include <vector>
 
 #include "hatch/exact_region.h"
@@ -65,3 +66,17 @@ class EntityIndex;
 // nothing changes. Returns how many spans were cut.
 int CutAtLostEntities(std::vector<HatchSegment>& spans, const EntityIndex& index, bool texts,
                       double pixel);
+
+// Text boxes closer together than this (paper mm) count as one: no piece of line is left
+// between two of them that keeps this close to both (nor any shorter than it).
+inline constexpr double kTextMergeMm = 1.0;
+
+// The text boxes of the index whose box meets the region's.
+std::vector<std::array<GeoPoint, 4>> TextBoxesNear(const EntityIndex& index,
+                                                   const ExactRegion& region);
+
+// Cuts every box (a convex quadrilateral, corners either way round) out of the spans; a
+// piece left between two boxes whose ends lie within `merge` (drawing units) of the box at
+// the other end goes too.
+void SubtractTextBoxes(std::vector<HatchSegment>& spans,
+                       const std::vector<std::array<GeoPoint, 4>>& boxes, double merge);

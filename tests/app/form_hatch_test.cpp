@@ -144,7 +144,7 @@ TEST_F(FormTest, EscInterruptsWithoutLinesAndKeepsThePreviousHatch) {
 // over and the raster it half filled is not used again: the next click hatches the column.
 TEST_F(FormTest, FailedHatchUnlocksTheSettingsAndEndsThePress) {
     Start();
-    form->PrintRaster();   // so the first poll of Esc is inside the hatch's stages
+    form->PaintBox1MouseMove(0, 512, 384);   // the region found: Esc is first polled by the hatch
     const Ctl locked[] = {Ctl::Button1, Ctl::Button2, Ctl::Panel4};
     int lockedWhileRunning = 0;
     host.esc = [&](long) -> bool {
@@ -164,23 +164,110 @@ TEST_F(FormTest, FailedHatchUnlocksTheSettingsAndEndsThePress) {
     EXPECT_GT(form->JG->EntLineN, 4);
 }
 
-TEST_F(FormTest, HiddenHatchLinesDoNotSplitTheRegionAndBoxesAreClearedAfterwards) {
-    Start();
-    Click(512, 384);
-    const int32_t first = form->Undo.AddLineN;
-    host.checked[Ctl::CheckBox3] = true;
-    form->CheckBox3Click();
-    EXPECT_FALSE(g.GraAtt.DisplayHatch);
-    host.text[Ctl::ComboBox4] = u"90";
-    Click(512, 384);
-    EXPECT_FALSE(host.checked[Ctl::CheckBox3]);
-    EXPECT_TRUE(g.GraAtt.DisplayHatch);
-    // Vertical lines across the whole room height: the horizontal hatch did not cut them.
-    int full = 0;
-    const auto lines = AddedLines();
-    for (size_t i = first; i < lines.size(); ++i)
-        full += std::fabs(lines[i].y1 - lines[i].y2) > 3900;
-    EXPECT_GT(full, 20);
+// The boxes "ハッチング線を非表示" and "実線以外を非表示" as the user sets them.
+void SetDisplayBoxes(FormTest& t, bool hideHatch, bool hideNonSolid) {
+    t.host.checked[Ctl::CheckBox3] = hideHatch;
+    t.form->CheckBox3Click();
+    t.host.checked[Ctl::CheckBox4] = hideNonSolid;
+    t.form->CheckBox4Click();
+}
+
+std::vector<TJwwEntLine> LinesFrom(const TJGdata& jg, int32_t from) {
+    return std::vector<TJwwEntLine>(jg.EntLine.v.begin() + from,
+                                    jg.EntLine.v.begin() + jg.EntLineN);
+}
+
+bool SameLines(const std::vector<TJwwEntLine>& a, const std::vector<TJwwEntLine>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& p, const auto& q) {
+        return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2;
+    });
+}
+
+// The tool's own lines never bound a later click, whatever the boxes say: a second click in
+// the hatched room makes the lines a click there makes in the room never hatched.
+TEST_F(FormTest, OwnLinesNeverBoundALaterClick) {
+    const struct {
+        const char* name;
+        double dy;   // paper mm below the first click
+        const char16_t* angle;
+        bool hideHatch, hideNonSolid;
+    } cases[] = {
+        {"the same spot", 0, u"0", false, false},
+        {"between two of the first lines", 0.5, u"0", false, false},
+        {"across the first lines", 0.5, u"90", false, false},
+        {"between them, hatching hidden", 0.5, u"0", true, false},
+        {"between them, non-solid hidden", 0.5, u"0", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hatch = [&](bool hatchedBefore) {
+            host = HeadlessHost{1024, 768};
+            Start();
+            if (hatchedBefore) Click(512, 384);
+            const int32_t before = form->JG->EntLineN;
+            SetDisplayBoxes(*this, c.hideHatch, c.hideNonSolid);
+            host.text[Ctl::ComboBox4] = c.angle;
+            Click(512, g.PixY(g.ViewY(384) - c.dy));
+            return LinesFrom(*form->JG, before);
+        };
+        const std::vector<TJwwEntLine> second = hatch(true);
+        const std::vector<TJwwEntLine> alone = hatch(false);
+        ASSERT_GT(alone.size(), 20u);
+        EXPECT_TRUE(SameLines(second, alone)) << second.size() << " lines, " << alone.size();
+    }
+}
+
+// The display boxes keep the user's state across hatches. "ハッチング線を非表示" hides the hatch
+// lines read from the file, never those the tool added: the preview shows them until Delete
+// takes them back.
+TEST_F(FormTest, DisplayBoxesKeepTheirStateAndOwnLinesStayInThePreview) {
+    const std::string drawing = kRoom + "z1\r\n0 -500 6000 -500\r\n";   // a hatch line read
+    for (const bool hideHatch : {false, true}) {
+        for (const bool hideNonSolid : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "hide hatch " << hideHatch << ", non-solid " << hideNonSolid);
+            host = HeadlessHost{1024, 768};
+            Start(drawing);
+            const int32_t read = form->JG->EntLineN;
+            SetDisplayBoxes(*this, hideHatch, hideNonSolid);
+            auto shown = [&](double x, double y) {
+                return form->PaintBox().GetPixel(g.PixX(x), g.PixY(y)) != 0xFFFFFFu;
+            };
+            auto boxesKept = [&] {
+                EXPECT_EQ(host.checked[Ctl::CheckBox3], hideHatch);
+                EXPECT_EQ(host.checked[Ctl::CheckBox4], hideNonSolid);
+                EXPECT_EQ(g.GraAtt.DisplayHatch, !hideHatch);
+                EXPECT_EQ(g.GraAtt.DisplayHasen, !hideNonSolid);
+            };
+            EXPECT_EQ(shown(30, -5), !hideHatch);
+
+            Click(g.PixX(30), g.PixY(20));
+            boxesKept();
+            const std::vector<TJwwEntLine> first = LinesFrom(*form->JG, read);
+            // One of them well away from the column and the walls.
+            const auto away = std::find_if(first.begin(), first.end(), [](const auto& l) {
+                return l.y1 > 2800 && l.y1 < 3500;
+            });
+            ASSERT_NE(away, first.end());
+            const double farY = away->y1 / 100;
+            EXPECT_TRUE(shown(45, farY));
+            EXPECT_EQ(shown(30, -5), !hideHatch);
+            // Hiding the hatching afterwards leaves them shown too.
+            SetDisplayBoxes(*this, true, hideNonSolid);
+            EXPECT_TRUE(shown(45, farY));
+            EXPECT_FALSE(shown(30, -5));
+            SetDisplayBoxes(*this, hideHatch, hideNonSolid);
+
+            Click(g.PixX(15), g.PixY(20));   // the column
+            boxesKept();
+            EXPECT_TRUE(shown(45, farY));
+            Key(kKeyDelete);
+            Key(kKeyDelete);
+            EXPECT_EQ(form->JG->EntLineN, read);
+            EXPECT_FALSE(shown(45, farY));   // what showed there was the first hatch
+            boxesKept();
+        }
+    }
 }
 
 // --- Esc that stops something, undo and redo ------------------------------------------------

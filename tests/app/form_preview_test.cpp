@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/form_fixture.h"
+#include "platform/posix/glyph_freetype.h"
 
 namespace {
 
@@ -24,46 +25,44 @@ std::vector<std::pair<int, int>> Changed(const Canvas& shown, const Canvas& base
     return v;
 }
 
-// The pixels a click at (x, y) fills on the print raster.
-std::vector<std::pair<int, int>> Filled(const Canvas& print, int x, int y) {
-    Canvas c = print;
-    FillRegion(c, x, y);
-    std::vector<std::pair<int, int>> v;
-    for (int yy = 0; yy < c.Height(); ++yy)
-        for (int xx = 0; xx < c.Width(); ++xx)
-            if (c.GetPixel(xx, yy) == kHatchFill && print.GetPixel(xx, yy) != kHatchFill)
-                v.push_back({xx, yy});
-    return v;
+// The changed pixels that lie outside the box of paint-box pixels [x0, x1] x [y0, y1].
+size_t Outside(const std::vector<std::pair<int, int>>& px, int x0, int y0, int x1, int y1) {
+    return size_t(std::count_if(px.begin(), px.end(), [&](const auto& p) {
+        return p.first < x0 || p.first > x1 || p.second < y0 || p.second > y1;
+    }));
 }
 
 uint32_t Blend(uint32_t colour, uint32_t tint) {
     return ((colour & 0xFEFEFEu) >> 1) + ((tint & 0xFEFEFEu) >> 1);
 }
 
-TEST_F(FormTest, HoverTintsWhatAClickFillsAndRendersThePrintRasterOnce) {
+TEST_F(FormTest, HoverTintsWhatAClickFillsAndRendersOnlyForANewRegion) {
     Start(kGapRoom);
     ASSERT_TRUE(host.checked[Ctl::CheckBox7]);   // on by default
-    const int renders = form->PrintRenders();
-    for (int k = 0; k < 20; ++k) form->PaintBox1MouseMove(0, 400 + k, 300 + k);
-    EXPECT_EQ(form->PrintRenders(), renders + 1);
-    // The opening lets the room's region reach the view's edge: the leak tint and status.
-    EXPECT_EQ(host.text[Ctl::LabelM], u"領域が閉じていません");
+    form->PaintBox1MouseMove(0, 400, 300);
+    const int renders = form->RegionRenders();
+    ASSERT_GT(renders, 0);
+    for (int k = 1; k < 20; ++k) form->PaintBox1MouseMove(0, 400 + k, 300 + k);
+    EXPECT_EQ(form->RegionRenders(), renders);
+    // The opening lets the room's region out into the drawing's outside: the leak tint, the
+    // width of the opening, and the opening marked red in the bottom wall.
+    EXPECT_EQ(host.text[Ctl::LabelM], u"領域が閉じていません（隙間 1 mm）");
     std::vector<std::pair<int, int>> tinted = Changed(form->PaintBox(), *form->RepBmp);
-    EXPECT_EQ(tinted, Filled(form->PrintRaster(), 419, 319));
     EXPECT_EQ(form->PaintBox().GetPixel(5, 5), Blend(0xFFFFFF, kLeakTint));
+    EXPECT_EQ(form->PaintBox().GetPixel(g.PixX(20.5), g.PixY(0)), kLeakMark);
 
-    // A tolerance wider than the opening closes it: a new print raster, the room alone tinted.
+    // A tolerance wider than the opening closes it: the room alone tinted.
     host.text[Ctl::Edit3] = u"1.2";
     form->Edit3Change();
     form->PaintBox1MouseMove(0, 410, 310);
-    EXPECT_EQ(form->PrintRenders(), renders + 2);
     EXPECT_EQ(host.text[Ctl::LabelM], u"ハッチを行う箇所をクリックして下さい。");
     tinted = Changed(form->PaintBox(), *form->RepBmp);
-    EXPECT_EQ(tinted, Filled(form->PrintRaster(), 410, 310));
     EXPECT_EQ(form->PaintBox().GetPixel(410, 310), Blend(0xFFFFFF, kHoverTint));
     EXPECT_EQ(form->PaintBox().GetPixel(5, 5), 0xFFFFFFu);
-    const int wallY = g.PixY(0);
-    for (const auto& [x, y] : tinted) ASSERT_LT(y, wallY);
+    EXPECT_EQ(Outside(tinted, g.PixX(0), g.PixY(40), g.PixX(60), g.PixY(0)), 0u);
+    // Nearly every pixel inside the walls.
+    const double inner = double(g.PixX(60) - g.PixX(0) - 1) * double(g.PixY(0) - g.PixY(40) - 1);
+    EXPECT_GT(double(tinted.size()), 0.97 * inner);
     // Leaving the paint box takes the tint away; coming back brings it again.
     form->PaintBox1MouseLeave();
     EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
@@ -90,9 +89,13 @@ TEST_F(FormTest, HoverTintsWhatAClickFillsAndRendersThePrintRasterOnce) {
     EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
 }
 
-// A closed room holding a label: with "文字を避ける" the tint leaves the label's box free, as the
-// hatch does, also when the mouse rests on the label itself.
-TEST_F(FormTest, HoverKeepsTextIslandsFreeAsTheHatchDoes) {
+// A closed room holding a label: with "文字を避ける" the label is a hole of the lines, not a
+// wall, so the tint covers the whole room, also when the mouse rests on the label itself;
+// unchecked, the label's strokes bound the region and stay untinted.
+TEST_F(FormTest, HoverCoversLabelsTheHatchLeavesAsHoles) {
+    FreeTypeGlyphEngine glyphs;
+    if (!glyphs.Ok()) GTEST_SKIP() << "no fonts";
+    g.Glyphs = &glyphs;
     Start(
         "hq\r\nhs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
         "lg0\r\nly1\r\nlc2\r\nlt1\r\n"
@@ -102,16 +105,16 @@ TEST_F(FormTest, HoverKeepsTextIslandsFreeAsTheHatchDoes) {
     const int x = g.PixX(10), y = g.PixY(10);   // in the room, away from the label
     form->PaintBox1MouseMove(0, x, y);
     const std::vector<std::pair<int, int>> withIslands = Changed(form->PaintBox(), *form->RepBmp);
-    EXPECT_EQ(withIslands, Filled(form->HoverRaster(true), x, y));
-    // The label's base point lies in its box: not tinted.
     const std::pair<int, int> label{g.PixX(25.5), g.PixY(18.5)};
-    EXPECT_EQ(std::find(withIslands.begin(), withIslands.end(), label), withIslands.end());
+    EXPECT_NE(std::find(withIslands.begin(), withIslands.end(), label), withIslands.end());
+    EXPECT_EQ(Outside(withIslands, g.PixX(0), g.PixY(40), g.PixX(60), g.PixY(0)), 0u);
 
-    // The mouse on the label: the same region round it.
+    // The mouse on the label: the same region.
+    form->PaintBox1MouseLeave();
     form->PaintBox1MouseMove(0, label.first, label.second);
     EXPECT_EQ(Changed(form->PaintBox(), *form->RepBmp), withIslands);
 
-    // Unchecked, the tint covers the label's box too, but for its strokes.
+    // Unchecked, the label's strokes are borders: fewer pixels, all of them in the first tint.
     host.checked[Ctl::CheckBox6] = false;
     form->PaintBox1MouseLeave();
     form->PaintBox1MouseMove(0, x, y);
@@ -119,14 +122,20 @@ TEST_F(FormTest, HoverKeepsTextIslandsFreeAsTheHatchDoes) {
     std::vector<std::pair<int, int>> with = withIslands;
     std::sort(without.begin(), without.end());
     std::sort(with.begin(), with.end());
-    EXPECT_GT(without.size(), with.size());
-    EXPECT_TRUE(std::includes(without.begin(), without.end(), with.begin(), with.end()));
+    EXPECT_LT(without.size(), with.size());
+    EXPECT_TRUE(std::includes(with.begin(), with.end(), without.begin(), without.end()));
 }
 
-TEST_F(FormTest, LeakIsMarkedUntilTheNextActionAndAClickOutsideMarksNothing) {
+// An open region makes no line: the click says so with the opening's width, marks it, and
+// offers a second click that hatches the region as it is, up to the drawing's extents.
+TEST_F(FormTest, OpenRegionMakesNoLineUntilASecondClickAndItsGapIsMarked) {
     Start(kGapRoom);
     Click(410, 310);
-    EXPECT_EQ(host.text[Ctl::LabelM], u"領域が閉じていません：約 1 mm");
+    EXPECT_EQ(host.text[Ctl::LabelM],
+              u"領域が閉じていません（隙間 1 mm）：もう一度クリックすると開いたままハッチします。");
+    EXPECT_EQ(form->Undo.AddLineN, 0);
+    EXPECT_EQ(form->Undo.UndoN, 0);
+    EXPECT_TRUE(form->OffersOpenHatch());
     // The marks are red and lie on the opening in the bottom wall, 20 to 21 paper mm from the
     // left; nothing else differs from the preview.
     const std::vector<std::pair<int, int>> marks = Changed(form->PaintBox(), *form->RepBmp);
@@ -147,8 +156,18 @@ TEST_F(FormTest, LeakIsMarkedUntilTheNextActionAndAClickOutsideMarksNothing) {
 
     // Outside everything no tolerance up to 5 mm closes the region: no mark, no width.
     Click(5, 5);
-    EXPECT_EQ(host.text[Ctl::LabelM], u"領域が閉じていません");
+    EXPECT_EQ(host.text[Ctl::LabelM],
+              u"領域が閉じていません：もう一度クリックすると開いたままハッチします。");
     EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
+    EXPECT_EQ(form->JG->EntLineN, 5);
+
+    // The second click there hatches the open region, one undo entry, said as such.
+    Click(6, 6);
+    EXPECT_EQ(form->Undo.UndoN, 1);
+    EXPECT_GT(form->JG->EntLineN, 5);
+    EXPECT_NE(host.text[Ctl::LabelM].find(u"開いた領域を図形の範囲までハッチしました"),
+              std::u16string::npos);
+    EXPECT_TRUE(form->LastCutAtEdge);
 }
 
 }   // namespace

@@ -48,6 +48,7 @@ TEST_F(FormTest, SettingsFileDefaultsAndCorrections) {
         double p1, p3, grdn;
         double gap = 0;
         int preview = 1;
+        int hideHasen = 0;   // line 19, "実線以外を非表示"
     } cases[] = {
         {"none", "", 50, 50, 480, 480, 1, 1, 10},
         {"three lines", "100\r\n120\r\n200\r\n", 100, 120, 320, 480, 1, 1, 10},
@@ -56,8 +57,13 @@ TEST_F(FormTest, SettingsFileDefaultsAndCorrections) {
          400, 400, 1, 1, 0.5},
         {"utf-8 mark, LF, extra lines",
          "\xEF\xBB\xBF"
-         "5\n6\n700\n600\n1\n2.5\n3\n4\n-1\n1\n2\n3\n4\n5\n0\n1\n0.6\n0\n99\n",
-         5, 6, 700, 600, 2, 4, 2.5, 0.6, 0},
+         "5\n6\n700\n600\n1\n2.5\n3\n4\n-1\n1\n2\n3\n4\n5\n0\n1\n0.6\n0\n99\n0\n",
+         5, 6, 700, 600, 2, 4, 2.5, 0.6, 0, 1},
+        {"18 lines", "1\n2\n400\n400\n0\n1\n0\n0\n0\n0\n1\n0\n1\n0\n1\n1\n0\n1\n", 1, 2, 400, 400,
+         1, 1, 1},
+        {"19 lines, non-solid hidden",
+         "1\n2\n400\n400\n0\n1\n0\n0\n0\n0\n1\n0\n1\n0\n1\n1\n0\n1\n1\n", 1, 2, 400, 400, 1, 1, 1,
+         0, 1, 1},
         {"gap out of range", "1\n2\n400\n400\n0\n1\n0\n0\n0\n0\n1\n0\n1\n0\n1\n1\n-3\n", 1, 2, 400,
          400, 1, 1, 1},
     };
@@ -75,6 +81,7 @@ TEST_F(FormTest, SettingsFileDefaultsAndCorrections) {
         EXPECT_EQ(f.grdn, c.grdn);
         EXPECT_EQ(f.hat_gap, c.gap);
         EXPECT_EQ(f.hat_preview, c.preview);
+        EXPECT_EQ(f.hide_hasen, c.hideHasen);
     }
 }
 
@@ -87,18 +94,63 @@ TEST_F(FormTest, OkWritesDrawingAndSettings) {
     host.SetItemIndex(Ctl::ComboBox1, 3);
     host.text[Ctl::Edit3] = u"0.25";
     host.checked[Ctl::CheckBox7] = false;
+    host.checked[Ctl::CheckBox4] = true;
     form->grdn = 0.5 * 100;   // the spacing in drawing units, as start-up leaves it
     Ok();
     EXPECT_EQ(host.text[Ctl::Edit1], u"abc");   // the box is not corrected, the value is
     EXPECT_EQ(Slurp(Dat()),
               "\xEF\xBB\xBF"
               "10\r\n20\r\n700\r\n500\r\n0\r\n0.5\r\n3\r\n0\r\n-1\r\n1\r\n1\r\n45\r\n1\r\n0\r\n"
-              "1\r\n1\r\n0.25\r\n0\r\n");
+              "1\r\n1\r\n0.25\r\n0\r\n1\r\n");
     const std::string out = Slurp(Temp());
     EXPECT_EQ(out.substr(0, 4), "hd\r\n");
     EXPECT_NE(out.find("ci 1500 2000 400\r\n"), std::string::npos);
     EXPECT_EQ(host.statusLog.back(), u"ファイル生成中です");
     EXPECT_EQ(host.statusLog[host.statusLog.size() - 2], u"処理中です");
+}
+
+// "実線以外を非表示" is the settings file's line 19: read at start into the box and the preview,
+// written on OK; an older file without it starts unchecked.
+TEST_F(FormTest, TheNonSolidBoxIsRememberedInTheSettings) {
+    const std::string first14 =
+        "60\r\n70\r\n500\r\n500\r\n0\r\n10\r\n0\r\n0\r\n-1\r\n0\r\n1\r\n0\r\n1\r\n0\r\n";
+    const std::string first18 = first14 + "1\r\n1\r\n0\r\n1\r\n";
+    const struct {
+        const char* name;
+        std::string file;
+        bool checked;
+    } cases[] = {
+        {"19 lines, checked", first18 + "1\r\n", true},
+        {"14 lines", first14, false},
+        {"18 lines", first18, false},
+        {"19 lines, unchecked", first18 + "0\r\n", false},
+    };
+    auto line19 = [&] {
+        const std::string s = Slurp(Dat());
+        size_t at = 0;
+        for (int i = 0; i < 18 && at != std::string::npos; ++i) at = s.find("\r\n", at) + 2;
+        return s.substr(at, s.find("\r\n", at) - at);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spit(Dat(), c.file);
+        host.closed = false;
+        host.checked[Ctl::CheckBox4] = !c.checked;   // left over: the file must decide
+        g.GraAtt.DisplayHasen = c.checked;
+        Start();
+        EXPECT_EQ(host.checked[Ctl::CheckBox4], c.checked);
+        EXPECT_EQ(g.GraAtt.DisplayHasen, !c.checked);
+        // The user turns it over; OK keeps that for the next start.
+        host.checked[Ctl::CheckBox4] = !c.checked;
+        form->CheckBox4Click();
+        EXPECT_EQ(g.GraAtt.DisplayHasen, c.checked);
+        Ok();
+        EXPECT_EQ(line19(), c.checked ? "0" : "1");
+        host.closed = false;
+        Start();
+        EXPECT_EQ(host.checked[Ctl::CheckBox4], !c.checked);
+        EXPECT_EQ(g.GraAtt.DisplayHasen, c.checked);
+    }
 }
 
 TEST_F(FormTest, CancelAndCloseLeaveBothFilesAsTheyWere) {
@@ -244,6 +296,9 @@ TEST_F(FormTest, StartWithoutADrawing) {
         form->PaintBox1Paint();
         EXPECT_EQ(host.text[Ctl::LabelM], c.status);
         Click(512, 384);
+        // Nothing bounds a region there: only the second click hatches it, up to the view.
+        EXPECT_EQ(form->OffersOpenHatch(), c.clicksHatch);
+        Click(512, 384);
         EXPECT_EQ(form->Undo.UndoN > 0, c.clicksHatch);
         form->Button1Click();
         EXPECT_TRUE(host.closed);
@@ -287,8 +342,8 @@ TEST_F(FormTest, AnglesAndSpacingsAreReducedAsReadAndSavedAsUsed) {
         Ok();
         const std::u16string saved = DecodeAnsi(Slurp(Dat()).substr(3));
         const std::vector<std::u16string_view> lines = SplitLines(saved);
-        ASSERT_EQ(lines.size(),
-                  18u);   // the 14, the two boxes of the exact hatch, 隙間, プレビュー
+        // The 14, the two boxes of the exact hatch, 隙間, プレビュー, 実線以外を非表示.
+        ASSERT_EQ(lines.size(), 19u);
         EXPECT_EQ(TextToFloat(lines[10]), c.savedSpacing);
         EXPECT_EQ(TextToFloat(lines[11]), c.savedAngle);
         EXPECT_EQ(lines[11], FloatToText(c.savedAngle));

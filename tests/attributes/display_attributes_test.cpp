@@ -70,6 +70,8 @@ TEST(GraAttributeTest, StartValues) {
     EXPECT_FALSE(a.DispKijun);
     EXPECT_TRUE(a.DisplayHatch);
     EXPECT_TRUE(a.DisplayHasen);
+    EXPECT_EQ(a.OwnLinesFrom, INT32_MAX);   // no line is the tool's own
+    EXPECT_FALSE(a.RegionPass);
 }
 
 TEST(GraAttributeTest, DefaultLayerTable) {
@@ -164,6 +166,8 @@ TEST(GraAttributeTest, DataInitRestoresEverything) {
     a.jwvCol[200] = {0x111111, 9, 9};
     a.DisplayHatch = false;
     a.DisplayHasen = false;
+    a.OwnLinesFrom = 7;
+    a.RegionPass = true;
 
     a.DataInit();
     TgraAttribute fresh;
@@ -180,6 +184,8 @@ TEST(GraAttributeTest, DataInitRestoresEverything) {
     EXPECT_DOUBLE_EQ(a.GetAttrColten(191), 0.2);
     EXPECT_TRUE(a.DisplayHatch);
     EXPECT_TRUE(a.DisplayHasen);
+    EXPECT_EQ(a.OwnLinesFrom, INT32_MAX);
+    EXPECT_FALSE(a.RegionPass);
 }
 
 TEST(GraAttributeTest, SwitchesStoreNonZeroAsTrue) {

@@ -488,6 +488,8 @@ struct FilterCase {
     std::function<void(TJGdata&)> add;
     bool hojo, hatch, hasen;
     bool drawn;
+    int32_t ownFrom = INT32_MAX;   // TgraAttribute::OwnLinesFrom
+    bool regionPass = false;
 };
 
 void AddCircle(TJGdata& jg, TJwwEntAttr a) {
@@ -525,23 +527,16 @@ TJwwEntAttr WithAttr(TJwwEntAttr a, int32_t attr) {
     return a;
 }
 
+// Adds a line across the view.
+std::function<void(TJGdata&)> AddLine(TJwwEntAttr a) {
+    return [a](TJGdata& jg) { Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, a)); };
+}
+
 TEST(Scene, LineFilter) {
     const FilterCase cases[] = {
-        {"hatch line, hatching hidden",
-         [](TJGdata& jg) {
-             Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, WithAttr(Att(2), 1)));
-         },
-         true, false, true, false},
-        {"hatch line, hatching shown",
-         [](TJGdata& jg) {
-             Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, WithAttr(Att(2), 1)));
-         },
-         true, true, true, true},
-        {"plain line, hatching hidden",
-         [](TJGdata& jg) {
-             Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, WithAttr(Att(2), 2)));
-         },
-         true, false, true, true},
+        {"hatch line, hatching hidden", AddLine(WithAttr(Att(2), 1)), true, false, true, false},
+        {"hatch line, hatching shown", AddLine(WithAttr(Att(2), 1)), true, true, true, true},
+        {"plain line, hatching hidden", AddLine(WithAttr(Att(2), 2)), true, false, true, true},
         {"hatch-marked arc, hatching hidden",
          [](TJGdata& jg) { AddArcEnt(jg, WithAttr(Att(2), 1)); }, true, false, true, false},
         {"hatch-marked solid, hatching hidden",
@@ -554,21 +549,9 @@ TEST(Scene, LineFilter) {
          true, false, false},
         {"dimension with a dotted line, non-solid hidden",
          [](TJGdata& jg) { AddDim(jg, Att(2, 2)); }, true, true, false, true},
-        {"auxiliary pen line, auxiliary hidden",
-         [](TJGdata& jg) {
-             Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, Att(9)));
-         },
-         false, true, true, false},
-        {"auxiliary type line, auxiliary hidden",
-         [](TJGdata& jg) {
-             Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, Att(2, 9)));
-         },
-         false, true, true, false},
-        {"auxiliary pen line, auxiliary shown",
-         [](TJGdata& jg) {
-             Put(jg, kEntLine, jg.EntLineN, jg.EntLine, Line(-10, 0, 10, 0, Att(9)));
-         },
-         true, true, true, true},
+        {"auxiliary pen line, auxiliary hidden", AddLine(Att(9)), false, true, true, false},
+        {"auxiliary type line, auxiliary hidden", AddLine(Att(2, 9)), false, true, true, false},
+        {"auxiliary pen line, auxiliary shown", AddLine(Att(9)), true, true, true, true},
         {"auxiliary pen point, auxiliary hidden",
          [](TJGdata& jg) {
              TJwwEntPnt p;
@@ -594,6 +577,22 @@ TEST(Scene, LineFilter) {
              Put(jg, kEntText, jg.EntTextN, jg.EntText, t);
          },
          false, true, true, false},
+        // The tool's own lines (from OwnLinesFrom on): hatching hidden leaves them shown, the
+        // region pass leaves them out; the other switches still apply.
+        {"own hatch line, hatching hidden", AddLine(WithAttr(Att(2), 1)), true, false, true, true,
+         0},
+        {"hatch line read before the own ones, hatching hidden", AddLine(WithAttr(Att(2), 1)), true,
+         false, true, false, 1},
+        {"own hatch line, region pass", AddLine(WithAttr(Att(2), 1)), true, true, true, false, 0,
+         true},
+        {"line read before the own ones, region pass", AddLine(Att(2)), true, true, true, true, 1,
+         true},
+        {"own dotted line, non-solid hidden", AddLine(WithAttr(Att(2, 2), 1)), true, false, false,
+         false, 0},
+        {"own auxiliary pen line, auxiliary hidden", AddLine(WithAttr(Att(9), 1)), false, false,
+         true, false, 0},
+        {"circle while lines are own, region pass", [](TJGdata& jg) { AddCircle(jg, Att(2)); },
+         true, true, true, true, 0, true},
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -601,6 +600,8 @@ TEST(Scene, LineFilter) {
         s.g.GraAtt.SetDispHojo(c.hojo);
         s.g.GraAtt.DisplayHatch = c.hatch;
         s.g.GraAtt.DisplayHasen = c.hasen;
+        s.g.GraAtt.OwnLinesFrom = c.ownFrom;
+        s.g.GraAtt.RegionPass = c.regionPass;
         c.add(s.jg);
         s.Draw();
         EXPECT_EQ(CountInk(s.cv) > 0, c.drawn);

@@ -154,6 +154,49 @@ TEST(EntityIndex, HoldsWhatThePreviewShows) {
         for (size_t j = i + 1; j < near.size(); ++j) EXPECT_NE(near[i], near[j]);
 }
 
+// Lines from TgraAttribute::OwnLinesFrom on are the tool's own: neither a build nor following
+// added lines takes them in, whatever their attributes.
+TEST(EntityIndex, LeavesOutTheToolsOwnLines) {
+    const struct {
+        const char* name;
+        int32_t ownFrom;
+        int builtLines;    // of the three read
+        int syncedLines;   // once two more are added
+    } cases[] = {
+        {"no own lines", INT32_MAX, 3, 5},
+        {"own lines after those read", 3, 3, 3},
+        {"own lines from the second read", 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata jg;
+        jg.ParseText(u"0 0 1000 0\n0 100 1000 100\nz1\n0 200 1000 200\n");
+        UnitGval g;
+        g.GraAtt.OwnLinesFrom = c.ownFrom;
+        auto lines = [](const EntityIndex& idx, double y) {
+            int n = 0;
+            for (const int32_t i : idx.Query(-10, y - 1, 1010, y + 1))
+                n += idx.Prims()[size_t(i)].yn == kEntLine;
+            return n;
+        };
+        EntityIndex idx;
+        idx.Build(jg, g.GraAtt, 1);
+        EXPECT_EQ(lines(idx, 0) + lines(idx, 100) + lines(idx, 200), c.builtLines);
+        const int32_t before = jg.EntLineN;
+        jg.A_Line(0, 300, 1000, 300);
+        jg.A_Line(0, 400, 1000, 400);
+        idx.SyncLines(jg, g.GraAtt, before);
+        int synced = 0;
+        for (const double y : {0, 100, 200, 300, 400}) synced += lines(idx, y);
+        EXPECT_EQ(synced, c.syncedLines);
+        EntityIndex fresh;
+        fresh.Build(jg, g.GraAtt, 1);
+        int built = 0;
+        for (const double y : {0, 100, 200, 300, 400}) built += lines(fresh, y);
+        EXPECT_EQ(built, c.syncedLines);
+    }
+}
+
 // Slanted lines go into the cells they pass rather than their boxes: a query round a point
 // still finds every line within its reach, for lines of the build and for lines added after
 // it that reach far beyond the grid (a hatch on a wider view), and when so many long lines

@@ -17,6 +17,7 @@
 #include "drawing/jgdata.h"
 #include "drawing/preview_redraw.h"
 #include "exact_checker.h"
+#include "hatch_click.h"
 #include "hatch_test_util.h"
 #include "platform/posix/glyph_freetype.h"
 #include "render/canvas.h"
@@ -28,24 +29,13 @@ using namespace exact_checker;
 
 constexpr double kPi = std::numbers::pi;
 
-FreeTypeGlyphEngine& Glyphs() {
-    static FreeTypeGlyphEngine engine;
-    return engine;
-}
 
-// The hatch as the window runs it, from the print-mode raster to the clipped lines.
 HatchResult HatchOnce(const TJGdata& jg, UnitGval& g, const EntityIndex& index, int w, int h, int x,
                       int y, double spacing, double angle, bool snap, bool islands) {
-    Canvas raster(w, h);
-    g.GraAtt.SetPrintMode(true, 0, 0, 0);
-    RedrawPreview(jg, g, raster, PreviewGrid{});
-    g.GraAtt.SetPrintMode(false, 0, 0, 0);
-    HatchRequest req{.view = g, .x = x, .y = y, .toDrawing = index.ToDrawing()};
-    req.families.push_back({spacing, angle});
-    req.entities = &index;
-    req.snap = snap;
-    req.textIslands = islands;
-    return HatchAt(raster, req);
+    g.VWidth = w;
+    g.VHeight = h;
+    const RasterView view(g);
+    return HatchAtView(jg, g, index, view.ViewX(x), view.ViewY(y), spacing, angle, snap, islands);
 }
 
 struct PlanCase {
@@ -210,6 +200,11 @@ TEST(ExactHatch, AreaOfARoomHoldingTextsIsBetweenTheWallFaces) {
         t += u"ci " + num(3000) + u' ' + num(1000) + u' ' + num(R) + u'\n';
         t += u"ch " + num(600) + u' ' + num(2400) + u" 1 0 \"居間・食堂\n";
         t += u"ch " + num(1500) + u' ' + num(800) + u" 1 1 \"収納\n";
+        // Two labels stacked against the right wall, their boxes 0.6 mm apart, and a vertical
+        // one by the left wall.
+        t += u"ch " + num(3500) + u' ' + num(100) + u" 1 0 \"物入\n";
+        t += u"ch " + num(3500) + u' ' + num(560) + u" 1 0 \"ＰＳ\n";
+        t += u"cv " + num(150) + u' ' + num(1900) + u" 1 0 \"便所\n";
         TJGdata jg;
         jg.ParseText(t);
         if (cs.zusun) {
@@ -230,6 +225,28 @@ TEST(ExactHatch, AreaOfARoomHoldingTextsIsBetweenTheWallFaces) {
             EXPECT_NEAR(m2, want, 0.005)
                 << cs.w << "x" << cs.h << " zusun " << cs.zusun << " islands " << islands;
             EXPECT_FALSE(r.region.cutAtEdge);
+            if (!islands) continue;
+            // No piece of line between two boxes shorter than a paper millimetre, none in one,
+            // and none in the slot between the stacked labels.
+            const double k = index.ToDrawing(), eps = 1e-6 * W * u;
+            const double slotY0 = (100 + 300 + 50) * u, slotY1 = (560 - 50) * u;
+            auto onBox = [&](double x, double y) {
+                for (const auto& b : index.TextBoxes())
+                    for (size_t i = 0; i < 4; ++i) {
+                        const GeoPrim e = MakeSegment(b[i].x, b[i].y, b[(i + 1) % 4].x, b[(i + 1) % 4].y);
+                        if (DistanceTo(e, x, y) <= eps) return true;
+                    }
+                return false;
+            };
+            for (const HatchSegment& sp : r.spans) {
+                const double len = std::hypot(sp.x2 - sp.x1, sp.y2 - sp.y1);
+                if (onBox(sp.x1, sp.y1) && onBox(sp.x2, sp.y2)) EXPECT_GE(len, 1.0 * k - eps);
+                const double my = (sp.y1 + sp.y2) / 2, mx = (sp.x1 + sp.x2) / 2;
+                EXPECT_FALSE(my > slotY0 && my < slotY1 && mx > 3600 * u && mx < 4000 * u)
+                    << "a line in the slot between the stacked labels at y " << my;
+                for (const auto& b : index.TextBoxes())
+                    EXPECT_FALSE(InsideBox(b, (sp.x1 + sp.x2) / 2, (sp.y1 + sp.y2) / 2));
+            }
         }
     }
 }

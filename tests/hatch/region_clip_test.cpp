@@ -2,11 +2,13 @@
 // edges, staircases, islands touching the outer loop, arcs crossed, grazed and touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
 
 #include "hatch/region_clip.h"
+#include "hatch/text_islands.h"
 #include "hatch_test_util.h"
 
 namespace {
@@ -250,3 +252,92 @@ TEST(ClipFamilySpans, TriesOnlyTheLinesThatCanMeetTheRegion) {
 }
 
 }   // namespace
+
+namespace {
+
+// A rectangle w x h about (cx, cy) turned by a, corners in order.
+std::array<GeoPoint, 4> TurnedBox(double cx, double cy, double w, double h, double a) {
+    std::array<GeoPoint, 4> q;
+    const double us[4] = {-w / 2, w / 2, w / 2, -w / 2}, vs[4] = {-h / 2, -h / 2, h / 2, h / 2};
+    for (size_t i = 0; i < 4; ++i)
+        q[i] = {cx + us[i] * std::cos(a) - vs[i] * std::sin(a),
+                cy + us[i] * std::sin(a) + vs[i] * std::cos(a)};
+    return q;
+}
+
+}   // namespace
+
+// Text boxes cut out of the lines: against sampling along each line, over random boxes (some
+// overlapping, either way round) and two families of random direction, each piece kept lies
+// outside every box and every sample outside all boxes is kept.
+TEST(SubtractTextBoxes, KeepsExactlyWhatLiesOutsideEveryBox) {
+    std::mt19937 rng(41);
+    auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::array<GeoPoint, 4>> boxes;
+        for (int i = 0; i < 12; ++i) {
+            auto q = TurnedBox(uni(0, 100), uni(0, 100), uni(2, 30), uni(1, 8), uni(-kPi, kPi));
+            if (i % 2) std::reverse(q.begin(), q.end());
+            boxes.push_back(q);
+        }
+        std::vector<HatchSegment> spans;
+        for (int f = 0; f < 2; ++f) {
+            const double a = uni(-kPi, kPi), ux = std::cos(a), uy = std::sin(a);
+            for (double off = -80; off <= 80; off += 1.7)
+                spans.push_back({50 - 90 * ux - off * uy, 50 - 90 * uy + off * ux,
+                                 50 + 90 * ux - off * uy, 50 + 90 * uy + off * ux});
+        }
+        auto inside = [&](double x, double y) {
+            for (const auto& q : boxes)
+                if (InsideTextBox(q, x, y)) return true;
+            return false;
+        };
+        std::vector<HatchSegment> all = spans;
+        SubtractTextBoxes(all, boxes, 0);
+        size_t pieces = 0;
+        for (const HatchSegment& s : spans) {
+            std::vector<HatchSegment> kept = {s};
+            SubtractTextBoxes(kept, boxes, 0);
+            pieces += kept.size();
+            for (const HatchSegment& k : kept)
+                for (double t : {0.02, 0.5, 0.98})
+                    ASSERT_FALSE(inside(k.x1 + (k.x2 - k.x1) * t, k.y1 + (k.y2 - k.y1) * t)) << round;
+            for (double t = 0.0005; t < 1; t += 0.01) {
+                const double x = s.x1 + (s.x2 - s.x1) * t, y = s.y1 + (s.y2 - s.y1) * t;
+                if (inside(x, y)) continue;
+                bool covered = false;
+                for (const HatchSegment& k : kept)
+                    covered |= DistanceTo(MakeSegment(k.x1, k.y1, k.x2, k.y2), x, y) < 1e-9;
+                ASSERT_TRUE(covered) << round << " at " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(all.size(), pieces) << round;   // all lines at once cut as one by one
+    }
+}
+
+// Stacked labels: the piece between two boxes goes when it keeps within the merge distance of
+// both, however long it runs at a shallow angle, and stays when the boxes stand farther apart.
+TEST(SubtractTextBoxes, PiecesBetweenCloseBoxesGo) {
+    struct Case {
+        double gap, angle, merge;
+        bool kept;
+    };
+    for (const Case c : {Case{0.6, 0.3, 1, false}, Case{0.6, 1.5, 1, false}, Case{0.6, 0.05, 1, false},
+                         Case{0.6, 0, 1, false},
+                         Case{1.4, 0.3, 1, true}, Case{0.6, 0.3, 0, true}}) {
+        // Two boxes 10 wide, 3 tall, one above the other `gap` apart.
+        const std::vector<std::array<GeoPoint, 4>> boxes = {TurnedBox(0, 0, 10, 3, 0),
+                                                            TurnedBox(0, 3 + c.gap, 10, 3, 0)};
+        // One line through the slot's middle point at the angle.
+        const double mx = 0, my = 1.5 + c.gap / 2, ux = std::cos(c.angle), uy = std::sin(c.angle);
+        std::vector<HatchSegment> spans = {{mx - 40 * ux, my - 40 * uy, mx + 40 * ux, my + 40 * uy}};
+        SubtractTextBoxes(spans, boxes, c.merge);
+        bool inSlot = false;
+        for (const HatchSegment& s : spans) {
+            const double y = (s.y1 + s.y2) / 2, x = (s.x1 + s.x2) / 2;
+            inSlot |= y > 1.5 && y < 1.5 + c.gap && std::fabs(x) < 5;
+        }
+        EXPECT_EQ(inSlot, c.kept) << c.gap << " " << c.angle << " " << c.merge << " pieces "
+                                  << spans.size();
+    }
+}

@@ -348,14 +348,35 @@ TEST_F(WindowWithForm, MouseButtonsAndModifiersReachThePaintBoxHandlers) {
     EXPECT_NE(GetCapture(), box);
 }
 
-TEST_F(WindowWithForm, CheckBoxClicksReachTheForm) {
-    ASSERT_TRUE(gval_.GraAtt.DisplayHatch);
-    SendMessageW(win_.Control(Ctl::CheckBox3), BM_CLICK, 0, 0);
-    EXPECT_TRUE(win_.GetChecked(Ctl::CheckBox3));
-    EXPECT_FALSE(gval_.GraAtt.DisplayHatch);
-    // Setting the box from the program fires no handler.
-    win_.SetChecked(Ctl::CheckBox3, false);
-    EXPECT_FALSE(gval_.GraAtt.DisplayHatch);
+// Each display box reaches its switch; a hatch leaves both as the user set them.
+TEST_F(WindowWithForm, CheckBoxClicksReachTheFormAndOutlastAHatch) {
+    const struct {
+        Ctl box;
+        bool TgraAttribute::*shown;
+    } boxes[] = {{Ctl::CheckBox3, &TgraAttribute::DisplayHatch},
+                 {Ctl::CheckBox4, &TgraAttribute::DisplayHasen}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(int(b.box));
+        ASSERT_TRUE(gval_.GraAtt.*b.shown);
+        SendMessageW(win_.Control(b.box), BM_CLICK, 0, 0);
+        EXPECT_TRUE(win_.GetChecked(b.box));
+        EXPECT_FALSE(gval_.GraAtt.*b.shown);
+    }
+    HWND box = win_.Control(Ctl::PaintBox1);
+    int w = 0, h = 0;
+    win_.GetPaintBoxSize(w, h);
+    const int32_t read = form_->JG->EntLineN;
+    SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w / 2, h / 2));
+    SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(w / 2, h / 2));
+    EXPECT_GT(form_->JG->EntLineN, read) << "the rectangle was hatched";
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(int(b.box));
+        EXPECT_TRUE(win_.GetChecked(b.box));
+        EXPECT_FALSE(gval_.GraAtt.*b.shown);
+        // Setting the box from the program fires no handler.
+        win_.SetChecked(b.box, false);
+        EXPECT_FALSE(gval_.GraAtt.*b.shown);
+    }
 }
 
 TEST_F(WindowWithForm, ClosingRunsTheCloseHandlerOnceAndWritesNothing) {

@@ -1,0 +1,335 @@
+#include "hatch/region_finder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/entity_index.h"
+#include "drawing/jgdata.h"
+#include "hatch/hatch_gap.h"
+#include "render/flood_fill.h"
+#include "render/view.h"
+
+namespace {
+
+// The first raster round a click: this many pixels either way.
+constexpr int kStartHalf = 128;
+// White pixels kept round the drawing's box, so that its outside is one connected region.
+constexpr int kOutsideMargin = 4;
+// Coordinates beyond this many pixels are no grid position a raster can take.
+constexpr double kMaxGridIndex = 1e15;
+
+double LevelScale(int level) { return kRegionPxPerMm / double(int64_t(1) << level); }
+
+// The grid box of a level: columns i0 .. i1 - 1 and rows j0 .. j1 - 1, rows counting up.
+struct GridBox {
+    int64_t i0, j0, i1, j1;
+    int64_t W() const { return i1 - i0; }
+    int64_t H() const { return j1 - j0; }
+    int64_t Pixels() const { return W() * H(); }
+};
+
+// The drawing's box in view units: every primitive that bounds, texts included.
+void MeasureExtents(const EntityIndex& index, double& x0, double& y0, double& x1, double& y1) {
+    const double k = index.ToDrawing();
+    x0 = y0 = 1;
+    x1 = y1 = -1;
+    for (const GeoPrim& p : index.Prims()) {
+        double a = p.bx1 / k, b = p.bx2 / k, c = p.by1 / k, d = p.by2 / k;
+        if (a > b) std::swap(a, b);
+        if (c > d) std::swap(c, d);
+        if (!(std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d)))
+            continue;
+        if (x0 > x1) {
+            x0 = a, x1 = b, y0 = c, y1 = d;
+            continue;
+        }
+        x0 = std::min(x0, a), x1 = std::max(x1, b);
+        y0 = std::min(y0, c), y1 = std::max(y1, d);
+    }
+}
+
+// A value in grid pixels, kept where int64 arithmetic on it cannot overflow.
+int64_t GridIndex(double v) {
+    return int64_t(std::clamp(std::round(v), -kMaxGridIndex, kMaxGridIndex));
+}
+
+// A chord (drawing units) as a closing line between pixels of the raster.
+GapLine ChordOnRaster(const GapChord& c, const RasterView& v, double k) {
+    auto px = [&](GeoPoint p) {
+        return TPolyField{int32_t(std::clamp(std::lround(v.Col(p.x / k)), -1L << 24, 1L << 24)),
+                          int32_t(std::clamp(std::lround(v.Row(p.y / k)), -1L << 24, 1L << 24))};
+    };
+    return GapLine{px(c.a), px(c.b), 0};
+}
+
+void DrawChords(Canvas& raster, const std::vector<GapChord>& chords, size_t n, const RasterView& v,
+                double k) {
+    std::vector<GapLine> lines;
+    for (size_t i = 0; i < n && i < chords.size(); ++i) lines.push_back(ChordOnRaster(chords[i], v, k));
+    DrawGapLines(raster, lines, 1e300);
+}
+
+// True when a pixel of the chord's line lies on or beside a filled pixel.
+bool ChordMeetsFill(const GapChord& c, const FoundRegion& f, double k) {
+    for (const TPolyField& p : GapLinePixels(ChordOnRaster(c, f.view, k)))
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (f.Filled(p.x + dx, p.y + dy)) return true;
+    return false;
+}
+
+}   // namespace
+
+bool RegionFinder::SameScene(const RegionScene& s) const {
+    return s.version == version_ && s.gap == gap_ && s.textIslands == texts_ && s.jg == jg_;
+}
+
+void RegionFinder::Invalidate() {
+    for (Level& l : levels_) l.valid = false;
+    found_ = FoundRegion{};
+    version_ = ~uint64_t(0);
+    gap_ = -1;
+}
+
+const Canvas& RegionFinder::Raster() const { return levels_[size_t(lastLevel_)].canvas; }
+
+Canvas& RegionFinder::WorkingCopy() {
+    work_ = Raster();   // into the buffer it has: a new one each click costs its page faults
+    return work_;
+}
+
+bool RegionFinder::Render(const RegionScene& s, int level, int64_t i0, int64_t j0, int w, int h) {
+    Level& L = levels_[size_t(level)];
+    if (L.valid && L.i0 == i0 && L.j0 == j0 && L.w == w && L.h == h) return true;
+    const double R = LevelScale(level);
+    UnitGval g = *s.g;
+    g.VScale = R;
+    g.VWidth = w;
+    g.VHeight = h;
+    g.VLeft = double(i0) / R;
+    g.VBottom = double(j0 - 1) / R;
+    g.VRight = g.VLeft + w / R;
+    g.VTop = g.VBottom + h / R;
+    g.GraAtt.SetPrintMode(true, 0, 0, 0);
+    g.GraAtt.RegionPass = true;
+    g.GraAtt.RegionTexts = !s.textIslands;
+    if (L.canvas.Width() != w || L.canvas.Height() != h) L.canvas = Canvas(w, h);
+    std::fill(L.canvas.Bits(), L.canvas.Bits() + size_t(w) * size_t(h),
+              PixelFromColor(kHatchErased));
+    s.jg->GLDrawALL(g, L.canvas);
+    ++renders_;
+    L.valid = false;
+    if (g.IsEscDown()) return false;
+    if (s.gap > 0 && s.index) {
+        const double k = s.index->ToDrawing();
+        const std::vector<GapChord> chords = FindGapChords(
+            *s.index, std::min(g.VLeft * k, g.VRight * k), std::min(g.VBottom * k, g.VTop * k),
+            std::max(g.VLeft * k, g.VRight * k), std::max(g.VBottom * k, g.VTop * k),
+            s.gap * std::fabs(k));
+        DrawChords(L.canvas, chords, chords.size(), RasterView(g), k);
+    }
+    L.i0 = i0, L.j0 = j0, L.w = w, L.h = h;
+    L.valid = true;
+    return true;
+}
+
+void RegionFinder::FillFrom(int level, int col, int row) {
+    Level& L = levels_[size_t(level)];
+    FoundRegion& f = found_;
+    f.mask.assign(size_t(L.w) * size_t(L.h), 0);
+    CanvasRect b{L.w, L.h, 0, 0};
+    f.filled = VisitBorderFill(L.canvas.Bits(), L.w, L.h, col, row, PixelFromColor(kHatchBorder),
+                               [&](int y, int x0, int x1) {
+                                   std::fill(f.mask.begin() + ptrdiff_t(size_t(y) * size_t(L.w) + size_t(x0)),
+                                             f.mask.begin() + ptrdiff_t(size_t(y) * size_t(L.w) + size_t(x1)),
+                                             uint8_t(1));
+                                   b.left = std::min(b.left, x0);
+                                   b.right = std::max(b.right, x1);
+                                   b.top = std::min(b.top, y);
+                                   b.bottom = std::max(b.bottom, y + 1);
+                               });
+    f.box = f.filled ? b : CanvasRect{};
+}
+
+const FoundRegion& RegionFinder::Find(const RegionScene& s, double vx, double vy, bool leakSearch) {
+    if (!SameScene(s)) {
+        Invalidate();
+        version_ = s.version, gap_ = s.gap, texts_ = s.textIslands, jg_ = s.jg;
+        ex0_ = ey0_ = 1, ex1_ = ey1_ = -1;
+        if (s.index) MeasureExtents(*s.index, ex0_, ey0_, ex1_, ey1_);
+    }
+    if (!s.jg || !s.g || !std::isfinite(vx) || !std::isfinite(vy)) {
+        found_ = FoundRegion{};
+        return found_;
+    }
+    // A point of the region found last finds it again (the hover, then the click there).
+    if (found_.filled && levels_[size_t(lastLevel_)].valid && (found_.searched || !leakSearch ||
+                                                               !found_.open)) {
+        const RasterView& v = found_.view;
+        const int col = int(std::lround(v.Col(vx))), row = int(std::lround(v.Row(vy)));
+        if (found_.Filled(col, row)) {
+            found_.x = col, found_.y = row;
+            return found_;
+        }
+    }
+    found_ = FoundRegion{};
+    for (int level = 0; level < kRegionLevels; ++level) {
+        const double R = LevelScale(level);
+        const int64_t ci = GridIndex(vx * R), cj = GridIndex(vy * R);
+        // The drawing's box with its margin, and never without the first raster round the
+        // click (a click far off the drawing, or in an empty one).
+        const bool none = ex0_ > ex1_;
+        const GridBox ext{
+            std::min(ci - kStartHalf, none ? ci : GridIndex(std::floor(ex0_ * R)) - kOutsideMargin),
+            std::min(cj - kStartHalf, none ? cj : GridIndex(std::floor(ey0_ * R)) - kOutsideMargin),
+            std::max(ci + kStartHalf, none ? ci : GridIndex(std::ceil(ex1_ * R)) + kOutsideMargin + 1),
+            std::max(cj + kStartHalf, none ? cj : GridIndex(std::ceil(ey1_ * R)) + kOutsideMargin + 1)};
+        auto clip = [&](GridBox b) {
+            return GridBox{std::max(b.i0, ext.i0), std::max(b.j0, ext.j0), std::min(b.i1, ext.i1),
+                           std::min(b.j1, ext.j1)};
+        };
+        GridBox box = clip({ci - kStartHalf, cj - kStartHalf, ci + kStartHalf, cj + kStartHalf});
+        const Level& cached = levels_[size_t(level)];
+        if (cached.valid && ci > cached.i0 && cj > cached.j0 && ci < cached.i0 + cached.w - 1 &&
+            cj < cached.j0 + cached.h - 1)
+            box = {cached.i0, cached.j0, cached.i0 + cached.w, cached.j0 + cached.h};
+        bool tooBig = false;
+        for (;;) {
+            if (!Render(s, level, box.i0, box.j0, int(box.W()), int(box.H()))) {
+                found_.interrupted = true;
+                return found_;
+            }
+            const int col = int(ci - box.i0), row = int(box.j1 - 1 - cj);
+            FillFrom(level, col, row);
+            lastLevel_ = level;
+            found_.view = RasterView{};
+            found_.view.left = double(box.i0) / R;
+            found_.view.top = double(box.j1 - 1) / R;
+            found_.view.scale = R;
+            found_.view.width = int(box.W());
+            found_.view.height = int(box.H());
+            found_.x = col, found_.y = row;
+            if (!found_.filled) return found_;
+            const CanvasRect& b = found_.box;
+            const bool left = b.left == 0, right = b.right == box.W(), top = b.top == 0,
+                       bottom = b.bottom == box.H();
+            // Grow every side the fill reaches while the drawing goes on beyond it.
+            GridBox next = box;
+            if (left && box.i0 > ext.i0) next.i0 -= std::max<int64_t>(box.W(), kStartHalf);
+            if (right && box.i1 < ext.i1) next.i1 += std::max<int64_t>(box.W(), kStartHalf);
+            if (bottom && box.j0 > ext.j0) next.j0 -= std::max<int64_t>(box.H(), kStartHalf);
+            if (top && box.j1 < ext.j1) next.j1 += std::max<int64_t>(box.H(), kStartHalf);
+            next = clip(next);
+            const bool grows = next.i0 != box.i0 || next.j0 != box.j0 || next.i1 != box.i1 ||
+                               next.j1 != box.j1;
+            if (!grows) {
+                found_.open = left || right || top || bottom;
+                break;
+            }
+            if (next.Pixels() > kRegionLevelPixels) {
+                tooBig = true;
+                break;
+            }
+            box = next;
+        }
+        if (!tooBig) {
+            if (found_.open && leakSearch) SearchLeak(s, level);
+            found_.searched = leakSearch;
+            return found_;
+        }
+    }
+    // Even the coarsest raster cannot hold it: what it holds is cut there.
+    found_.capped = true;
+    found_.open = false;
+    return found_;
+}
+
+// The fewest of the narrowest gaps wider than the tolerance whose closing keeps the fill
+// off the drawing's outside; closing more only ever shrinks the fill, so they are bisected.
+void RegionFinder::SearchLeak(const RegionScene& s, int level) {
+    if (!s.index) return;
+    const Level& L = levels_[size_t(level)];
+    const double k = s.index->ToDrawing(), ak = std::fabs(k);
+    const RasterView v = found_.view;
+    const double x0 = v.ViewX(-0.5) * k, x1 = v.ViewX(L.w - 0.5) * k;
+    const double y0 = v.ViewY(L.h - 0.5) * k, y1 = v.ViewY(-0.5) * k;
+    std::vector<GapChord> chords;
+    for (const GapChord& c : FindGapChords(*s.index, std::min(x0, x1), std::min(y0, y1),
+                                           std::max(x0, x1), std::max(y0, y1), kMaxLeakMm * ak))
+        if (c.width > s.gap * ak && ChordMeetsFill(c, found_, k)) chords.push_back(c);
+    if (chords.empty()) return;
+    const FoundRegion open = found_;
+    auto closedWith = [&](size_t n) {
+        scratch_ = L.canvas;
+        DrawChords(scratch_, chords, n, v, k);
+        FoundRegion& f = found_;
+        f.mask.assign(size_t(L.w) * size_t(L.h), 0);
+        CanvasRect b{L.w, L.h, 0, 0};
+        VisitBorderFill(scratch_.Bits(), L.w, L.h, open.x, open.y, PixelFromColor(kHatchBorder),
+                        [&](int y, int a, int e) {
+                            std::fill(f.mask.begin() + ptrdiff_t(size_t(y) * size_t(L.w) + size_t(a)),
+                                      f.mask.begin() + ptrdiff_t(size_t(y) * size_t(L.w) + size_t(e)),
+                                      uint8_t(1));
+                            b.left = std::min(b.left, a), b.right = std::max(b.right, e);
+                            b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y + 1);
+                        });
+        f.box = b;
+        return b.left > 0 && b.top > 0 && b.right < L.w && b.bottom < L.h;
+    };
+    if (!closedWith(chords.size())) {
+        found_ = open;
+        return;
+    }
+    size_t lo = 1, hi = chords.size();   // the answer lies in [lo, hi]
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (closedWith(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    closedWith(lo);
+    const FoundRegion closed = found_;
+    found_ = open;
+    for (size_t i = 0; i < lo; ++i)
+        if (ChordMeetsFill(chords[i], closed, k)) found_.leaks.push_back(chords[i]);
+    found_.leakWidth = chords[lo - 1].width / ak;
+}
+
+HoverRegion RegionOnView(const FoundRegion& f, const RasterView& on) {
+    HoverRegion r;
+    if (!f.filled || !on.Usable() || !f.view.Usable()) return r;
+    // The fill's box on the view, one pixel wider for rounding; an open region goes on
+    // beyond the raster, whose margin it fills all round.
+    int c0 = 0, c1 = on.width, r0 = 0, r1 = on.height;
+    if (!f.open) {
+        const double x0 = on.Col(f.view.ViewX(f.box.left - 1)), x1 = on.Col(f.view.ViewX(f.box.right));
+        const double y0 = on.Row(f.view.ViewY(f.box.top - 1)), y1 = on.Row(f.view.ViewY(f.box.bottom));
+        c0 = int(std::clamp(std::floor(std::min(x0, x1)), 0.0, double(on.width)));
+        c1 = int(std::clamp(std::ceil(std::max(x0, x1)) + 1, 0.0, double(on.width)));
+        r0 = int(std::clamp(std::floor(std::min(y0, y1)), 0.0, double(on.height)));
+        r1 = int(std::clamp(std::ceil(std::max(y0, y1)) + 1, 0.0, double(on.height)));
+    }
+    auto filled = [&](int col, int row) {
+        if (col < 0 || row < 0 || col >= f.view.width || row >= f.view.height) return f.open;
+        return f.mask[size_t(row) * size_t(f.view.width) + size_t(col)] != 0;
+    };
+    CanvasRect b{on.width, on.height, 0, 0};
+    for (int y = r0; y < r1; ++y) {
+        const int row = int(std::lround(f.view.Row(on.ViewY(y))));
+        int start = -1;
+        for (int x = c0; x <= c1; ++x) {
+            const bool in = x < c1 && filled(int(std::lround(f.view.Col(on.ViewX(x)))), row);
+            if (in && start < 0) start = x;
+            if (!in && start >= 0) {
+                r.spans.push_back({y, start, x});
+                b.left = std::min(b.left, start), b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y + 1);
+                start = -1;
+            }
+        }
+    }
+    if (!r.spans.empty()) r.box = b;
+    r.leaks = f.open || f.capped;
+    return r;
+}

@@ -1,0 +1,102 @@
+// Which region a click means, found the same way at every window size and zoom: on a raster
+// of its own, at a resolution fixed in paper millimetres on a grid anchored at the view's
+// origin, rendered in print mode around the click and grown while the fill reaches its edge
+// and the drawing goes on beyond it. The window's pixels only say where the click was.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "hatch/gap_chords.h"
+#include "hatch/hatch_preview.h"
+#include "hatch/raster_view.h"
+#include "render/canvas.h"
+
+class EntityIndex;
+class TJGdata;
+struct UnitGval;
+
+// Pixels per paper millimetre of the finest raster; each coarser level halves it.
+inline constexpr double kRegionPxPerMm = 8;
+inline constexpr int kRegionLevels = 6;   // 8, 4, 2, 1, 0.5, 0.25 px/mm
+// Pixels of one level's raster at most: a region that needs more goes a level coarser, and
+// at the coarsest level the raster stops there (the region is cut by the cap).
+inline constexpr int64_t kRegionLevelPixels = int64_t(4) << 20;
+// Gaps up to this width (paper mm) can be closed; a wider tolerance is refused.
+inline constexpr double kMaxGapMm = 10;
+// Gaps up to this width are looked for when a region is open.
+inline constexpr double kMaxLeakMm = 5;
+
+// What a region is found in.
+struct RegionScene {
+    const TJGdata* jg = nullptr;
+    const UnitGval* g = nullptr;         // display switches, layer states, glyphs, Esc
+    const EntityIndex* index = nullptr;  // what bounds, in the hatch's drawing units
+    bool textIslands = true;   // texts are holes of the region, not walls: they are not drawn
+    double gap = 0;            // gaps up to this width (paper mm) are closed
+    // Changes whenever what the raster shows may have changed (drawing, display switches).
+    uint64_t version = 0;
+};
+
+struct FoundRegion {
+    bool filled = false;   // false: the click is on a line (or nothing could be found)
+    bool interrupted = false;   // Esc stopped the rendering
+    bool searched = false;      // the leak search ran (for an open region)
+    bool open = false;     // the fill reaches the drawing's outside
+    bool capped = false;   // the raster stopped at its cap: the region may go on
+    RasterView view;       // the raster's
+    int x = 0, y = 0;      // the click on it
+    CanvasRect box;        // the filled pixels' box
+    std::vector<uint8_t> mask;     // 1 for every filled pixel of the raster
+    // Open: the narrowest gaps (wider than the tolerance) whose closing keeps the fill in,
+    // and the widest of them in paper mm; none found: empty and -1.
+    std::vector<GapChord> leaks;
+    double leakWidth = -1;
+    bool Filled(int col, int row) const {
+        return col >= 0 && row >= 0 && col < view.width && row < view.height &&
+               mask[size_t(row) * size_t(view.width) + size_t(col)] != 0;
+    }
+};
+
+class RegionFinder {
+public:
+    // The region around the view point (vx, vy) (paper mm). With `leakSearch`, an open region
+    // is told by which gaps it escapes.
+    const FoundRegion& Find(const RegionScene& scene, double vx, double vy, bool leakSearch);
+    // The raster of the last Find (the clean picture, gaps closed); a hatch works on a copy.
+    const Canvas& Raster() const;
+    // A copy of it to work on, in a buffer kept from one hatch to the next.
+    Canvas& WorkingCopy();
+    // Forget every cached raster (the drawing or what it shows changed).
+    void Invalidate();
+    // Rasters rendered so far (tests and benchmarks count them).
+    int Renders() const { return renders_; }
+
+private:
+    struct Level {
+        Canvas canvas;
+        int64_t i0 = 0, j0 = 0;   // global column and row of the bottom-left pixel
+        int w = 0, h = 0;
+        bool valid = false;
+    };
+    bool Render(const RegionScene& s, int level, int64_t i0, int64_t j0, int w, int h);
+    void FillFrom(int level, int col, int row);
+    void SearchLeak(const RegionScene& s, int level);
+    bool SameScene(const RegionScene& s) const;
+
+    std::array<Level, kRegionLevels> levels_;
+    Canvas scratch_, work_;
+    int lastLevel_ = 0;
+    FoundRegion found_;
+    uint64_t version_ = ~uint64_t(0);
+    double gap_ = -1;
+    bool texts_ = false;
+    const TJGdata* jg_ = nullptr;
+    int renders_ = 0;
+    // The drawing's box in view units, of the scene last measured.
+    double ex0_ = 0, ey0_ = 0, ex1_ = -1, ey1_ = -1;
+};
+
+// The filled region mapped onto a view of other pixels (the window's): the spans of its
+// pixels whose centres fall on filled raster pixels.
+HoverRegion RegionOnView(const FoundRegion& f, const RasterView& on);

@@ -1,0 +1,142 @@
+// The region the user meant: found on a raster of its own, whatever the window's size and
+// zoom; open regions make no line until asked; gaps closed on the geometry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "drawing/preview_redraw.h"
+#include "exact_checker.h"
+#include "hatch/hatch_area.h"
+#include "hatch_click.h"
+
+namespace {
+
+using namespace exact_checker;
+
+// The same click on the same drawing hatches the same region at every window size and at
+// every zoom that shows the click: the same lines and the same area, also for rooms that run
+// off the view's edges, rooms holding labels (a click on one included) and door swings.
+TEST(ExactHatch, SameClickSameHatchAtEveryViewSizeAndZoom) {
+    struct View {
+        int w, h;
+        double zoom;   // about the click; 1: the whole plan
+    };
+    const View views[] = {{400, 300, 1},    {800, 600, 1},   {1024, 768, 1}, {1920, 1080, 1},
+                          {2560, 1440, 1},  {3840, 2160, 1}, {1024, 768, 4}, {640, 480, 12}};
+    int compared = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        PlanShape shape;
+        shape.seed = seed;
+        shape.turn = (seed % 3) * 0.37;
+        const Plan plan = MakePlan(shape);
+        TJGdata jg;
+        jg.ParseText(plan.text);
+        std::mt19937 rng(seed * 977);
+        for (const Plan::Room& room : plan.rooms) {
+            double px, py;
+            plan.Turn(std::uniform_real_distribution<double>(room.x0, room.x1)(rng),
+                      std::uniform_real_distribution<double>(room.y0, room.y1)(rng), px, py);
+            HatchResult first;
+            bool have = false;
+            for (const View& v : views) {
+                UnitGval g;
+                if (Glyphs().Ok()) g.Glyphs = &Glyphs();
+                FitViewToExtents(jg, g, v.w, v.h);
+                EntityIndex index;
+                index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+                const double k = index.ToDrawing();
+                if (v.zoom != 1) {
+                    g.VScale *= v.zoom;
+                    g.SetViewCentre(px / k, py / k);
+                }
+                const HatchResult r =
+                    HatchAtView(jg, g, index, px / k, py / k, 1.5, 0.6, true, true);
+                const std::string at = "seed " + std::to_string(seed) + " view " +
+                                       std::to_string(v.w) + "x" + std::to_string(v.h) + " zoom " +
+                                       std::to_string(v.zoom);
+                if (!have) {
+                    first = r;
+                    have = true;
+                    if (!r.filled) break;   // on a line: nothing to compare
+                    continue;
+                }
+                ASSERT_EQ(r.filled, first.filled) << at;
+                EXPECT_NEAR(AreaInSquareMetres(r.region.area, k, 100),
+                            AreaInSquareMetres(first.region.area, k, 100), 0.01)
+                    << at;
+                ASSERT_EQ(r.spans.size(), first.spans.size()) << at;
+                for (size_t i = 0; i < r.spans.size(); ++i) {
+                    const HatchSegment &a = r.spans[i], &b = first.spans[i];
+                    ASSERT_LT(std::max({std::fabs(a.x1 - b.x1), std::fabs(a.y1 - b.y1),
+                                        std::fabs(a.x2 - b.x2), std::fabs(a.y2 - b.y2)}),
+                              1e-6)
+                        << at << " span " << i;
+                }
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 150);
+}
+
+// A room of double walls 1.2 mm apart with a cut of width w in its bottom wall, through both
+// faces or the inner one only, at several window sizes: the width the open region reports is
+// the cut's, a tolerance of that width (and of the width shown) closes the cut in its face,
+// and the area is then the room's between its inner faces.
+TEST(ExactHatch, GapToleranceClosesTheCutItReports) {
+    const double W = 4000, H = 3000, T = 120;
+    for (const double w : {0.2, 0.35, 0.7, 1.3, 2.0, 3.1, 4.9})
+        for (const bool both : {true, false}) {
+            const double c0 = 1500, c1 = c0 + w * 100;
+            std::u16string t = u"hs";
+            for (int i = 0; i < 16; ++i) t += u" 100";
+            t += u"\n";
+            auto line = [&](double x1, double y1, double x2, double y2) {
+                t += FloatToText(x1) + u' ' + FloatToText(y1) + u' ' + FloatToText(x2) + u' ' +
+                     FloatToText(y2) + u'\n';
+            };
+            line(0, 0, c0, 0), line(c1, 0, W, 0), line(W, 0, W, H), line(W, H, 0, H), line(0, H, 0, 0);
+            if (both)
+                line(-T, -T, c0, -T), line(c1, -T, W + T, -T);
+            else
+                line(-T, -T, W + T, -T);
+            line(W + T, -T, W + T, H + T), line(W + T, H + T, -T, H + T), line(-T, H + T, -T, -T);
+            TJGdata jg;
+            jg.ParseText(t);
+            for (const auto& [vw, vh] : {std::pair{400, 300}, {1024, 768}, {1920, 1080}, {3840, 2160}}) {
+                UnitGval g;
+                FitViewToExtents(jg, g, vw, vh);
+                EntityIndex index;
+                index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+                const double k = index.ToDrawing();
+                const std::string at = "w " + std::to_string(w) + " both " + std::to_string(both) +
+                                       " view " + std::to_string(vw);
+                auto hatch = [&](double gap) {
+                    return HatchAtView(jg, g, index, 20, 15, 2, 0.4, true, true, gap);
+                };
+                if (both) {
+                    const HatchResult open = hatch(0);
+                    EXPECT_TRUE(open.leaks) << at;
+                    EXPECT_TRUE(open.spans.empty()) << at;
+                    ASSERT_FALSE(open.leakChords.empty()) << at;
+                    EXPECT_NEAR(open.leakWidth, w, 0.05) << at;
+                    const double shown = std::ceil(open.leakWidth * 10 - 1e-6) / 10;
+                    EXPECT_FALSE(hatch(shown).leaks) << at;
+                }
+                for (const double gap : {w, std::ceil(w * 10 - 1e-6) / 10 + 0.3}) {
+                    const HatchResult r = hatch(gap);
+                    ASSERT_FALSE(r.leaks) << at << " gap " << gap;
+                    ASSERT_FALSE(r.spans.empty()) << at;
+                    EXPECT_NEAR(AreaInSquareMetres(r.region.area, k, 100), W * H / 1e6, 0.01)
+                        << at << " gap " << gap;
+                    for (const HatchSegment& sp : r.spans)
+                        ASSERT_GE(std::min(sp.y1, sp.y2), -1e-6) << at << " gap " << gap;
+                }
+            }
+        }
+}
+
+}   // namespace
