@@ -267,10 +267,14 @@ start "$d"; check "window appears again" $?
 xdotool mousemove $((bx + bw + 53 + 30)) $((by + 102 + 10)) click 1
 sleep 0.3
 key End BackSpace BackSpace BackSpace BackSpace 5
-# The hatch lines of the first run split the rectangle; the area around it is one region.
+# The area around the rectangle is open: the first click only says so, a second click on the
+# same spot hatches it up to the drawing's extents.
 before=$(box_mean)
 xdotool mousemove $((bx + 4)) $((by + 4)) click 1
-wait_change "$before"; check "a hatch around the rectangle" $?
+sleep 1
+[ "$(box_mean)" = "$before" ]; check "a click on an open region hatches nothing" $?
+xdotool mousemove $((bx + 4)) $((by + 4)) click 1
+wait_change "$before"; check "a second click there hatches around the rectangle" $?
 shot "$shots/5-before-cancel.png"
 # Cancel sits on the bar below the status line: 100 + 130 / 2 across, 4 + 35 / 2 down.
 xdotool mousemove $((bx - 1 + 165)) $((by + bh + 1 + 16 + 21)) click 1
