@@ -35,8 +35,8 @@ std::u16string AreaText(double m2) {
 // edge bounded the region.
 std::u16string DoneText(double m2, const HatchResult& r) {
     const std::u16string area = u"（面積 " + AreaText(m2) + u"㎡）";
-    if (r.capped) return u"完了しました" + area + u"：領域が大きすぎて途中で切れています。";
-    if (r.leaks) return u"完了しました" + area + u"：開いた領域を図形の範囲までハッチしました。";
+    if (r.capped) return u"完了しました" + area + u"：領域が大きすぎて切れています。";
+    if (r.leaks) return u"完了しました" + area + u"：開いた領域です。";
     return u"完了しました" + area + u"：ハッチを行う箇所をクリックして下さい。";
 }
 
@@ -58,7 +58,7 @@ const char16_t* StageText(HatchStage s) {
 
 // The status of a click that found an open region: what is wrong and how to hatch it anyway.
 std::u16string OpenStatus(double widthMm) {
-    return LeakStatus(widthMm) + u"：もう一度クリックすると開いたままハッチします。";
+    return LeakStatus(widthMm) + u"：再度クリックでハッチします。";
 }
 
 }   // namespace

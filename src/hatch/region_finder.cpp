@@ -176,14 +176,15 @@ const FoundRegion& RegionFinder::Find(const RegionScene& s, double vx, double vy
     for (int level = 0; level < kRegionLevels; ++level) {
         const double R = LevelScale(level);
         const int64_t ci = GridIndex(vx * R), cj = GridIndex(vy * R);
-        // The drawing's box with its margin, and never without the first raster round the
-        // click (a click far off the drawing, or in an empty one).
+        // The drawing's box with its margin, stretched to the click when it lies outside (an
+        // empty drawing: the first raster round the click).
         const bool none = ex0_ > ex1_;
+        const int64_t m = none ? kStartHalf : kOutsideMargin;
         const GridBox ext{
-            std::min(ci - kStartHalf, none ? ci : GridIndex(std::floor(ex0_ * R)) - kOutsideMargin),
-            std::min(cj - kStartHalf, none ? cj : GridIndex(std::floor(ey0_ * R)) - kOutsideMargin),
-            std::max(ci + kStartHalf, none ? ci : GridIndex(std::ceil(ex1_ * R)) + kOutsideMargin + 1),
-            std::max(cj + kStartHalf, none ? cj : GridIndex(std::ceil(ey1_ * R)) + kOutsideMargin + 1)};
+            std::min(ci, none ? ci : GridIndex(std::floor(ex0_ * R))) - m,
+            std::min(cj, none ? cj : GridIndex(std::floor(ey0_ * R))) - m,
+            std::max(ci, none ? ci : GridIndex(std::ceil(ex1_ * R))) + m + 1,
+            std::max(cj, none ? cj : GridIndex(std::ceil(ey1_ * R))) + m + 1};
         auto clip = [&](GridBox b) {
             return GridBox{std::max(b.i0, ext.i0), std::max(b.j0, ext.j0), std::min(b.i1, ext.i1),
                            std::min(b.j1, ext.j1)};

@@ -132,7 +132,7 @@ TEST_F(FormTest, OpenRegionMakesNoLineUntilASecondClickAndItsGapIsMarked) {
     Start(kGapRoom);
     Click(410, 310);
     EXPECT_EQ(host.text[Ctl::LabelM],
-              u"領域が閉じていません（隙間 1 mm）：もう一度クリックすると開いたままハッチします。");
+              u"領域が閉じていません（隙間 1 mm）：再度クリックでハッチします。");
     EXPECT_EQ(form->Undo.AddLineN, 0);
     EXPECT_EQ(form->Undo.UndoN, 0);
     EXPECT_TRUE(form->OffersOpenHatch());
@@ -157,7 +157,7 @@ TEST_F(FormTest, OpenRegionMakesNoLineUntilASecondClickAndItsGapIsMarked) {
     // Outside everything no tolerance up to 5 mm closes the region: no mark, no width.
     Click(5, 5);
     EXPECT_EQ(host.text[Ctl::LabelM],
-              u"領域が閉じていません：もう一度クリックすると開いたままハッチします。");
+              u"領域が閉じていません：再度クリックでハッチします。");
     EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
     EXPECT_EQ(form->JG->EntLineN, 5);
 
@@ -165,7 +165,7 @@ TEST_F(FormTest, OpenRegionMakesNoLineUntilASecondClickAndItsGapIsMarked) {
     Click(6, 6);
     EXPECT_EQ(form->Undo.UndoN, 1);
     EXPECT_GT(form->JG->EntLineN, 5);
-    EXPECT_NE(host.text[Ctl::LabelM].find(u"開いた領域を図形の範囲までハッチしました"),
+    EXPECT_NE(host.text[Ctl::LabelM].find(u"開いた領域です"),
               std::u16string::npos);
     EXPECT_TRUE(form->LastCutAtEdge);
 }
