@@ -172,6 +172,9 @@ struct HatchOutcome {
     double spacing = 1, angle = 0;     // drawing units, radians
     bool islands = true;
     bool clickOnIsland = false;   // the click lies in a text island: no line can hold it
+    // Drawing units per pixel of the raster the region was found on; 0: the view's (which
+    // then also cuts regions at its edge).
+    double pixel = 0;
 };
 
 struct CheckTally {
@@ -278,7 +281,7 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Ra
     };
     ++t.hatches;
     const double k = index.ToDrawing();
-    const double px = k / g.scale;   // drawing units per pixel
+    const double px = h.pixel > 0 ? h.pixel : k / g.scale;   // drawing units per pixel
     const double ca = std::cos(h.angle), sa = std::sin(h.angle);
     bool click = false;
     const std::vector<GeoPrim> prims = LivePrims(index, lineCount);
@@ -330,7 +333,8 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Ra
             if (d <= 1e-6) {
                 ++t.endsOnEntity;
                 t.worstEndDist = std::max(t.worstEndDist, d);
-            } else if (ex < 2.5 || ey < 2.5 || ex > g.width - 3.5 || ey > g.height - 3.5) {
+            } else if (h.pixel == 0 &&
+                       (ex < 2.5 || ey < 2.5 || ex > g.width - 3.5 || ey > g.height - 3.5)) {
                 // The traced outline runs a pixel or two inside where the view cuts a region.
                 ++t.endsAtEdge;
             } else if (!h.islands && NearTextBox(index, e.x, e.y, 2 * px)) {
@@ -358,11 +362,13 @@ inline void CheckHatch(const HatchOutcome& h, const EntityIndex& index, const Ra
             }
         }
     }
-    // A click in a slot the region closes (within a pixel and a half of two entities), or among
-    // a label's strokes while texts bound by them, lies on the region's edge to a pixel: the
+    // A click in a slot the region closes (within a pixel and a half of two entities), within
+    // a pixel of an entity (the region's pixel held it, the exact region may not), or among a
+    // label's strokes while texts bound by them, lies on the region's edge to a pixel: the
     // line through it need not hold it.
     const bool onEdge =
         EntitiesNear(prims, h.clickX, h.clickY, h.islands, 1.5 * px) >= 2 ||
+        (h.pixel > 0 && EntitiesNear(prims, h.clickX, h.clickY, h.islands, px) >= 1) ||
         (!h.islands && NearTextBox(index, h.clickX, h.clickY, 0));
     if (!h.lines.empty() && !click && !h.clickOnIsland && !onEdge) {
         ++t.clickMissed;

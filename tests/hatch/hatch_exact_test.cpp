@@ -91,11 +91,12 @@ void CheckPlanCase(const PlanCase& cs, unsigned seed, CheckTally& tally, std::st
         h.spacing = spacing * k;
         h.angle = angle;
         h.islands = cs.islands;
+        h.pixel = r.region.pixel;
         for (const auto& box : index.TextBoxes())
             h.clickOnIsland |= cs.islands && InsideBox(box, h.clickX, h.clickY);
         std::string fault;
         CheckHatch(h, index, g, tally, &fault);
-        CheckStaysInRoom(h, plan, k / g.VScale, tally, &fault);
+        CheckStaysInRoom(h, plan, r.region.pixel, tally, &fault);
         if (fault.empty()) continue;
         // Every faulty hatch is told, so that a long run lists the seeds to look at.
         const std::string where = "seed " + std::to_string(seed) + " view " + std::to_string(cs.w) +
@@ -140,10 +141,12 @@ TEST(ExactHatch, GeneratedPlansHoldEveryProperty) {
         // sliver inside a square column's corner snapped onto two of its sides; lines about
         // 0.2 degrees off a dimension line ending half a pixel from it, and further faults of
         // the snapped ends at 2,000 rounds (loose ends, lines in a text box or out of the room),
-        // and an outline broken into chains whose loose ends must join over more than 10 pixels.
+        // and an outline broken into chains whose loose ends must join over more than 10 pixels;
+        // on the region's own raster: a wedge where two door swings cross, a gap of two of its
+        // pixels between a swing and a wall, a click a hair beyond a wall face.
         for (const unsigned found : {370u, 802u, 882u, 1019u, 1435u, 1991u, 2815u, 2676u, 2854u,
                                      2367u, 2814u, 2704u, 4395u, 5959u, 6089u, 6171u, 8572u,
-                                     9030u, 11608u, 4792u, 8182u, 11374u})
+                                     9030u, 11608u, 4792u, 8182u, 11374u, 100u, 5236u, 8608u})
             if (found >= seed) CheckPlanCase(cases[(found - first) % n], found, tally, firstFault);
     }
     std::printf(
