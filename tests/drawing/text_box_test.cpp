@@ -128,13 +128,12 @@ public:
                 break;
             default:
                 e.no = Int(0, 1), ang = Chance(0.5) ? Uni(-180, 180) : -90.0 * e.no;
-                e.st = Markup(e.no != 1);
+                e.st = Markup(true);
                 break;
         }
-        // Bold only across the line: the engine thickens upright glyphs of vertical writing
-        // along the wrong axes, past their cells.
+        // Bold too: upright glyphs of vertical writing thicken across their turned strokes.
         static const char16_t* const faces[] = {u"ＭＳ ゴシック", u"ＭＳ 明朝", u"ＭＳ ゴシック!"};
-        e.fo = faces[Int(0, e.no == 1 ? 1 : 2)];
+        e.fo = faces[Int(0, 2)];
         if (i % 6 != 4) Vary(e);
         const double len = Uni(5, 60), k = e.att.LGrp == 1 ? 2 : 1;
         e.x2 = std::cos(ang * kPi / 180) * len, e.y2 = std::sin(ang * kPi / 180) * len;

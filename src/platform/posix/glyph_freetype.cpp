@@ -486,8 +486,10 @@ std::vector<Span> FreeTypeGlyphEngine::Impl::Render(const GlyphKey& key, FaceInf
     const double advance = fr.advance;
     if (key.weight >= 600) {
         const double strength = std::max(1.0, s.cellPx / 24);   // pixels added to every stroke
-        FT_Outline_EmboldenXY(&outline, FT_Pos(std::lround(strength / s.sx)),
-                              FT_Pos(std::lround(strength / s.sy)));
+        // An upright glyph of a vertical line is turned a quarter: its x runs down the page.
+        const double sx = upright ? s.sy : s.sx, sy = upright ? s.sx : s.sy;
+        FT_Outline_EmboldenXY(&outline, FT_Pos(std::lround(strength / sx)),
+                              FT_Pos(std::lround(strength / sy)));
     }
 
     // Turn the frame by the escapement about the cell's top-left corner; y points up here.
