@@ -86,7 +86,7 @@ class ChordFinder {
 public:
     ChordFinder(const EntityIndex& index, double maxWidth)
         : index_(index), prims_(index.Prims()), max_(maxWidth) {}
-    std::vector<GapChord> Find(double x1, double y1, double x2, double y2);
+    std::vector<GapChord> Find(double x1, double y1, double x2, double y2, const EndFilter& keep);
 
 private:
     struct Found {
@@ -189,7 +189,8 @@ bool ChordFinder::ChordOf(int32_t i, int k, const End& e, Found& out) {
     return true;
 }
 
-std::vector<GapChord> ChordFinder::Find(double x1, double y1, double x2, double y2) {
+std::vector<GapChord> ChordFinder::Find(double x1, double y1, double x2, double y2,
+                                        const EndFilter& keep) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     const std::vector<int32_t> inBox = index_.Query(x1, y1, x2, y2);
@@ -199,7 +200,7 @@ std::vector<GapChord> ChordFinder::Find(double x1, double y1, double x2, double 
         for (int k = 0; k < 2; ++k) {
             End e;
             if (!EndOf(prims_[size_t(i)], k, e) || e.p.x < x1 || e.p.x > x2 || e.p.y < y1 ||
-                e.p.y > y2 || !Free(i, k))
+                e.p.y > y2 || (keep && !keep(e.p)) || !Free(i, k))
                 continue;
             Found f;
             if (ChordOf(i, k, e, f)) found.push_back(f);
@@ -223,7 +224,7 @@ std::vector<GapChord> ChordFinder::Find(double x1, double y1, double x2, double 
 }   // namespace
 
 std::vector<GapChord> FindGapChords(const EntityIndex& index, double x1, double y1, double x2,
-                                    double y2, double maxWidth) {
+                                    double y2, double maxWidth, const EndFilter& keep) {
     if (!(maxWidth > 0) || !std::isfinite(maxWidth)) return {};
-    return ChordFinder(index, maxWidth).Find(x1, y1, x2, y2);
+    return ChordFinder(index, maxWidth).Find(x1, y1, x2, y2, keep);
 }

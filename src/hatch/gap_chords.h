@@ -3,6 +3,7 @@
 // first entity the line would meet if it went on.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "drawing/entity_geometry.h"
@@ -26,5 +27,7 @@ struct GapChord {
 // the width bound applies, so a larger maxWidth only adds chords. Work is bounded by maxWidth:
 // the index is queried only that far round each end; a non-finite or non-positive bound
 // finds nothing.
+// `keep`, when given, picks the free ends to start from (their targets are all free ends).
+using EndFilter = std::function<bool(GeoPoint)>;
 std::vector<GapChord> FindGapChords(const EntityIndex& index, double x1, double y1, double x2,
-                                    double y2, double maxWidth);
+                                    double y2, double maxWidth, const EndFilter& keep = {});

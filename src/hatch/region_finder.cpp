@@ -255,8 +255,17 @@ void RegionFinder::SearchLeak(const RegionScene& s, int level) {
     const double x0 = v.ViewX(-0.5) * k, x1 = v.ViewX(L.w - 0.5) * k;
     const double y0 = v.ViewY(L.h - 0.5) * k, y1 = v.ViewY(-0.5) * k;
     std::vector<GapChord> chords;
+    // A gap the fill escapes by starts at an end on the fill's border.
+    auto onBorder = [&](GeoPoint p) {
+        const int col = int(std::lround(v.Col(p.x / k))), row = int(std::lround(v.Row(p.y / k)));
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (found_.Filled(col + dx, row + dy)) return true;
+        return false;
+    };
     for (const GapChord& c : FindGapChords(*s.index, std::min(x0, x1), std::min(y0, y1),
-                                           std::max(x0, x1), std::max(y0, y1), kMaxLeakMm * ak))
+                                           std::max(x0, x1), std::max(y0, y1), kMaxLeakMm * ak,
+                                           onBorder))
         if (c.width > s.gap * ak && ChordMeetsFill(c, found_, k)) chords.push_back(c);
     if (chords.empty()) return;
     const FoundRegion open = found_;
