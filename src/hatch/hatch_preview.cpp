@@ -4,43 +4,7 @@
 #include <cmath>
 
 #include "hatch/gap_chords.h"
-#include "hatch/text_islands.h"
-#include "render/flood_fill.h"
 #include "util/text_number.h"
-
-HoverRegion FindHoverRegion(const Canvas& print, int x, int y) {
-    HoverRegion r;
-    CanvasRect b{print.Width(), print.Height(), 0, 0};
-    const bool filled = VisitBorderFill(print.Bits(), print.Width(), print.Height(), x, y,
-                                        PixelFromColor(kHatchBorder), [&](int row, int x0, int x1) {
-                                            r.spans.push_back({row, x0, x1});
-                                            b.left = std::min(b.left, x0);
-                                            b.right = std::max(b.right, x1);
-                                            b.top = std::min(b.top, row);
-                                            b.bottom = std::max(b.bottom, row + 1);
-                                        });
-    if (!filled) return r;
-    r.box = b;
-    r.leaks = BoxTouchesEdge(b, print);
-    return r;
-}
-
-void HoverIslandRaster(const Canvas& print, const EntityIndex& entities, const RasterView& g,
-                       Canvas& out) {
-    out = print;   // into the buffer it has: the window does this for every new print raster
-    PaintTextIslands(out, entities, g);
-}
-
-HoverRegion FindHoverAt(const Canvas& raster, const EntityIndex* islands, const RasterView& g, int x,
-                        int y) {
-    if (islands) SeedOutsideTextIslands(raster, *islands, g, x, y);
-    return FindHoverRegion(raster, x, y);
-}
-
-std::u16string TintHover(Canvas& preview, const HoverRegion& r) {
-    TintSpans(preview, r.spans, r.leaks ? kLeakTint : kHoverTint);
-    return r.leaks ? LeakStatus(-1) : std::u16string();
-}
 
 void TintSpans(Canvas& target, const std::vector<PixelSpan>& spans, uint32_t tint) {
     const uint32_t t = PixelFromColor(tint);

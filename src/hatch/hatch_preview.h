@@ -1,6 +1,5 @@
-// What the preview shows of a hatch before and after the click: the tint over the region a
-// click would hatch, found on the cached print raster without changing it, and the red marks
-// of the gaps a leaking region escapes by.
+// What the preview shows of a hatch before the click: the tint over the region a click would
+// hatch, and the red marks of the gaps an open region escapes by.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,7 +9,6 @@
 #include "hatch/raster_view.h"
 #include "render/canvas.h"
 
-class EntityIndex;
 
 // Colours (0x00BBGGRR) the tint blends half-way into the preview: a closed region, and one
 // that reaches the view's edge.
@@ -22,28 +20,13 @@ struct PixelSpan {
     int y, x0, x1;   // x1 exclusive
 };
 
-// The region a click at (x, y) fills on `print` (read only), as spans, and its box. Empty when
-// the pixel is black or outside.
+// The region a click would fill, as spans of the preview's pixels, and their box.
 struct HoverRegion {
     std::vector<PixelSpan> spans;
     CanvasRect box;
-    bool leaks = false;   // the region reaches the raster's edge
+    bool leaks = false;   // the region is open (or cut by the raster's cap)
     bool Empty() const { return spans.empty(); }
 };
-HoverRegion FindHoverRegion(const Canvas& print, int x, int y);
-
-// The hover, one sequence for the window and the command line, so that both tint what a click
-// would hatch. With texts as islands ("文字を避ける") it looks at `out`: the print raster with
-// the text boxes painted black, as the hatch paints them.
-void HoverIslandRaster(const Canvas& print, const EntityIndex& entities, const RasterView& g,
-                       Canvas& out);
-// The region a click at (x, y) would hatch, on the print raster or, given `islands`, on the
-// raster with them: over a label, the region round it.
-HoverRegion FindHoverAt(const Canvas& raster, const EntityIndex* islands, const RasterView& g, int x,
-                        int y);
-// Tints the region over the preview, in the leak colour when it is not closed; the status it
-// asks for, empty when the status stays as it is.
-std::u16string TintHover(Canvas& preview, const HoverRegion& r);
 
 // Blends `tint` half-way into the pixels of the spans.
 void TintSpans(Canvas& target, const std::vector<PixelSpan>& spans, uint32_t tint);

@@ -9,25 +9,10 @@
 
 namespace {
 
-// Closes the gaps (unless the raster has them) and fills from the click; a fill that reaches
-// the raster's edge looks for the narrow passages it escaped through.
+// Fills from the click; a fill that reaches the raster's edge leaks.
 void Fill(Canvas& raster, const HatchRequest& req, HatchResult& r, CanvasRect& box) {
-    const double scale = req.view.scale;
-    if (req.gap > 0 && !req.gapsClosed) {
-        const double gap = GapPixels(req.gap, scale);
-        DrawGapLines(raster, FindGapLines(raster, gap), gap);
-    }
     r.filled = FillRegion(raster, req.x, req.y, box);
     r.leaks = r.filled && BoxTouchesEdge(box, raster);
-    if (r.leaks && req.leakSearch > 0 && scale > 0) {
-        // The fill only turned pixels blue, which the search fills over like white.
-        const LeakReport leak = FindLeak(raster, req.x, req.y, GapPixels(req.gap, scale),
-                                         GapPixels(req.leakSearch, scale));
-        if (leak.found) {
-            r.leakGaps = leak.gaps;
-            r.leakWidth = leak.width / scale;
-        }
-    }
 }
 
 // Every family clipped against the region; false when Esc stopped one (then there are none).
@@ -97,7 +82,7 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
                         .toDrawing = req.toDrawing,
                         .index = req.entities,
                         .textIslands = false,   // texts are holes cut from the lines, never walls
-                        .gaps = req.gap > 0,
+                        .gaps = req.gapsClosed,
                         .raster = &raster,
                         .dropped = &dropped,
                         .esc = req.esc};
@@ -149,9 +134,7 @@ HatchResult HatchClick(RegionFinder& finder, const RegionScene& scene, double vx
     req.y = f.y;
     req.throughX = vx;
     req.throughY = vy;
-    req.gap = scene.gap;
-    req.gapsClosed = true;
-    req.leakSearch = 0;
+    req.gapsClosed = scene.gap > 0;
     req.textIslands = scene.textIslands;
     const std::vector<GapChord> leaks = f.leaks;
     const double width = f.leakWidth;

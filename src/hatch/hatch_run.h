@@ -34,14 +34,8 @@ struct HatchRequest {
     double throughX = NAN, throughY = NAN;
     std::vector<HatchFamilyLines> families;
     double toDrawing = 1;   // view units to drawing units: see HatchToDrawingScale
-    // Gaps in the raster up to this width in paper millimetres are closed before the fill,
-    // by straight lines the region's edge then follows; gapsClosed: the raster already has
-    // them (a cached raster).
-    double gap = 0;
+    // The raster has gaps closed by chords: an edge along one between entities is a gap.
     bool gapsClosed = false;
-    // When the fill reaches the raster's edge, the gaps up to this width (paper mm) are
-    // searched for the narrowest ones it escapes by; 0: no search.
-    double leakSearch = 0;
     EscPoll esc;   // polled inside every stage and after it
     std::function<void(HatchStage)> progress;
     // The displayed entities in drawing units (see EntityIndex); without them the ends stay
@@ -58,9 +52,8 @@ struct HatchResult {
     HatchStage reached = HatchStage::Fill;   // Done, or the stage Esc stopped
     bool filled = false;                     // false: the click was on black or off the raster
     int lostCuts = 0;                // spans cut where an entity the region lost crosses them
-    bool leaks = false;              // the filled area reaches the raster's edge
-    std::vector<GapLine> leakGaps;   // the gaps it escapes by (pixels of the raster)
-    std::vector<GapChord> leakChords;   // the same found on the geometry (HatchClick)
+    bool leaks = false;              // the region is not closed
+    std::vector<GapChord> leakChords;   // the gaps it escapes by (HatchClick)
     double leakWidth = -1;           // paper mm of the widest of them; -1: none found
     bool capped = false;             // the region raster stopped at its cap
     // Set when the hatch ran to the end but made no lines because it would have made too many

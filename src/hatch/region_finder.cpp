@@ -66,7 +66,7 @@ void DrawChords(Canvas& raster, const std::vector<GapChord>& chords, size_t n, c
                 double k) {
     std::vector<GapLine> lines;
     for (size_t i = 0; i < n && i < chords.size(); ++i) lines.push_back(ChordOnRaster(chords[i], v, k));
-    DrawGapLines(raster, lines, 1e300);
+    DrawGapLines(raster, lines);
 }
 
 // True when a pixel of the chord's line lies on or beside a filled pixel.

@@ -235,47 +235,6 @@ TEST(HatchAt, EscInTheGeometricStageKeepsNothing) {
     }
 }
 
-// The gap option of HatchAt: the same opening in paper millimetres at two zooms is closed by a
-// tolerance as wide, and the lines across it end on the straight line that closes it; a
-// narrower tolerance leaks and reports the opening.
-TEST(HatchAtGap, ClosesTheOpeningAtEveryZoomAndReportsTheLeakOtherwise) {
-    for (double zoom : {1.0, 2.0}) {
-        RasterScene s;
-        s.g.VScale = 2 * zoom;   // pixels per paper millimetre
-        s.g.VRight = 300 / s.g.VScale;
-        s.g.VTop = 200 / s.g.VScale;
-        // A room 40 x 30 mm from (10, 10) mm with an opening of 1.5 mm in its bottom wall.
-        auto px = [&](double mm) { return int(mm * s.g.VScale + 0.5); };
-        s.Frame(px(10), px(10), px(50), px(40));
-        s.raster.FillRect({px(20), px(40), px(21.5), px(40) + 1}, 0xFFFFFF);
-        for (const double tol : {0.0, 1.0, 1.6}) {
-            SCOPED_TRACE("zoom " + std::to_string(zoom) + " tolerance " + std::to_string(tol));
-            Canvas raster = s.raster;
-            HatchRequest req{.view = s.g,
-                             .x = px(30),
-                             .y = px(20),
-                             .toDrawing = HatchToDrawingScale(s.JG),
-                             .gap = tol,
-                             .leakSearch = 5};
-            req.families.push_back({1.0, 0});
-            const HatchResult r = HatchAt(raster, req);
-            ASSERT_FALSE(r.Interrupted());
-            const bool closed = tol >= 1.5;
-            EXPECT_EQ(r.leaks, !closed);
-            if (closed) {
-                ASSERT_FALSE(r.spans.empty());
-                for (const HatchSegment& l : r.spans) {
-                    // Nothing below the bottom wall's line, which is 40 mm down the view.
-                    EXPECT_GE(std::min(l.y1, l.y2) / req.toDrawing, s.g.VTop - 40 - 1 / s.g.VScale);
-                }
-            } else {
-                ASSERT_EQ(r.leakGaps.size(), 1u);
-                EXPECT_NEAR(r.leakWidth, 1.5, 1.0 / s.g.VScale);
-            }
-        }
-    }
-}
-
 }   // namespace
 
 namespace {
