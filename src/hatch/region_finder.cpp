@@ -173,6 +173,10 @@ const FoundRegion& RegionFinder::Find(const RegionScene& s, double vx, double vy
         }
     }
     found_ = FoundRegion{};
+    // The box the last level wanted and could not hold, in view units: the next level, half
+    // as fine, starts from it instead of growing again from the click.
+    double want[4] = {0, 0, 0, 0};
+    bool carried = false;
     for (int level = 0; level < kRegionLevels; ++level) {
         const double R = LevelScale(level);
         const int64_t ci = GridIndex(vx * R), cj = GridIndex(vy * R);
@@ -190,10 +194,18 @@ const FoundRegion& RegionFinder::Find(const RegionScene& s, double vx, double vy
                            std::min(b.j1, ext.j1)};
         };
         GridBox box = clip({ci - kStartHalf, cj - kStartHalf, ci + kStartHalf, cj + kStartHalf});
+        if (carried)
+            box = clip({std::min(ci, GridIndex(std::floor(want[0] * R))),
+                        std::min(cj, GridIndex(std::floor(want[1] * R))),
+                        std::max(ci + 1, GridIndex(std::ceil(want[2] * R))),
+                        std::max(cj + 1, GridIndex(std::ceil(want[3] * R)))});
+        if (box.Pixels() > kRegionLevelPixels) continue;   // still too big: coarser again
         const Level& cached = levels_[size_t(level)];
-        if (cached.valid && ci > cached.i0 && cj > cached.j0 && ci < cached.i0 + cached.w - 1 &&
-            cj < cached.j0 + cached.h - 1)
-            box = {cached.i0, cached.j0, cached.i0 + cached.w, cached.j0 + cached.h};
+        const GridBox held{cached.i0, cached.j0, cached.i0 + cached.w, cached.j0 + cached.h};
+        if (cached.valid && ci > held.i0 && cj > held.j0 && ci < held.i1 - 1 && cj < held.j1 - 1 &&
+            (!carried || (held.i0 <= box.i0 && held.j0 <= box.j0 && held.i1 >= box.i1 &&
+                          held.j1 >= box.j1)))
+            box = held;
         bool tooBig = false;
         for (;;) {
             if (!Render(s, level, box.i0, box.j0, int(box.W()), int(box.H()))) {
@@ -229,6 +241,9 @@ const FoundRegion& RegionFinder::Find(const RegionScene& s, double vx, double vy
             }
             if (next.Pixels() > kRegionLevelPixels) {
                 tooBig = true;
+                want[0] = double(next.i0) / R, want[1] = double(next.j0) / R;
+                want[2] = double(next.i1) / R, want[3] = double(next.j1) / R;
+                carried = true;
                 break;
             }
             box = next;
