@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -27,7 +28,10 @@ TEST(ExactHatch, SameClickSameHatchAtEveryViewSizeAndZoom) {
     const View views[] = {{400, 300, 1},    {800, 600, 1},   {1024, 768, 1}, {1920, 1080, 1},
                           {2560, 1440, 1},  {3840, 2160, 1}, {1024, 768, 4}, {640, 480, 12}};
     int compared = 0;
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+    // NH_CHECKER_ROUNDS runs that many times the seeds (a longer run by hand).
+    const char* roundsEnv = std::getenv("NH_CHECKER_ROUNDS");
+    const unsigned rounds = roundsEnv ? unsigned(std::max(1, std::atoi(roundsEnv))) : 1;
+    for (unsigned seed = 1; seed <= 6 * rounds; ++seed) {
         PlanShape shape;
         shape.seed = seed;
         shape.turn = (seed % 3) * 0.37;
