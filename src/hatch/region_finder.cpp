@@ -20,14 +20,6 @@ constexpr double kMaxGridIndex = 1e15;
 
 double LevelScale(int level) { return kRegionPxPerMm / double(int64_t(1) << level); }
 
-// The grid box of a level: columns i0 .. i1 - 1 and rows j0 .. j1 - 1, rows counting up.
-struct GridBox {
-    int64_t i0, j0, i1, j1;
-    int64_t W() const { return i1 - i0; }
-    int64_t H() const { return j1 - j0; }
-    int64_t Pixels() const { return W() * H(); }
-};
-
 // The drawing's box in view units: every primitive that bounds, texts included.
 void MeasureExtents(const EntityIndex& index, double& x0, double& y0, double& x1, double& y1) {
     const double k = index.ToDrawing();
@@ -151,6 +143,66 @@ void RegionFinder::FillFrom(int level, int col, int row) {
     f.box = f.filled ? b : CanvasRect{};
 }
 
+bool RegionFinder::FoundAgain(double vx, double vy, bool leakSearch) {
+    if (!found_.filled || !levels_[size_t(lastLevel_)].valid) return false;
+    if (leakSearch && found_.open && !found_.searched) return false;
+    const RasterView& v = found_.view;
+    const int col = int(std::lround(v.Col(vx))), row = int(std::lround(v.Row(vy)));
+    if (!found_.Filled(col, row)) return false;
+    found_.x = col, found_.y = row;
+    return true;
+}
+
+RegionFinder::GridBox RegionFinder::ExtentsAt(double R, int64_t ci, int64_t cj) const {
+    // The drawing's box with its margin, stretched to the click when it lies outside (an
+    // empty drawing: the first raster round the click).
+    const bool none = ex0_ > ex1_;
+    const int64_t m = none ? kStartHalf : kOutsideMargin;
+    return GridBox{std::min(ci, none ? ci : GridIndex(std::floor(ex0_ * R))) - m,
+                   std::min(cj, none ? cj : GridIndex(std::floor(ey0_ * R))) - m,
+                   std::max(ci, none ? ci : GridIndex(std::ceil(ex1_ * R))) + m + 1,
+                   std::max(cj, none ? cj : GridIndex(std::ceil(ey1_ * R))) + m + 1};
+}
+
+RegionFinder::Grown RegionFinder::GrowAt(const RegionScene& s, int level, GridBox box,
+                                         const GridBox& ext, int64_t ci, int64_t cj,
+                                         GridBox& want) {
+    const double R = LevelScale(level);
+    for (;;) {
+        if (!Render(s, level, box.i0, box.j0, int(box.W()), int(box.H()))) return Grown::Stopped;
+        const int col = int(ci - box.i0), row = int(box.j1 - 1 - cj);
+        FillFrom(level, col, row);
+        lastLevel_ = level;
+        found_.view = RasterView{};
+        found_.view.left = double(box.i0) / R;
+        found_.view.top = double(box.j1 - 1) / R;
+        found_.view.scale = R;
+        found_.view.width = int(box.W());
+        found_.view.height = int(box.H());
+        found_.x = col, found_.y = row;
+        if (!found_.filled) return Grown::Done;
+        const CanvasRect& b = found_.box;
+        const bool left = b.left == 0, right = b.right == box.W(), top = b.top == 0,
+                   bottom = b.bottom == box.H();
+        // Grow every side the fill reaches while the drawing goes on beyond it.
+        GridBox next = box;
+        if (left && box.i0 > ext.i0) next.i0 -= std::max<int64_t>(box.W(), kStartHalf);
+        if (right && box.i1 < ext.i1) next.i1 += std::max<int64_t>(box.W(), kStartHalf);
+        if (bottom && box.j0 > ext.j0) next.j0 -= std::max<int64_t>(box.H(), kStartHalf);
+        if (top && box.j1 < ext.j1) next.j1 += std::max<int64_t>(box.H(), kStartHalf);
+        next = next.Within(ext);
+        if (next == box) {
+            found_.open = left || right || top || bottom;
+            return Grown::Done;
+        }
+        if (next.Pixels() > kRegionLevelPixels) {
+            want = next;
+            return Grown::TooBig;
+        }
+        box = next;
+    }
+}
+
 const FoundRegion& RegionFinder::Find(const RegionScene& s, double vx, double vy, bool leakSearch) {
     if (!SameScene(s)) {
         Invalidate();
@@ -163,15 +215,7 @@ const FoundRegion& RegionFinder::Find(const RegionScene& s, double vx, double vy
         return found_;
     }
     // A point of the region found last finds it again (the hover, then the click there).
-    if (found_.filled && levels_[size_t(lastLevel_)].valid && (found_.searched || !leakSearch ||
-                                                               !found_.open)) {
-        const RasterView& v = found_.view;
-        const int col = int(std::lround(v.Col(vx))), row = int(std::lround(v.Row(vy)));
-        if (found_.Filled(col, row)) {
-            found_.x = col, found_.y = row;
-            return found_;
-        }
-    }
+    if (FoundAgain(vx, vy, leakSearch)) return found_;
     found_ = FoundRegion{};
     // The box the last level wanted and could not hold, in view units: the next level, half
     // as fine, starts from it instead of growing again from the click.
@@ -180,78 +224,34 @@ const FoundRegion& RegionFinder::Find(const RegionScene& s, double vx, double vy
     for (int level = 0; level < kRegionLevels; ++level) {
         const double R = LevelScale(level);
         const int64_t ci = GridIndex(vx * R), cj = GridIndex(vy * R);
-        // The drawing's box with its margin, stretched to the click when it lies outside (an
-        // empty drawing: the first raster round the click).
-        const bool none = ex0_ > ex1_;
-        const int64_t m = none ? kStartHalf : kOutsideMargin;
-        const GridBox ext{
-            std::min(ci, none ? ci : GridIndex(std::floor(ex0_ * R))) - m,
-            std::min(cj, none ? cj : GridIndex(std::floor(ey0_ * R))) - m,
-            std::max(ci, none ? ci : GridIndex(std::ceil(ex1_ * R))) + m + 1,
-            std::max(cj, none ? cj : GridIndex(std::ceil(ey1_ * R))) + m + 1};
-        auto clip = [&](GridBox b) {
-            return GridBox{std::max(b.i0, ext.i0), std::max(b.j0, ext.j0), std::min(b.i1, ext.i1),
-                           std::min(b.j1, ext.j1)};
-        };
-        GridBox box = clip({ci - kStartHalf, cj - kStartHalf, ci + kStartHalf, cj + kStartHalf});
+        const GridBox ext = ExtentsAt(R, ci, cj);
+        GridBox box = GridBox{ci - kStartHalf, cj - kStartHalf, ci + kStartHalf, cj + kStartHalf};
         if (carried)
-            box = clip({std::min(ci, GridIndex(std::floor(want[0] * R))),
-                        std::min(cj, GridIndex(std::floor(want[1] * R))),
-                        std::max(ci + 1, GridIndex(std::ceil(want[2] * R))),
-                        std::max(cj + 1, GridIndex(std::ceil(want[3] * R)))});
+            box = {std::min(ci, GridIndex(std::floor(want[0] * R))),
+                   std::min(cj, GridIndex(std::floor(want[1] * R))),
+                   std::max(ci + 1, GridIndex(std::ceil(want[2] * R))),
+                   std::max(cj + 1, GridIndex(std::ceil(want[3] * R)))};
+        box = box.Within(ext);
         if (box.Pixels() > kRegionLevelPixels) continue;   // still too big: coarser again
         const Level& cached = levels_[size_t(level)];
         const GridBox held{cached.i0, cached.j0, cached.i0 + cached.w, cached.j0 + cached.h};
         if (cached.valid && ci > held.i0 && cj > held.j0 && ci < held.i1 - 1 && cj < held.j1 - 1 &&
-            (!carried || (held.i0 <= box.i0 && held.j0 <= box.j0 && held.i1 >= box.i1 &&
-                          held.j1 >= box.j1)))
+            (!carried || box.Within(held) == box))
             box = held;
-        bool tooBig = false;
-        for (;;) {
-            if (!Render(s, level, box.i0, box.j0, int(box.W()), int(box.H()))) {
+        GridBox next{};
+        switch (GrowAt(s, level, box, ext, ci, cj, next)) {
+            case Grown::Stopped:
                 found_.interrupted = true;
                 return found_;
-            }
-            const int col = int(ci - box.i0), row = int(box.j1 - 1 - cj);
-            FillFrom(level, col, row);
-            lastLevel_ = level;
-            found_.view = RasterView{};
-            found_.view.left = double(box.i0) / R;
-            found_.view.top = double(box.j1 - 1) / R;
-            found_.view.scale = R;
-            found_.view.width = int(box.W());
-            found_.view.height = int(box.H());
-            found_.x = col, found_.y = row;
-            if (!found_.filled) return found_;
-            const CanvasRect& b = found_.box;
-            const bool left = b.left == 0, right = b.right == box.W(), top = b.top == 0,
-                       bottom = b.bottom == box.H();
-            // Grow every side the fill reaches while the drawing goes on beyond it.
-            GridBox next = box;
-            if (left && box.i0 > ext.i0) next.i0 -= std::max<int64_t>(box.W(), kStartHalf);
-            if (right && box.i1 < ext.i1) next.i1 += std::max<int64_t>(box.W(), kStartHalf);
-            if (bottom && box.j0 > ext.j0) next.j0 -= std::max<int64_t>(box.H(), kStartHalf);
-            if (top && box.j1 < ext.j1) next.j1 += std::max<int64_t>(box.H(), kStartHalf);
-            next = clip(next);
-            const bool grows = next.i0 != box.i0 || next.j0 != box.j0 || next.i1 != box.i1 ||
-                               next.j1 != box.j1;
-            if (!grows) {
-                found_.open = left || right || top || bottom;
-                break;
-            }
-            if (next.Pixels() > kRegionLevelPixels) {
-                tooBig = true;
+            case Grown::Done:
+                if (found_.open && leakSearch) SearchLeak(s, level);
+                found_.searched = leakSearch;
+                return found_;
+            case Grown::TooBig:
                 want[0] = double(next.i0) / R, want[1] = double(next.j0) / R;
                 want[2] = double(next.i1) / R, want[3] = double(next.j1) / R;
                 carried = true;
                 break;
-            }
-            box = next;
-        }
-        if (!tooBig) {
-            if (found_.open && leakSearch) SearchLeak(s, level);
-            found_.searched = leakSearch;
-            return found_;
         }
     }
     // Even the coarsest raster cannot hold it: what it holds is cut there.

@@ -3,6 +3,7 @@
 // origin, rendered in print mode around the click and grown while the fill reaches its edge
 // and the drawing goes on beyond it. The window's pixels only say where the click was.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -73,6 +74,26 @@ public:
     int Renders() const { return renders_; }
 
 private:
+    // A box of a level's grid: columns i0 .. i1 - 1 and rows j0 .. j1 - 1, rows counting up.
+    struct GridBox {
+        int64_t i0 = 0, j0 = 0, i1 = 0, j1 = 0;
+        int64_t W() const { return i1 - i0; }
+        int64_t H() const { return j1 - j0; }
+        int64_t Pixels() const { return W() * H(); }
+        GridBox Within(const GridBox& o) const {
+            return {std::max(i0, o.i0), std::max(j0, o.j0), std::min(i1, o.i1), std::min(j1, o.j1)};
+        }
+        bool operator==(const GridBox&) const = default;
+    };
+    enum class Grown { Done, TooBig, Stopped };
+    // The region found last holds (vx, vy): it is the answer again.
+    bool FoundAgain(double vx, double vy, bool leakSearch);
+    // The drawing's box on a level's grid (R pixels per mm), with the click (ci, cj).
+    GridBox ExtentsAt(double R, int64_t ci, int64_t cj) const;
+    // Renders and fills from `box` on, growing it while the fill reaches a side the drawing
+    // goes on beyond; TooBig with the box it would need in `want`.
+    Grown GrowAt(const RegionScene& s, int level, GridBox box, const GridBox& ext, int64_t ci,
+                 int64_t cj, GridBox& want);
     struct Level {
         Canvas canvas;
         int64_t i0 = 0, j0 = 0;   // global column and row of the bottom-left pixel

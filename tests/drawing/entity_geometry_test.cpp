@@ -240,11 +240,13 @@ TEST(EntityIndex, QueriesFindEveryLineWithinReach) {
                 const double x = uni(-3500, 4500), y = uni(-3500, 4500), r = uni(0.01, 40);
                 const auto& found = idx.Query(x - r, y - r, x + r, y + r);
                 const std::set<int32_t> got(found.begin(), found.end());
-                for (size_t i = 0; i < idx.Prims().size(); ++i)
-                    if (DistanceTo(idx.Prims()[i], x, y) <= r)
+                for (size_t i = 0; i < idx.Prims().size(); ++i) {
+                    if (DistanceTo(idx.Prims()[i], x, y) <= r) {
                         ASSERT_TRUE(got.count(int32_t(i)))
                             << cs.lines << " lines, round " << round << ", query " << x << "," << y
                             << " r " << r << " misses prim " << i;
+                    }
+                }
             }
         }
     }

@@ -243,7 +243,9 @@ TEST(ExactHatch, AreaOfARoomHoldingTextsIsBetweenTheWallFaces) {
             };
             for (const HatchSegment& sp : r.spans) {
                 const double len = std::hypot(sp.x2 - sp.x1, sp.y2 - sp.y1);
-                if (onBox(sp.x1, sp.y1) && onBox(sp.x2, sp.y2)) EXPECT_GE(len, 1.0 * k - eps);
+                if (onBox(sp.x1, sp.y1) && onBox(sp.x2, sp.y2)) {
+                    EXPECT_GE(len, 1.0 * k - eps);
+                }
                 const double my = (sp.y1 + sp.y2) / 2, mx = (sp.x1 + sp.x2) / 2;
                 EXPECT_FALSE(my > slotY0 && my < slotY1 && mx > 3600 * u && mx < 4000 * u)
                     << "a line in the slot between the stacked labels at y " << my;
