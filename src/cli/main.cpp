@@ -111,6 +111,19 @@ void RenderHover(const TJGdata& jg, const UnitGval& g, double gap, bool islands,
     std::printf("hover %d,%d\t%s\n", hx, hy, Utf16ToUtf8(status).c_str());
 }
 
+// As the window starts: two or more indicated points put the grid origin on the first.
+PreviewGrid StartGrid(const TJGdata& jg, bool on, double spacing) {
+    PreviewGrid pg;
+    pg.on = on;
+    pg.spacing = spacing * LGrpDivisor(jg, jg.CurLGrp);
+    if (jg.IPointN > 1) {
+        const double d = LGrpDivisor(jg, jg.CurLGrp);
+        pg.ox = jg.IPoints[1].x / d;
+        pg.oy = jg.IPoints[1].y / d;
+    }
+    return pg;
+}
+
 int Render(const std::vector<std::string>& args) {
     std::string in, out;
     int w = 1024, h = 768;
@@ -169,15 +182,7 @@ int Render(const std::vector<std::string>& args) {
     FreeTypeGlyphEngine glyphs;
     if (glyphs.Ok()) g.Glyphs = &glyphs;
     SetTextCodeValues(g, jg.ZumenFile, jg.LGrpScale[size_t(jg.CurLGrp & 15)]);
-    // As the window starts: two or more indicated points put the grid origin on the first.
-    PreviewGrid pg;
-    pg.on = grid;
-    pg.spacing = spacing * LGrpDivisor(jg, jg.CurLGrp);
-    if (jg.IPointN > 1) {
-        const double d = LGrpDivisor(jg, jg.CurLGrp);
-        pg.ox = jg.IPoints[1].x / d;
-        pg.oy = jg.IPoints[1].y / d;
-    }
+    const PreviewGrid pg = StartGrid(jg, grid, spacing);
     try {
         Canvas cv(w, h);
         FitViewToExtents(jg, g, w, h);
