@@ -444,8 +444,13 @@ void EntityIndex::MakeGrid() {
     if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
     ox_ = x1, oy_ = y1;
     for (;;) {
-        nx_ = std::clamp(int(w / cell_) + 1, 1, kMaxCellsPerSide + 1);
-        ny_ = std::clamp(int(h / cell_) + 1, 1, kMaxCellsPerSide + 1);
+        // Clamped as reals: a side of 1e300 over a cell of 1 is no int.
+        auto cells = [&](double side) {
+            const double n = std::floor(side / cell_);
+            return n >= 0 && n < kMaxCellsPerSide ? int(n) + 1 : n >= 0 ? kMaxCellsPerSide + 1 : 1;
+        };
+        nx_ = cells(w);
+        ny_ = cells(h);
         if (FillCells(base_, 0, int32_t(prims_.size())) || (nx_ == 1 && ny_ == 1)) break;
         cell_ *= 2;
     }
