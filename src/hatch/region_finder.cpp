@@ -105,7 +105,7 @@ bool RegionFinder::Render(const RegionScene& s, int level, int64_t i0, int64_t j
     g.GraAtt.SetPrintMode(true, 0, 0, 0);
     g.GraAtt.RegionPass = true;
     g.GraAtt.RegionTexts = !s.textIslands;
-    if (L.canvas.Width() != w || L.canvas.Height() != h) L.canvas = Canvas(w, h);
+    L.canvas.Reshape(w, h);
     std::fill(L.canvas.Bits(), L.canvas.Bits() + size_t(w) * size_t(h),
               PixelFromColor(kHatchErased));
     s.jg->GLDrawALL(g, L.canvas);

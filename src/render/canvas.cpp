@@ -105,6 +105,18 @@ void Canvas::Resize(int width, int height) {
     height_ = height;
 }
 
+void Canvas::Reshape(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const size_t n = size_t(width) * size_t(height);
+    if (n > bits_.capacity())
+        bits_ = std::vector<uint32_t, FrameAllocator<uint32_t>>(n);
+    else
+        bits_.resize(n);
+    width_ = width;
+    height_ = height;
+}
+
 void Canvas::SetPixel(int x, int y, uint32_t color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     bits_[size_t(y) * width_ + x] = PixelFromColor(color);

@@ -95,6 +95,9 @@ public:
     const uint32_t* Bits() const { return bits_.data(); }
     // Keeps the overlapping top-left part; new pixels are white. Negative sizes count as 0.
     void Resize(int width, int height);
+    // A new size whose pixels are left as they come (the caller paints them all), in the
+    // buffer it has when that is large enough: no copy, no fresh pages.
+    void Reshape(int width, int height);
 
     CanvasPen& Pen() { return pen_; }
     const CanvasPen& Pen() const { return pen_; }
