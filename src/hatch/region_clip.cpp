@@ -512,6 +512,17 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
         for (const auto& q : boxes) grown.push_back(Grown(q, merge));
     }
     std::vector<uint8_t> near(boxes.size(), 0);   // the boxes beside the line now
+    struct Bounds {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Bounds> bounds;   // of each box, grown by the merge distance
+    for (const auto& q : boxes) {
+        Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (const GeoPoint& p : q)
+            b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y), b.x1 = std::max(b.x1, p.x),
+            b.y1 = std::max(b.y1, p.y);
+        bounds.push_back({b.x0 - merge, b.y0 - merge, b.x1 + merge, b.y1 + merge});
+    }
     for (const HatchSegment& s : spans) {
         const GeoPoint a{s.x1, s.y1}, b{s.x2, s.y2};
         auto at = [&](double t) { return GeoPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; };
@@ -525,7 +536,11 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
         // Lines come in a family or two; a stray direction is looked up the slow way.
         if (!buck && len > 0 && buckets.size() < 4) buck = &buckets.emplace_back(boxes, nx, ny, merge);
         std::vector<size_t> seen;
+        const Bounds sb{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                        std::max(a.y, b.y)};
         auto test = [&](size_t q) {
+            const Bounds& o = bounds[q];
+            if (o.x0 > sb.x1 || o.x1 < sb.x0 || o.y0 > sb.y1 || o.y1 < sb.y0) return;
             if (!near[q]) seen.push_back(q);
             near[q] = 1;
             if (InsideBox(boxes[q], a, b, t0, t1)) in.push_back({t0, t1, q});
