@@ -19,7 +19,8 @@ struct UnitGval;
 
 // Pixels per paper millimetre of the finest raster; each coarser level halves it.
 inline constexpr double kRegionPxPerMm = 8;
-inline constexpr int kRegionLevels = 6;   // 8, 4, 2, 1, 0.5, 0.25 px/mm
+// 8, 4, 2, 1 px/mm: the coarsest holds 2 x 2 m of paper (A0 is 1.19 x 0.84 m).
+inline constexpr int kRegionLevels = 4;
 // Pixels of one level's raster at most: a region that needs more goes a level coarser, and
 // at the coarsest level the raster stops there (the region is cut by the cap).
 inline constexpr int64_t kRegionLevelPixels = int64_t(4) << 20;
