@@ -303,7 +303,7 @@ bool TForm1::ReadGap() {
     }
     if (v != hat_gap) {
         ClearHover();   // it showed the region of the old tolerance
-        InvalidatePrintRaster();
+        InvalidateRegions();
     }
     hat_gap = v;
     return true;

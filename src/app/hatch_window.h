@@ -173,7 +173,6 @@ private:
     void DropLeakMarks();
     // Reads "隙間"; false, with the status saying so, for a width the tool cannot close.
     bool ReadGap();
-    void InvalidatePrintRaster();
 
     // The displayed entities for the exact hatch, rebuilt when the drawing or the display
     // switches changed since it was built; a hatch, its undo and redo change only lines at

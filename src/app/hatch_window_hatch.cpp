@@ -65,8 +65,6 @@ std::u16string OpenStatus(double widthMm) {
 
 // --- region finder and live preview ---------------------------------------------------------
 
-void TForm1::InvalidatePrintRaster() { finder_.Invalidate(); }
-
 RegionScene TForm1::Scene() {
     const EntityIndex& index = Entities();
     return RegionScene{.jg = JG.get(),
