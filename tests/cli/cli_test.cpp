@@ -42,6 +42,10 @@ std::string Slurp(const fs::path& p) {
     return ss.str();
 }
 
+void Spit(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
 struct CliTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
@@ -110,6 +114,57 @@ TEST_F(CliTest, ErrorsExitWithTwoAndLeaveNoFile) {
 }   // namespace
 
 namespace {
+
+// The same point of the room clicked at the centre of views of other sizes and zooms (--view):
+// the same area each time, the column's disc left out.
+TEST_F(CliTest, HatchAreaIsTheSameAtEveryViewSizeAndZoom) {
+    const fs::path out = dir / "viewed.txt";
+    const struct {
+        const char* size;
+        const char* view;   // drawing units, centred on (1000, 3000)
+    } cases[] = {{"400x300", "500,2500,1500,3500"},
+                 {"1920x1080", "0,2000,2000,4000"},
+                 {"3840x2160", "900,2900,1100,3100"},
+                 {"640x480", "-2000,0,4000,6000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string size = c.size;
+        const int w = std::stoi(size.substr(0, size.find('x')));
+        const int h = std::stoi(size.substr(size.find('x') + 1));
+        const Result r = Cli("hatch '" + kExample.string() + "' -o '" + out.string() +
+                             "' --size " + size + " --view " + c.view + " --click " +
+                             std::to_string(w / 2) + "," + std::to_string(h / 2));
+        ASSERT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find("\tarea 23.50\n"), std::string::npos) << r.out;
+    }
+}
+
+// A room with an opening of one paper millimetre: the click says it is open and by how much
+// and adds nothing; --gap of that width closes it; --open hatches it as it is.
+TEST_F(CliTest, OpenRegionIsToldAndHatchedOnlyWhenAsked) {
+    const fs::path in = dir / "gap.txt", out = dir / "out.txt";
+    Spit(in,
+         "hs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
+         "0 0 2000 0\r\n2100 0 6000 0\r\n6000 0 6000 4000\r\n6000 4000 0 4000\r\n0 4000 0 0\r\n");
+    const struct {
+        const char* opts;
+        const char* says;   // in the click's line
+        bool lines;
+    } cases[] = {
+        {"", "領域が閉じていません（隙間 1 mm）：再度クリックでハッチします。", false},
+        {" --gap 1", "完了しました（面積 24.00㎡）", true},
+        {" --gap 11", "隙間は 0～10 mm で指定して下さい", false},
+        {" --open", "：開いた領域です。", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opts);
+        const Result r = Cli("hatch '" + in.string() + "' -o '" + out.string() + "'" + c.opts +
+                             " --click 512,384");
+        ASSERT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(Slurp(out).find("z1") != std::string::npos, c.lines) << r.out;
+    }
+}
 
 // One click in the room of the example, cross hatched; the expected file was checked by eye
 // (the lines keep clear of the column and of the text's strokes).
