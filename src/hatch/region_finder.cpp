@@ -195,7 +195,7 @@ RegionFinder::Grown RegionFinder::GrowAt(const RegionScene& s, int level, GridBo
             found_.open = left || right || top || bottom;
             return Grown::Done;
         }
-        if (next.Pixels() > kRegionLevelPixels) {
+        if (next.Pixels() > double(kRegionLevelPixels)) {
             want = next;
             return Grown::TooBig;
         }
@@ -232,7 +232,7 @@ const FoundRegion& RegionFinder::Find(const RegionScene& s, double vx, double vy
                    std::max(ci + 1, GridIndex(std::ceil(want[2] * R))),
                    std::max(cj + 1, GridIndex(std::ceil(want[3] * R)))};
         box = box.Within(ext);
-        if (box.Pixels() > kRegionLevelPixels) continue;   // still too big: coarser again
+        if (box.Pixels() > double(kRegionLevelPixels)) continue;   // still too big: coarser again
         const Level& cached = levels_[size_t(level)];
         const GridBox held{cached.i0, cached.j0, cached.i0 + cached.w, cached.j0 + cached.h};
         if (cached.valid && ci > held.i0 && cj > held.j0 && ci < held.i1 - 1 && cj < held.j1 - 1 &&

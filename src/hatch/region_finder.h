@@ -80,7 +80,8 @@ private:
         int64_t i0 = 0, j0 = 0, i1 = 0, j1 = 0;
         int64_t W() const { return i1 - i0; }
         int64_t H() const { return j1 - j0; }
-        int64_t Pixels() const { return W() * H(); }
+        // As a real: boxes far out on the grid would overflow an integer product.
+        double Pixels() const { return double(W()) * double(H()); }
         GridBox Within(const GridBox& o) const {
             return {std::max(i0, o.i0), std::max(j0, o.j0), std::min(i1, o.i1), std::min(j1, o.j1)};
         }
