@@ -143,4 +143,37 @@ TEST(ExactHatch, GapToleranceClosesTheCutItReports) {
         }
 }
 
+// Clicks no raster can take (not finite, or far beyond any grid) and drawings far out: the
+// finder answers without crashing, and nothing it cannot hold is called closed.
+TEST(RegionFinder, HostileClicksAndDrawingsAnswerSafely) {
+    const struct {
+        const char16_t* drawing;
+        double vx, vy;
+    } cases[] = {
+        {u"0 0 100 0\n100 0 100 100\n100 100 0 100\n0 100 0 0\n", NAN, 1},
+        {u"0 0 100 0\n100 0 100 100\n100 100 0 100\n0 100 0 0\n", INFINITY, 1},
+        {u"0 0 100 0\n100 0 100 100\n100 100 0 100\n0 100 0 0\n", 1e300, -1e300},
+        {u"0 0 100 0\n100 0 100 100\n100 100 0 100\n0 100 0 0\n", 3e16, 2},
+        {u"1e300 1e300 -1e300 -1e300\n0 0 100 0\n", 50, 50},
+        {u"1e14 1e14 1.0000001e14 1e14\n0 0 10 0\n", 5, 5},
+    };
+    for (const auto& c : cases) {
+        TJGdata jg;
+        jg.ParseText(std::u16string(u"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n") + c.drawing);
+        UnitGval g;
+        FitViewToExtents(jg, g, 320, 240);
+        EntityIndex index;
+        index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+        RegionFinder finder;
+        const RegionScene scene{.jg = &jg, .g = &g, .index = &index, .gap = 1};
+        const FoundRegion& f = finder.Find(scene, c.vx, c.vy, true);
+        if (f.filled) {
+            EXPECT_TRUE(f.open || f.capped) << c.vx;
+            EXPECT_LE(double(f.view.width) * f.view.height, double(kRegionLevelPixels)) << c.vx;
+        }
+        const HatchResult r = HatchAtView(jg, g, index, c.vx, c.vy, 10, 0.3, true, true, 1);
+        EXPECT_LE(r.spans.size(), kMaxHatchSpans);
+    }
+}
+
 }   // namespace
