@@ -1,6 +1,8 @@
 // FormHost: everything TForm1 needs from its window. The Win32 shell implements it with real
 // controls; the headless host of nurihatch-cli and the tests implement it in memory.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -29,6 +31,11 @@ enum class Ctl {
     Memo1,       // help text
     Edit3,       // gap tolerance "隙間", paper mm
     CheckBox7,   // live preview "プレビュー"
+    ComboBox6,   // what a click makes: "ハッチ" or "塗りつぶし"
+    Button3,     // the fill's colour: its caption names it, a click opens the colour dialog
+    Panel5,      // a swatch painted in the fill's colour beside it
+    CheckBox8,   // "面積を記入": the area written as a text
+    CheckBox9,   // "帖": the area in 帖 too
 };
 
 struct ScreenPoint {
@@ -71,6 +78,12 @@ public:
     virtual WindowBounds GetWindowBounds() = 0;
     virtual void SetWindowBounds(const WindowBounds& b) = 0;
     virtual void CloseWindow() = 0;   // ends with TForm1::FormClose
+
+    // The system's colour dialog, opened at `rgb` (0x00BBGGRR) with `custom` as its custom
+    // colours; false when the user cancelled. Both are updated on OK.
+    virtual bool ChooseColour(uint32_t& rgb, std::array<uint32_t, 16>& custom) = 0;
+    // Repaints a control whose picture follows the form's state (the colour swatch).
+    virtual void Repaint(Ctl c) = 0;
 
     // A message box over the window with an OK button; returns when the user has closed it.
     virtual void ShowMessage(std::u16string_view text) = 0;

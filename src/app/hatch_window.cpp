@@ -159,6 +159,7 @@ void TForm1::FormShow() {
     host_.SetChecked(Ctl::CheckBox7, hat_preview != 0);
     host_.SetChecked(Ctl::CheckBox4, hide_hasen != 0);
     g_.GraAtt.DisplayHasen = hide_hasen == 0;
+    ShowFillSettings();
     switch (DrawingRead) {
         case ReadOutcome::Missing:
             ShowStatus(kMsgNoFile);
@@ -248,6 +249,7 @@ void TForm1::Button1Click() {
     ReadGap();
     hat_preview = host_.GetChecked(Ctl::CheckBox7) ? 1 : 0;
     hide_hasen = host_.GetChecked(Ctl::CheckBox4) ? 1 : 0;
+    ReadFillSettings();
     // Without a drawing there is nothing to give back: OK closes like Cancel.
     if (HasDrawing() && !RunGaibuProc()) return;
     OKflag = true;

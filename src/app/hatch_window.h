@@ -87,6 +87,11 @@ public:
     void CheckBox3Click();
     void CheckBox4Click();
     void CheckBox7Click();
+    void ComboBox6Change();   // hatch or fill
+    void Button3Click();      // the fill's colour
+    // The fill's colour as the swatch shows it (0x00BBGGRR): the pen's in the preview, or
+    // the chosen one.
+    uint32_t FillSwatchColour() const;
     void Edit3Change();
 
     // --- settings file ------------------------------------------------------------------
@@ -150,6 +155,11 @@ public:
     bool LastCutAtEdge = false;
     double hat_gap = 0;    // gap tolerance, paper mm (settings line 17)
     int hat_preview = 1;   // live preview on (settings line 18)
+    // Colour fills and area labels (settings lines 20 to 29): what a click makes (0 hatch,
+    // 1 fill), the fill's colour (-1: the current pen; else 0x00BBGGRR), the area written as a
+    // text (and in 帖), its decimals, text boxes cut out of fills, the last four colours.
+    int fill_mode = 0, fill_col = -1, area_label = 0, area_jo = 0, area_dec = 2, fill_holes = 0;
+    std::array<int, 4> fill_recent{-1, -1, -1, -1};
     int hide_hasen = 0;    // "実線以外を非表示" checked (settings line 19)
     HatchUndo Undo;        // AddLineN, AddTenN, AddArcN, UndoL, UndoN
     std::unique_ptr<TJGdata> JG;
@@ -169,6 +179,9 @@ private:
     void KeepCentre();
     bool CursorOver(Ctl c);
     void ClearHover();
+    // The fill and label boxes shown as the settings say, and read back for saving.
+    void ShowFillSettings();
+    void ReadFillSettings();
     // Takes the red marks of the last open region off the preview.
     void DropLeakMarks();
     // Reads "隙間"; false, with the status saying so, for a width the tool cannot close.

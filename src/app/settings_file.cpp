@@ -1,7 +1,8 @@
 // The settings file beside the program: 14 lines, the two of the exact hatch, then "隙間",
-// "プレビュー" and "実線以外を非表示"; UTF-8 with a byte-order mark, CR LF. A shorter file leaves
-// the later settings at their defaults (a file of 14 lines reads as both exact-hatch boxes
-// checked, one of 14 or 18 as "実線以外を非表示" unchecked).
+// "プレビュー" and "実線以外を非表示", then the fill and the area label; UTF-8 with a byte-order
+// mark, CR LF. A shorter file leaves the later settings at their defaults (a file of 14 lines
+// reads as both exact-hatch boxes checked, one of 14 or 18 as "実線以外を非表示" unchecked, one
+// of 19 as hatching with no label).
 #include <array>
 #include <system_error>
 
@@ -13,7 +14,7 @@ namespace {
 
 // A field of the settings file: an integer or a real, its default, and how a value read from
 // the file is corrected.
-enum class Fix { None, AtLeast320, Spacing, Angle, Gap, OnOff };
+enum class Fix { None, AtLeast320, Spacing, Angle, Gap, OnOff, Colour, Decimals };
 struct Field {
     int* i;
     double* d;
@@ -21,8 +22,8 @@ struct Field {
     Fix fix;
 };
 
-// The 19 lines in the order of the file.
-std::array<Field, 19> Fields(TForm1& f) {
+// The 29 lines in the order of the file.
+std::array<Field, 29> Fields(TForm1& f) {
     return {{
         {&f.Fmx, nullptr, 50, Fix::None},
         {&f.Fmy, nullptr, 50, Fix::None},
@@ -43,6 +44,16 @@ std::array<Field, 19> Fields(TForm1& f) {
         {nullptr, &f.hat_gap, 0, Fix::Gap},
         {&f.hat_preview, nullptr, 1, Fix::OnOff},
         {&f.hide_hasen, nullptr, 0, Fix::OnOff},
+        {&f.fill_mode, nullptr, 0, Fix::OnOff},
+        {&f.fill_col, nullptr, -1, Fix::Colour},
+        {&f.area_label, nullptr, 0, Fix::OnOff},
+        {&f.area_jo, nullptr, 0, Fix::OnOff},
+        {&f.area_dec, nullptr, 2, Fix::Decimals},
+        {&f.fill_holes, nullptr, 0, Fix::OnOff},
+        {&f.fill_recent[0], nullptr, -1, Fix::Colour},
+        {&f.fill_recent[1], nullptr, -1, Fix::Colour},
+        {&f.fill_recent[2], nullptr, -1, Fix::Colour},
+        {&f.fill_recent[3], nullptr, -1, Fix::Colour},
     }};
 }
 
@@ -51,6 +62,9 @@ void Read(const Field& f, std::u16string_view text) {
         *f.i = TextToInt(text);
         if (f.fix == Fix::AtLeast320 && *f.i < 320) *f.i = 320;
         if (f.fix == Fix::OnOff) *f.i = *f.i != 0 ? 1 : 0;
+        // A colour is a pen (-1) or an RGB value; anything else is the pen.
+        if (f.fix == Fix::Colour && !(*f.i >= -1 && *f.i <= 0xFFFFFF)) *f.i = -1;
+        if (f.fix == Fix::Decimals && !(*f.i >= 0 && *f.i <= 4)) *f.i = 2;
     } else {
         *f.d = TextToFloat(text);
         if (f.fix == Fix::Spacing) *f.d = UsableSpacing(*f.d);
@@ -62,7 +76,7 @@ void Read(const Field& f, std::u16string_view text) {
 }   // namespace
 
 void TForm1::OpenDatFile() {
-    const std::array<Field, 19> fields = Fields(*this);
+    const std::array<Field, 29> fields = Fields(*this);
     for (const Field& f : fields) {
         if (f.i)
             *f.i = int(f.def);

@@ -45,6 +45,13 @@ public:
     void SetWindowBounds(const WindowBounds& b) override { bounds = b; }
     void CloseWindow() override { closed = true; }
 
+    bool ChooseColour(uint32_t& rgb, std::array<uint32_t, 16>& custom) override {
+        ++colourDialogs;
+        if (!chooseColour) return false;   // as if cancelled
+        return chooseColour(rgb, custom);
+    }
+    void Repaint(Ctl c) override { ++repaints[c]; }
+
     void ShowMessage(std::u16string_view t) override { messages.emplace_back(t); }
     std::u16string ErrorText(const std::error_code& e) override { return Utf8ToUtf16(e.message()); }
 
@@ -78,6 +85,10 @@ public:
     long escPolls = 0;
     int escDiscards = 0;
     std::function<bool()> closeRequest;
+    // The colour dialog's answer: set the colour and return true for OK.
+    std::function<bool(uint32_t&, std::array<uint32_t, 16>&)> chooseColour;
+    int colourDialogs = 0;
+    std::map<Ctl, int> repaints;
     // Keys pressed while TForm1 was busy, waiting to be delivered.
     std::vector<int> keyQueue;
 

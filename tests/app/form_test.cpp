@@ -95,18 +95,65 @@ TEST_F(FormTest, OkWritesDrawingAndSettings) {
     host.text[Ctl::Edit3] = u"0.25";
     host.checked[Ctl::CheckBox7] = false;
     host.checked[Ctl::CheckBox4] = true;
+    // A fill in a colour from the dialog (0x00BBGGRR 0x123456), the area written in 帖 too.
+    host.SetItemIndex(Ctl::ComboBox6, 1);
+    form->ComboBox6Change();
+    host.chooseColour = [](uint32_t& rgb, std::array<uint32_t, 16>&) {
+        rgb = 0x123456;
+        return true;
+    };
+    form->Button3Click();
+    EXPECT_EQ(host.text[Ctl::Button3], u"#563412");
+    host.checked[Ctl::CheckBox8] = true;
+    host.checked[Ctl::CheckBox9] = true;
     form->grdn = 0.5 * 100;   // the spacing in drawing units, as start-up leaves it
     Ok();
     EXPECT_EQ(host.text[Ctl::Edit1], u"abc");   // the box is not corrected, the value is
     EXPECT_EQ(Slurp(Dat()),
               "\xEF\xBB\xBF"
               "10\r\n20\r\n700\r\n500\r\n0\r\n0.5\r\n3\r\n0\r\n-1\r\n1\r\n1\r\n45\r\n1\r\n0\r\n"
-              "1\r\n1\r\n0.25\r\n0\r\n1\r\n");
+              "1\r\n1\r\n0.25\r\n0\r\n1\r\n"
+              "1\r\n1193046\r\n1\r\n1\r\n2\r\n0\r\n1193046\r\n-1\r\n-1\r\n-1\r\n");
     const std::string out = Slurp(Temp());
     EXPECT_EQ(out.substr(0, 4), "hd\r\n");
     EXPECT_NE(out.find("ci 1500 2000 400\r\n"), std::string::npos);
     EXPECT_EQ(host.statusLog.back(), u"ファイル生成中です");
     EXPECT_EQ(host.statusLog[host.statusLog.size() - 2], u"処理中です");
+}
+
+// The fill and label lines (20 to 29) are read range-checked, shown in their boxes and
+// written back as read; a value out of range is its default, a file of 19 lines hatches.
+TEST_F(FormTest, FillSettingsAreReadCheckedAndShown) {
+    const std::string first19 = "60\r\n70\r\n500\r\n500\r\n0\r\n10\r\n0\r\n0\r\n-1\r\n0\r\n1\r\n0\r\n1\r\n0\r\n"
+                                "1\r\n1\r\n0\r\n1\r\n0\r\n";
+    const struct {
+        const char* name;
+        std::string lines;          // 20 to 29
+        int mode;                   // ComboBox6
+        const char16_t* caption;    // Button3
+        bool label, jo;
+        std::string saved;          // lines 20 to 29 as OK writes them
+    } cases[] = {
+        {"19 lines", "", 0, u"線色", false, false, "0\r\n-1\r\n0\r\n0\r\n2\r\n0\r\n-1\r\n-1\r\n-1\r\n-1\r\n"},
+        {"a red fill, labelled", "1\r\n255\r\n1\r\n0\r\n3\r\n1\r\n255\r\n65280\r\n-1\r\n-1\r\n", 1,
+         u"#FF0000", true, false, "1\r\n255\r\n1\r\n0\r\n3\r\n1\r\n255\r\n65280\r\n-1\r\n-1\r\n"},
+        {"out of range", "7\r\n99999999\r\n-3\r\n2\r\n9\r\n5\r\n-5\r\n16777216\r\nabc\r\n1\r\n", 1,
+         u"線色", true, true, "1\r\n-1\r\n1\r\n1\r\n2\r\n1\r\n-1\r\n-1\r\n0\r\n1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spit(Dat(), "\xEF\xBB\xBF" + first19 + c.lines);
+        Start();
+        EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox6), c.mode);
+        EXPECT_EQ(host.text[Ctl::Button3], c.caption);
+        EXPECT_EQ(host.checked[Ctl::CheckBox8], c.label);
+        EXPECT_EQ(host.checked[Ctl::CheckBox9], c.jo);
+        Ok();
+        const std::string saved = Slurp(Dat());
+        ASSERT_GE(saved.size(), c.saved.size());
+        EXPECT_EQ(saved.substr(saved.size() - c.saved.size()), c.saved);
+        form.reset();
+    }
 }
 
 // "実線以外を非表示" is the settings file's line 19: read at start into the box and the preview,
@@ -342,8 +389,9 @@ TEST_F(FormTest, AnglesAndSpacingsAreReducedAsReadAndSavedAsUsed) {
         Ok();
         const std::u16string saved = DecodeAnsi(Slurp(Dat()).substr(3));
         const std::vector<std::u16string_view> lines = SplitLines(saved);
-        // The 14, the two boxes of the exact hatch, 隙間, プレビュー, 実線以外を非表示.
-        ASSERT_EQ(lines.size(), 19u);
+        // The 14, the two boxes of the exact hatch, 隙間, プレビュー, 実線以外を非表示, the fill
+        // and the area label.
+        ASSERT_EQ(lines.size(), 29u);
         EXPECT_EQ(TextToFloat(lines[10]), c.savedSpacing);
         EXPECT_EQ(TextToFloat(lines[11]), c.savedAngle);
         EXPECT_EQ(lines[11], FloatToText(c.savedAngle));

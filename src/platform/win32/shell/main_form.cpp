@@ -176,6 +176,17 @@ LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 SetBkColor(dc, kMemoColor);
                 return reinterpret_cast<LRESULT>(MemoBrush());
             }
+            if (reinterpret_cast<HWND>(lp) == Ctrl(Ctl::Panel5) && form_) {
+                // The swatch in the fill's colour; a new brush only when it changed.
+                const COLORREF c = COLORREF(form_->FillSwatchColour() & 0xFFFFFFu);
+                if (!swatch_ || c != swatchColour_) {
+                    if (swatch_) DeleteObject(swatch_);
+                    swatch_ = CreateSolidBrush(c);
+                    swatchColour_ = c;
+                }
+                SetBkColor(dc, c);
+                return reinterpret_cast<LRESULT>(swatch_);
+            }
             SetBkColor(dc, kMoneyGreen);
             return reinterpret_cast<LRESULT>(FormBrush());
         }
@@ -252,6 +263,10 @@ void MainForm::OnCommand(int id, int code) {
         Run([&] { form_->ComboBox1Change(); });
     } else if (is(Ctl::ComboBox2) && code == CBN_SELCHANGE) {
         Run([&] { form_->ComboBox2Change(); });
+    } else if (is(Ctl::ComboBox6) && code == CBN_SELCHANGE) {
+        Run([&] { form_->ComboBox6Change(); });
+    } else if ((is(Ctl::Button3) || is(Ctl::Panel5)) && (code == BN_CLICKED || code == STN_CLICKED)) {
+        Run([&] { form_->Button3Click(); });
     }
     // IDCANCEL (Esc in a control) is left alone: Esc removes a hatch, it does not cancel.
 }

@@ -53,9 +53,11 @@ public:
     bool EscDown() override;
     bool CloseRequested() override;
     void DiscardQueuedUndoKeys() override;
+    bool ChooseColour(uint32_t& rgb, std::array<uint32_t, 16>& custom) override;
+    void Repaint(Ctl c) override;
 
 private:
-    static constexpr size_t kCtlCount = size_t(Ctl::CheckBox7) + 1;
+    static constexpr size_t kCtlCount = size_t(Ctl::CheckBox9) + 1;
 
     static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
@@ -105,4 +107,6 @@ private:
     bool resizeDeferred_ = false;
     DWORD lastClosePeek_ = 0;
     bool trackingLeave_ = false;   // TrackMouseEvent asked for WM_MOUSELEAVE
+    HBRUSH swatch_ = nullptr;      // the fill colour's swatch
+    COLORREF swatchColour_ = 0;
 };

@@ -23,7 +23,7 @@ constexpr DWORD kPanelStyle = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 constexpr DWORD kPanelEx = WS_EX_CONTROLPARENT;
 
 // The form, in pixels at 96 DPI.
-constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 316;
+constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 366;
 // The help keeps a few lines in sight between the hatch settings and the counters.
 constexpr int kMemoMinH = 90;   // four lines, its edges and its horizontal scroll bar
 // The smallest window: the settings' 320, and room for the hatch settings, the help and the
@@ -58,6 +58,7 @@ MainForm::MainForm(HINSTANCE instance) : instance_(instance) {}
 MainForm::~MainForm() {
     if (hwnd_) DestroyWindow(hwnd_);
     if (font_) DeleteObject(font_);
+    if (swatch_) DeleteObject(swatch_);
 }
 
 bool MainForm::Create() {
@@ -179,6 +180,12 @@ void MainForm::CreateSettingsBoxes() {
     MakeChild(Ctl::Edit3, WC_EDITW, L"", edit, WS_EX_CLIENTEDGE, p4);
     caption(u"図寸mm");
     MakeChild(Ctl::CheckBox7, WC_BUTTONW, W(u"プレビュー"), check, 0, p4);
+    caption(u"塗り：");
+    MakeChild(Ctl::ComboBox6, WC_COMBOBOXW, L"", list, 0, p4);
+    MakeChild(Ctl::Panel5, WC_STATICW, L"", SS_NOTIFY, WS_EX_CLIENTEDGE, p4);
+    MakeChild(Ctl::Button3, WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON, 0, p4);
+    MakeChild(Ctl::CheckBox8, WC_BUTTONW, W(u"面積を記入"), check, 0, p4);
+    MakeChild(Ctl::CheckBox9, WC_BUTTONW, W(u"帖"), check, 0, p4);
 }
 
 // Panel3: the help between the hatch settings and the counters.
@@ -200,7 +207,7 @@ void MainForm::ConfigureBoxes() {
                                   u"-30", u"-45", u"-60", u"-90", u"-120", u"-135", u"-150"})
             SendMessageW(Ctrl(c), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(a)));
     }
-    for (Ctl c : {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5})
+    for (Ctl c : {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5, Ctl::ComboBox6})
         SendMessageW(Ctrl(c), CB_SETMINVISIBLE, 8, 0);
 
     // Numbers only: the input method stays off in the lists and the boxes.
@@ -311,6 +318,12 @@ void MainForm::Layout() {
     place(Ctrl(Ctl::Edit3), Scale(52), Scale(268), Scale(77), editH);
     place(captions_[11], Scale(133), Scale(272), Scale(56), lh);
     place(Ctrl(Ctl::CheckBox7), Scale(8), Scale(294), Scale(161), Scale(17));
+    place(captions_[12], Scale(8), Scale(320), Scale(44), lh);
+    place(Ctrl(Ctl::ComboBox6), Scale(52), Scale(316), Scale(82), comboDrop);
+    place(Ctrl(Ctl::Panel5), Scale(138), Scale(318), Scale(14), Scale(17));
+    place(Ctrl(Ctl::Button3), Scale(154), Scale(316), Scale(32), editH);
+    place(Ctrl(Ctl::CheckBox8), Scale(8), Scale(342), Scale(110), Scale(17));
+    place(Ctrl(Ctl::CheckBox9), Scale(120), Scale(342), Scale(60), Scale(17));
 }
 
 void MainForm::Show(int cmdShow) {

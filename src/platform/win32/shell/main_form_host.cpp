@@ -3,6 +3,8 @@
 // messages, error texts and the keys that stop or undo.
 #include "platform/win32/shell/main_form.h"
 
+#include <commdlg.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -270,4 +272,23 @@ void MainForm::DiscardQueuedUndoKeys() {
         if (!undo) keep.push_back(m);
     }
     for (const MSG& k : keep) PostMessageW(k.hwnd, k.message, k.wParam, k.lParam);
+}
+
+bool MainForm::ChooseColour(uint32_t& rgb, std::array<uint32_t, 16>& custom) {
+    std::array<COLORREF, 16> cust;
+    for (size_t i = 0; i < cust.size(); ++i) cust[i] = COLORREF(custom[i] & 0xFFFFFFu);
+    CHOOSECOLORW cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = hwnd_;
+    cc.rgbResult = COLORREF(rgb & 0xFFFFFFu);
+    cc.lpCustColors = cust.data();
+    cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (!ChooseColorW(&cc)) return false;
+    rgb = uint32_t(cc.rgbResult);
+    for (size_t i = 0; i < cust.size(); ++i) custom[i] = uint32_t(cust[i]);
+    return true;
+}
+
+void MainForm::Repaint(Ctl c) {
+    if (HWND h = Ctrl(c)) InvalidateRect(h, nullptr, TRUE);
 }
