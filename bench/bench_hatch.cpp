@@ -18,6 +18,7 @@
 #include "hatch/hatch_region.h"
 #include "hatch/hatch_run.h"
 #include "hatch/region_clip.h"
+#include "hatch/region_fill.h"
 #include "hatch/hatch_trace.h"
 #include "hatch/hatch_undo.h"
 #include "app/hatch_window.h"
@@ -521,6 +522,59 @@ void BM_HatchClickCached(benchmark::State& state) {
 }
 BENCHMARK(BM_HatchClickCached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A colour fill's solids for a room of 6 x 4 m (mm) with 50 columns, circles of radius 150
+// and squares of 300, at a flatness of 0.02 paper mm at 1:100. Goal: <= 5 ms. Argument 1:
+// and the solids added to a drawing as one undo entry (taken back between runs, not timed).
+void BM_DecomposeRoom(benchmark::State& state) {
+    ExactRegion room;
+    auto loop = [](LoopRole role, std::initializer_list<GeoPoint> pts) {
+        RegionLoop l;
+        l.role = role;
+        for (const GeoPoint p : pts) l.edges.push_back({.a = p});
+        for (size_t i = 0; i < l.edges.size(); ++i)
+            l.edges[i].b = l.edges[(i + 1) % l.edges.size()].a;
+        return l;
+    };
+    room.loops.push_back(loop(LoopRole::Outer, {{0, 0}, {6000, 0}, {6000, 4000}, {0, 4000}}));
+    room.minX = 0, room.minY = 0, room.maxX = 6000, room.maxY = 4000;
+    for (int i = 0; i < 50; ++i) {
+        const double x = 300 + 600 * (i % 10), y = 400 + 800 * (i / 10);
+        if (i % 2 == 0) {
+            room.loops.push_back(loop(LoopRole::Island, {{x - 150, y - 150}, {x + 150, y - 150},
+                                                         {x + 150, y + 150}, {x - 150, y + 150}}));
+            continue;
+        }
+        room.arcs.push_back(MakeArc(x, y, 150, 1, 0, 0, 2 * 3.14159265358979));
+        FinishPrim(room.arcs.back());
+        RegionLoop l;
+        l.role = LoopRole::Island;
+        const int32_t arc = int32_t(room.arcs.size() - 1);
+        l.edges.push_back(
+            {.a = {x + 150, y}, .b = {x + 150, y}, .arc = arc, .ta = 0, .tb = 2 * 3.14159265358979});
+        room.loops.push_back(l);
+    }
+    size_t solids = 0;
+    TJGdata jg;
+    HatchUndo undo;
+    for (auto _ : state) {
+        const std::vector<FillSolid> s = DecomposeRegion(room, {.flatness = 2});
+        solids = s.size();
+        if (state.range(0) != 0) {
+            AddHatchEntities(jg, {}, s, TSolidColor::OfRgb(0x80C0FF), {}, undo);
+            state.PauseTiming();
+            UndoHatch(jg, undo);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(s.data());
+    }
+    state.counters["solids"] = double(solids);
+}
+BENCHMARK(BM_DecomposeRoom)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);   // mean, median, deviation
 
 }   // namespace
 
