@@ -141,8 +141,10 @@ void TForm1::FormShow() {
     JG = std::make_unique<TJGdata>();
     JG->EscPressed = [this] { return PollEsc(); };
     DrawingRead = ReadInterchangeFile(*JG, files_.drawing);
-    // Lines added from here on are the tool's own: they never bound a later click.
+    // Lines and solids added from here on are the tool's own: they never bound a later click.
     g_.GraAtt.OwnLinesFrom = JG->EntLineN;
+    g_.GraAtt.OwnSld3From = JG->EntSld3N;
+    g_.GraAtt.OwnSld4From = JG->EntSld4N;
 
     host_.SetItems(Ctl::ComboBox1, ColourItems());
     host_.SetItems(Ctl::ComboBox2, LineTypeItems());

@@ -237,6 +237,12 @@ void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
         if (i < ownFrom) return shows(e.att, false);
         return !regionPass && shows(e.att, true);
     };
+    // The tool's own solids likewise stay out of the region raster: a fill bounds no click.
+    auto solidFilter = [=](int32_t ownSolidFrom) {
+        return [=](const auto& e, int32_t i) {
+            return plain(e) && !(regionPass && i >= ownSolidFrom);
+        };
+    };
     auto all = [](const auto&) { return true; };
     const OffView off{*this, g, ViewBox(g)};
 
@@ -247,9 +253,11 @@ void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
         return;
     if (!RunPass(g, off, EntSld2, EntSld2N, plain, [&](const auto& e) { GLDrawSolid2(g, cv, e); }))
         return;
-    if (!RunPass(g, off, EntSld3, EntSld3N, plain, [&](const auto& e) { GLDrawSolid3(g, cv, e); }))
+    if (!RunPass(g, off, EntSld3, EntSld3N, solidFilter(g.GraAtt.OwnSld3From),
+                 [&](const auto& e) { GLDrawSolid3(g, cv, e); }))
         return;
-    if (!RunPass(g, off, EntSld4, EntSld4N, plain, [&](const auto& e) { GLDrawSolid4(g, cv, e); }))
+    if (!RunPass(g, off, EntSld4, EntSld4N, solidFilter(g.GraAtt.OwnSld4From),
+                 [&](const auto& e) { GLDrawSolid4(g, cv, e); }))
         return;
     if (!RunPass(g, off, EntSldC, EntSldCN, plain, [&](const auto& e) { GLDrawSolidC(g, cv, e); }))
         return;

@@ -299,15 +299,17 @@ void IndexBuilder::Dimensions() {
     }
 }
 
-// Solids: their outlines.
+// Solids: their outlines. The tool's own (a colour fill) never bound a region.
 void IndexBuilder::Solids() {
     EachSolid(jg_.EntSld2, jg_.EntSld2N, [&](const TJwwEntSld2& e, int32_t i, double f) {
         Segment({e.x1 * f, e.y1 * f}, {e.x2 * f, e.y2 * f}, kEntSld2, i);
     });
-    EachSolid(jg_.EntSld3, jg_.EntSld3N, [&](const TJwwEntSld3& e, int32_t i, double f) {
+    const int32_t sld3 = std::min(jg_.EntSld3N, att_.OwnSld3From);
+    const int32_t sld4 = std::min(jg_.EntSld4N, att_.OwnSld4From);
+    EachSolid(jg_.EntSld3, sld3, [&](const TJwwEntSld3& e, int32_t i, double f) {
         Polygon({{e.x1 * f, e.y1 * f}, {e.x2 * f, e.y2 * f}, {e.x3 * f, e.y3 * f}}, kEntSld3, i);
     });
-    EachSolid(jg_.EntSld4, jg_.EntSld4N, [&](const TJwwEntSld4& e, int32_t i, double f) {
+    EachSolid(jg_.EntSld4, sld4, [&](const TJwwEntSld4& e, int32_t i, double f) {
         Polygon({{e.x1 * f, e.y1 * f},
                  {e.x2 * f, e.y2 * f},
                  {e.x3 * f, e.y3 * f},

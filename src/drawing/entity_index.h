@@ -3,7 +3,8 @@
 //
 // Exactly what bounds the print-mode preview is here: entities on hidden layers, lines hidden
 // by the two check boxes of the window, the auxiliary pen and line type when hidden, the tool's
-// own lines (TgraAttribute::OwnLinesFrom on) and block inserts (never shown) are left out; so
+// own lines and solids (TgraAttribute::OwnLinesFrom, OwnSld3From, OwnSld4From on) and block
+// inserts (never shown) are left out; so
 // is whatever the print mode does not draw black (gray layers except for lines, circles and
 // arcs). Texts take part as their boxes, marked as such:
 // they bound the region only while texts are islands.

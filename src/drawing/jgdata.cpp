@@ -1,6 +1,9 @@
 #include "drawing/jgdata.h"
 
 #include <cmath>
+#include <numbers>
+
+#include "util/text_number.h"
 
 const char* EntKindName(int32_t yn) {
     static const char* const names[] = {
@@ -34,6 +37,7 @@ void TJGdata::DataInit() {
     EntNo.v.clear();
     EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
     EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
+    OwnSld3From = OwnSld4From = INT32_MAX;
     EntLine.v.clear();
     EntCirc.v.clear();
     EntArc.v.clear();
@@ -128,4 +132,76 @@ void TJGdata::A_Line(double x1, double y1, double x2, double y2) {
     e.y1 = y1;
     e.x2 = x2;
     e.y2 = y2;
+}
+
+namespace {
+
+template <class T>
+void SetSolidColor(T& e, TSolidColor c) {
+    e.att.Col = c.Pen;
+    e.Color = c.Pen == 10 ? (c.Rgb & 0xFFFFFF) : 0;
+}
+
+}   // namespace
+
+// The same checks as S_Solid3, so that what is kept is written and reads back the same.
+bool TJGdata::A_Solid3(double x1, double y1, double x2, double y2, double x3, double y3,
+                       TSolidColor c) {
+    if (SameWrittenPoint(x1, y1, x2, y2) || SameWrittenPoint(x1, y1, x3, y3) ||
+        SameWrittenPoint(x2, y2, x3, y3))
+        return false;
+    OwnSld3From = std::min(OwnSld3From, EntSld3N);
+    TJwwEntSld3& e = AppendEnt(kEntSld3, EntSld3N, EntSld3);
+    SetSolidColor(e, c);
+    e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2, e.x3 = x3, e.y3 = y3;
+    return true;
+}
+
+// The reductions of S_Solid4, in its order.
+bool TJGdata::A_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4, TSolidColor c) {
+    auto same = [](double ax, double ay, double bx, double by) {
+        return SameWrittenPoint(ax, ay, bx, by);
+    };
+    if (same(x1, y1, x2, y2)) return A_Solid3(x1, y1, x3, y3, x4, y4, c);
+    if (same(x3, y3, x1, y1)) return false;
+    if (same(x4, y4, x1, y1)) return A_Solid3(x1, y1, x2, y2, x3, y3, c);
+    if (same(x3, y3, x2, y2)) return A_Solid3(x1, y1, x2, y2, x4, y4, c);
+    if (same(x4, y4, x2, y2)) return false;
+    if (same(x4, y4, x3, y3)) return A_Solid3(x1, y1, x2, y2, x3, y3, c);
+    OwnSld4From = std::min(OwnSld4From, EntSld4N);
+    TJwwEntSld4& e = AppendEnt(kEntSld4, EntSld4N, EntSld4);
+    SetSolidColor(e, c);
+    e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2;
+    e.x3 = x3, e.y3 = y3, e.x4 = x4, e.y4 = y4;
+    return true;
+}
+
+bool TJGdata::A_Text(double x, double y, int32_t cc, double angle, std::u16string_view st) {
+    if (StripBlanks(st).empty()) return false;
+    TJwwEntText& t = AppendEnt(kEntText, EntTextN, EntText);
+    t.no = 0;
+    t.cc = (cc >= 0 && cc <= 8) ? cc : 0;
+    // A kind outside 1 .. 10 is free size, as the writer and reader take it.
+    t.cn = (CurMjs >= 1 && CurMjs <= 10) ? CurMjs : 0;
+    const TMojisyu free{CurMjsW, CurMjsH, CurMjsD, CurMjsC};
+    const TMojisyu& k = t.cn != 0 ? Mojisyu[size_t(t.cn)] : free;
+    t.mw = k.mw, t.mh = k.mh, t.md = k.md;
+    t.att.Col = k.mc;
+    t.x1 = x, t.y1 = y;
+    // Right angles exactly: cos 90 degrees in doubles would write a 6E-17.
+    if (!std::isfinite(angle)) angle = 0;
+    const double q = std::fmod(angle, 360.0) / 90.0;
+    if (q == std::trunc(q)) {
+        static constexpr double kCos[] = {1, 0, -1, 0};
+        const int i = (int(q) + 4) % 4;
+        t.x2 = kCos[i], t.y2 = kCos[(i + 3) % 4];
+    } else {
+        t.x2 = std::cos(angle * std::numbers::pi / 180.0);
+        t.y2 = std::sin(angle * std::numbers::pi / 180.0);
+    }
+    // The name the writer would give it: no font is the current one, or the default.
+    t.fo = CurFont.empty() || CurFont == u"<>" ? TJGattrState{}.w_Font : CurFont;
+    t.st = std::u16string(st);
+    return true;
 }

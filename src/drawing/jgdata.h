@@ -167,6 +167,18 @@ enum : int32_t {
 };
 const char* EntKindName(int32_t yn);
 
+// Whether two points are one point in the file: less than 1e-10 apart in the values written.
+bool SameWrittenPoint(double x1, double y1, double x2, double y2);
+
+// The colour of a new solid: a pen, or with pen 10 the colour Rgb (R + G*256 + B*65536).
+struct TSolidColor {
+    int32_t Pen = 1;
+    int32_t Rgb = 0;
+    static constexpr TSolidColor OfPen(int32_t pen) { return {pen, 0}; }
+    static constexpr TSolidColor OfRgb(int32_t rgb) { return {10, rgb & 0xFFFFFF}; }
+    bool operator==(const TSolidColor&) const = default;
+};
+
 // A growable table with a separate count: the hatch undo lowers the count and the next
 // append reuses the freed slot, as the order list expects. Slots are never given back while
 // the drawing lives.
@@ -301,6 +313,19 @@ public:
     void A_Ltp(int32_t ltp, int32_t mode);
     void A_Attr(int32_t att);
     void A_Line(double x1, double y1, double x2, double y2);
+    // A solid with the current layer group, layer and attribute bits. Corners that are one
+    // point in the file make it what the writer would write: a 4-point solid a 3-point one, or
+    // nothing, as a 3-point solid with two such corners. False when nothing was added.
+    bool A_Solid3(double x1, double y1, double x2, double y2, double x3, double y3, TSolidColor c);
+    bool A_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                  double y4, TSolidColor c);
+    // A free text ("ch") of the current text kind, size and font on the current layer: base
+    // point code `cc` (0..8), running at `angle` degrees from the x axis. False, and nothing
+    // added, for a string of blanks alone, which the writer would leave out.
+    bool A_Text(double x, double y, int32_t cc, double angle, std::u16string_view st);
+    // Solids from these indices on were made by A_Solid3 and A_Solid4, the tool's own: the
+    // writer puts them before every other entity, under walls and texts in Jw_cad.
+    int32_t OwnSld3From = INT32_MAX, OwnSld4From = INT32_MAX;
 
     // Polled by S_EntAll every 100 entities; true stops the writing. The window supplies it.
     std::function<bool()> EscPressed;
@@ -397,6 +422,10 @@ private:
     void S_EntSolidO(int i, int a1, int a2, int a3, int a8);
     void S_EntSolidG(int i, int a1, int a2, int a3, int a8);
     void S_LayerOf(const TJwwEntAttr& att, int a1, int a2);
+    bool OwnSolid(TJwwEntNo en) const {
+        return (en.yn == kEntSld3 && en.no >= OwnSld3From) ||
+               (en.yn == kEntSld4 && en.no >= OwnSld4From);
+    }
 
     // Fields of the line being parsed (views into it); reused so that parsing allocates little.
     std::vector<std::u16string_view> fields_;

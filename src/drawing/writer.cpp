@@ -53,6 +53,8 @@ std::u16string Line(std::u16string_view head, std::initializer_list<double> vals
 
 }   // namespace
 
+bool SameWrittenPoint(double x1, double y1, double x2, double y2) { return Near(x1, y1, x2, y2); }
+
 void TJGdata::S_Init() { static_cast<TJGattrState&>(*this) = TJGattrState{}; }
 
 void TJGdata::SendMem(std::u16string s) {

@@ -233,13 +233,18 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
         blk.open = false;
     };
 
-    for (int32_t i = 0; i < EntN; ++i) {
+    // The tool's own solids in a pass of their own first (k below EntN): under everything else
+    // in Jw_cad, whatever its drawing order. Without them the list is gone through once.
+    const int32_t from = (OwnSld3From < EntSld3N || OwnSld4From < EntSld4N) ? 0 : EntN;
+    for (int32_t k = from; k < 2 * EntN; ++k) {
+        const int32_t i = k % EntN;
         if (i % 100 == 0 && EscPressed && EscPressed()) {
             StopJwwGaibu();
             blk.open = false;
             break;
         }
         const TJwwEntNo en = EntNo[i];
+        if (OwnSolid(en) != (k < EntN)) continue;
         if (en.yn == kEntLine && EntLine[en.no].CrvNo > 0) {
             const TJwwEntLine& e = EntLine[en.no];
             const int32_t lgrp = LGrpOr(a1, e.att.LGrp), lay = LGrpOr(a2, e.att.Lay);

@@ -1,18 +1,29 @@
 // The hatch lines' way into the drawing and back out: every completed hatch appends its lines
-// and one undo entry; an undo removes the newest hatch's entities again.
+// (and a colour fill its solids and area label) and one undo entry; an undo removes the newest
+// hatch's entities again.
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "drawing/jgdata.h"
 #include "hatch/hatch_lines.h"
-
-class TJGdata;
+#include "hatch/region_fill.h"
 
 // What one hatch added (points and arcs are never added, but are counted like lines).
 struct TUndoField {
     int32_t linen = 0, tenn = 0, arcn = 0;
+    int32_t sld3n = 0, sld4n = 0, textn = 0;   // 3-point and 4-point solids, texts
     friend bool operator==(const TUndoField&, const TUndoField&) = default;
+};
+
+// An area label: a free text of the drawing's current text kind (TJGdata::A_Text).
+struct HatchLabel {
+    GeoPoint at;        // base point, in the units of the lines
+    int32_t cc = 0;     // base point code 0..8
+    double angle = 0;   // degrees from the x axis
+    std::u16string text;
 };
 
 // The window's undo bookkeeping: how much this tool has added so far, and one entry per
@@ -20,6 +31,7 @@ struct TUndoField {
 // after UndoN are hatches taken back whose entities still wait beyond the drawing's counts.
 struct HatchUndo {
     int32_t AddLineN = 0, AddTenN = 0, AddArcN = 0;
+    int32_t AddSld3N = 0, AddSld4N = 0, AddTextN = 0;
     std::vector<TUndoField> UndoL;
     int32_t UndoN = 0;
     int32_t RedoN = 0;
@@ -30,6 +42,13 @@ struct HatchUndo {
 // took: A_Line leaves out a line of no length. The new entities overwrite those an undo left
 // behind, so nothing can be redone afterwards.
 TUndoField AddHatchLines(TJGdata& JG, std::span<const HatchSegment> lines, HatchUndo& undo);
+
+// The same for lines, solids in `color` (A_Solid3, A_Solid4: a solid whose corners are one
+// point in the file loses them, or is left out) and labels (A_Text), in that order, as one
+// undo entry that counts what the drawing took of each kind. All in the units of the lines.
+TUndoField AddHatchEntities(TJGdata& JG, std::span<const HatchSegment> lines,
+                            std::span<const FillSolid> solids, TSolidColor color,
+                            std::span<const HatchLabel> labels, HatchUndo& undo);
 
 // Removes the entities of the newest hatch: they are the newest of their kinds and the newest
 // entries of the order list. Does nothing when the tool has added nothing yet, the drawing is

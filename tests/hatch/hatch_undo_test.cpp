@@ -1,8 +1,12 @@
-// The undo and redo bookkeeping of hatches on the drawing's counters.
+// The undo and redo bookkeeping of hatches and fills on the drawing's counters and tables.
 #include "hatch/hatch_undo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "drawing/interchange.h"
 #include "drawing/jgdata.h"
 
 namespace {
@@ -161,6 +165,186 @@ TEST(AddHatchLines, CountsOnlyLinesTheDrawingTook) {
     ASSERT_TRUE(UndoHatch(JG, u));
     EXPECT_EQ(JG.EntLineN, 0);
     EXPECT_EQ(JG.EntN, 0);
+}
+
+// --- entries with solids and labels -----------------------------------------------------
+
+FillSolid Solid(std::initializer_list<GeoPoint> p) {
+    FillSolid s;
+    s.n = int(p.size());
+    std::copy(p.begin(), p.end(), s.p);
+    return s;
+}
+FillSolid Tri(double x) { return Solid({{x, 0}, {x + 5, 0}, {x, 5}}); }
+FillSolid Quad(double x) { return Solid({{x, 0}, {x + 5, 0}, {x + 5, 5}, {x, 5}}); }
+// Opposite corners one point: no solid at all.
+FillSolid Flat(double x) { return Solid({{x, 0}, {x + 5, 0}, {x, 0}, {x, 5}}); }
+// The first two corners one point: a 3-point solid.
+FillSolid Pinched(double x) { return Solid({{x, 0}, {x, 0}, {x + 5, 0}, {x, 5}}); }
+
+HatchLabel Label(double x, std::u16string text) { return {{x, 2}, 4, 0, std::move(text)}; }
+
+struct Addition {
+    int lines;
+    std::vector<FillSolid> solids;
+    std::vector<HatchLabel> labels;
+    TSolidColor colour;
+    TUndoField added;   // what the drawing takes of it
+};
+
+const Addition kAdditions[] = {
+    {2,
+     {Tri(0), Quad(10), Flat(20), Pinched(30)},
+     {Label(0, u"12.50")},
+     TSolidColor::OfPen(3),
+     {2, 0, 0, 2, 1, 1}},
+    {0,
+     {Quad(40)},
+     {Label(40, u"8.00"), Label(40, u" \u3000")},
+     TSolidColor::OfRgb(0x00FF00),
+     {0, 0, 0, 0, 1, 1}},
+    {0, {Flat(50)}, {Label(50, u" ")}, TSolidColor::OfPen(2), {0, 0, 0, 0, 0, 0}},
+    {3, {}, {}, TSolidColor::OfPen(2), {3, 0, 0, 0, 0, 0}},
+};
+
+template <class T>
+std::vector<T> Valid(const EntTable<T>& t, int32_t n) {
+    return std::vector<T>(t.v.begin(), t.v.begin() + n);
+}
+
+// The entities as the drawing's counts show them.
+struct Tables {
+    std::vector<TJwwEntNo> order;
+    std::vector<TJwwEntLine> lines;
+    std::vector<TJwwEntSld3> sld3;
+    std::vector<TJwwEntSld4> sld4;
+    std::vector<TJwwEntText> texts;
+    friend bool operator==(const Tables&, const Tables&) = default;
+};
+
+Tables TablesOf(const TJGdata& JG) {
+    return {Valid(JG.EntNo, JG.EntN), Valid(JG.EntLine, JG.EntLineN),
+            Valid(JG.EntSld3, JG.EntSld3N), Valid(JG.EntSld4, JG.EntSld4N),
+            Valid(JG.EntText, JG.EntTextN)};
+}
+
+void PrintTo(const Tables& t, std::ostream* os) {
+    *os << t.order.size() << " entities: " << t.lines.size() << " lines, " << t.sld3.size() << " + "
+        << t.sld4.size() << " solids, " << t.texts.size() << " texts";
+}
+
+// One step: an addition of kAdditions (or kUndo, kRedo), whether an undo or redo moved an
+// entry, and the step after which the tables were the same (0: before any; -1: new tables).
+struct MixedStep {
+    int op;
+    bool moved;
+    int sameAs;
+};
+
+struct MixedCase {
+    const char* name;
+    std::vector<MixedStep> steps;
+};
+
+const MixedCase kMixedCases[] = {
+    {"FillUndoneAndRedone",
+     {{0, false, -1},
+      {kUndo, true, 0},
+      {kRedo, true, 1},
+      {kUndo, true, 0},
+      {kUndo, false, 0},
+      {kRedo, true, 1}}},
+    // Solids and a label without lines are an entry too.
+    {"FillWithoutLines", {{1, false, -1}, {kUndo, true, 0}, {kRedo, true, 1}}},
+    {"HatchThenFillNewestFirst",
+     {{3, false, -1},
+      {0, false, -1},
+      {kUndo, true, 1},
+      {kUndo, true, 0},
+      {kRedo, true, 1},
+      {kRedo, true, 2}}},
+    {"FillAfterUndoTakesTheFreedSlots",
+     {{0, false, -1}, {kUndo, true, 0}, {1, false, -1}, {kRedo, false, 3}, {kUndo, true, 0}}},
+    // A fill of which the drawing keeps nothing leaves an empty entry; before anything was
+    // added an undo does nothing.
+    {"NothingKeptIsAnEmptyEntry", {{2, false, 0}, {kUndo, false, 0}}},
+    {"EmptyEntryAfterAFill",
+     {{1, false, -1}, {2, false, 1}, {kUndo, true, 1}, {kUndo, true, 0}, {kRedo, true, 1}}},
+};
+
+// A drawing read from a file with a line, solids of both kinds and a text.
+void ReadSome(TJGdata& JG) {
+    JG.ParseText(u"0 0 1 1\nsl 0 0 1 0 0 1\nsl 0 0 1 0 1 1 0 1\nch 0 0 1 0 \"X\n");
+}
+
+TUndoField Add(TJGdata& JG, const Addition& a, HatchUndo& u) {
+    const std::vector<HatchSegment> lines = Segments(a.lines);
+    return AddHatchEntities(JG, lines, a.solids, a.colour, a.labels, u);
+}
+
+class MixedUndo : public ::testing::TestWithParam<MixedCase> {};
+
+TEST_P(MixedUndo, RestoresTheExactTables) {
+    TJGdata JG;
+    ReadSome(JG);
+    const TJGdata& j = JG;
+    const int32_t lines0 = j.EntLineN, sld30 = j.EntSld3N, sld40 = j.EntSld4N, texts0 = j.EntTextN;
+    HatchUndo u;
+    std::vector<Tables> after{TablesOf(JG)};
+    for (size_t i = 0; i < GetParam().steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        const MixedStep& s = GetParam().steps[i];
+        if (s.op >= 0)
+            EXPECT_EQ(Add(JG, kAdditions[s.op], u), kAdditions[s.op].added);
+        else
+            EXPECT_EQ(s.op == kUndo ? UndoHatch(JG, u) : RedoHatch(JG, u), s.moved);
+        after.push_back(TablesOf(JG));
+        if (s.sameAs >= 0)
+            EXPECT_EQ(after.back(), after[size_t(s.sameAs)]);
+        else
+            for (size_t k = 0; k + 1 < after.size(); ++k) EXPECT_NE(after.back(), after[k]) << k;
+        EXPECT_EQ(u.AddLineN, JG.EntLineN - lines0);
+        EXPECT_EQ(u.AddSld3N, JG.EntSld3N - sld30);
+        EXPECT_EQ(u.AddSld4N, JG.EntSld4N - sld40);
+        EXPECT_EQ(u.AddTextN, JG.EntTextN - texts0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MixedUndo, ::testing::ValuesIn(kMixedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The newest entry's entities are the newest of their tables and of the order list, in the
+// order lines, solids, labels.
+TEST(AddHatchEntities, AppendsLinesSolidsThenLabels) {
+    TJGdata JG;
+    ReadSome(JG);
+    const int32_t first = JG.EntN;
+    HatchUndo u;
+    Add(JG, kAdditions[0], u);
+    std::vector<int32_t> kinds;
+    for (int32_t i = first; i < JG.EntN; ++i) kinds.push_back(JG.EntNo[size_t(i)].yn);
+    EXPECT_EQ(kinds,
+              (std::vector<int32_t>{kEntLine, kEntLine, kEntSld3, kEntSld4, kEntSld3, kEntText}));
+    EXPECT_EQ(JG.EntSld3[size_t(JG.EntSld3N - 1)].x1, 30) << "the pinched one, last";
+    EXPECT_EQ(JG.EntText[size_t(JG.EntTextN - 1)].st, u"12.50");
+}
+
+// Undone, a fill leaves the file as it was; redone, as with the fill.
+TEST(AddHatchEntities, UndoneFillWritesTheDrawingAsBefore) {
+    TJGdata JG;
+    ReadSome(JG);
+    HatchUndo u;
+    const std::string before = InterchangeText(JG);
+    Add(JG, kAdditions[1], u);
+    Add(JG, kAdditions[0], u);
+    const std::string filled = InterchangeText(JG);
+    ASSERT_NE(filled, before);
+    ASSERT_TRUE(UndoHatch(JG, u));
+    ASSERT_TRUE(UndoHatch(JG, u));
+    EXPECT_EQ(InterchangeText(JG), before);
+    ASSERT_TRUE(RedoHatch(JG, u));
+    ASSERT_TRUE(RedoHatch(JG, u));
+    EXPECT_EQ(InterchangeText(JG), filled);
 }
 
 }   // namespace
