@@ -153,6 +153,7 @@ public:
     // The last hatch: its area in square metres (-1: none) and whether the view's edge cut it.
     double LastArea = -1;
     bool LastCutAtEdge = false;
+    int LastSolids = 0;   // the solids the last fill made
     double hat_gap = 0;    // gap tolerance, paper mm (settings line 17)
     int hat_preview = 1;   // live preview on (settings line 18)
     // Colour fills and area labels (settings lines 20 to 29): what a click makes (0 hatch,
@@ -182,6 +183,10 @@ private:
     // The fill and label boxes shown as the settings say, and read back for saving.
     void ShowFillSettings();
     void ReadFillSettings();
+    // What a click adds besides lines: the fill's solids and colour, the area label.
+    TSolidColor FillColour() const;
+    std::vector<FillSolid> FillSolids(const ExactRegion& region);
+    std::vector<HatchLabel> AreaLabels(const ExactRegion& region, double m2);
     // Takes the red marks of the last open region off the preview.
     void DropLeakMarks();
     // Reads "隙間"; false, with the status saying so, for a width the tool cannot close.

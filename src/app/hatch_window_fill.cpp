@@ -3,8 +3,14 @@
 #include "app/hatch_window.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "hatch/area_label.h"
+#include "hatch/fill_text_holes.h"
+#include "hatch/region_clip.h"
 #include "util/text_number.h"
+#include "util/geometry.h"
+#include "util/text_unit.h"
 
 namespace {
 
@@ -67,4 +73,37 @@ uint32_t TForm1::FillSwatchColour() const {
     // The pen the lines list names: its first entry is the drawing's current colour.
     const int32_t pen = col <= 0 ? (JG ? JG->CurCol : 1) : col <= 9 ? col : col + 91;
     return uint32_t(g_.GraAtt.GetAttrColcol(pen)) & 0xFFFFFFu;
+}
+
+TSolidColor TForm1::FillColour() const {
+    if (fill_col >= 0) return TSolidColor::OfRgb(fill_col);   // 0x00BBGGRR is R + G·256 + B·65536
+    return TSolidColor::OfPen(col <= 0 ? (JG ? JG->CurCol : 1) : col <= 9 ? col : col + 91);
+}
+
+// Arcs followed within 0.02 paper mm; with fill_holes the text boxes are cut out.
+std::vector<FillSolid> TForm1::FillSolids(const ExactRegion& region) {
+    const double k = std::fabs(HatchToDrawingScale(*JG));
+    std::vector<FillSolid> solids = DecomposeRegion(region, FillOptions{.flatness = 0.02 * k});
+    if (fill_holes && !solids.empty()) CutBoxesFromSolids(solids, TextBoxesNear(Entities(), region));
+    return solids;
+}
+
+// The area as a text of the drawing's current text kind, centred where it keeps farthest from
+// the region's edges and the texts there; none when the box is not checked.
+std::vector<HatchLabel> TForm1::AreaLabels(const ExactRegion& region, double m2) {
+    if (!host_.GetChecked(Ctl::CheckBox8) || !JG) return {};
+    const std::u16string text = AreaLabelText(m2, area_dec, host_.GetChecked(Ctl::CheckBox9));
+    if (text.empty()) return {};
+    // The label's size in the lines' units: the current text kind's (as A_Text takes it), in
+    // paper mm.
+    const bool kind = JG->CurMjs >= 1 && JG->CurMjs <= 10;
+    const double mw = kind ? JG->Mojisyu[size_t(JG->CurMjs)].mw : JG->CurMjsW;
+    const double mh = kind ? JG->Mojisyu[size_t(JG->CurMjs)].mh : JG->CurMjsH;
+    const double md = kind ? JG->Mojisyu[size_t(JG->CurMjs)].md : JG->CurMjsD;
+    const double k = std::fabs(HatchToDrawingScale(*JG));
+    const double w = std::fabs(GetStrWidth(text, mw, md)) * k, h = std::fabs(mh) * k;
+    GeoPoint centre;
+    AreaLabelPlace(region, TextBoxesNear(Entities(), region), std::max(w, 1e-9), std::max(h, 1e-9),
+                   centre);
+    return {HatchLabel{.at = centre, .cc = 4, .angle = 0, .text = text}};
 }

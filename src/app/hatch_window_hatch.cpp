@@ -135,9 +135,9 @@ void TForm1::RunHatch(int x, int y) {
     const bool again = openOffer_.on && openOffer_.version == indexBuilds_ &&
                        std::abs(openOffer_.x - x) <= 3 && std::abs(openOffer_.y - y) <= 3;
     openOffer_.on = false;
-    const int32_t before = JG ? JG->EntLineN : 0;
+    const int32_t entries = Undo.UndoN;
     const HatchResult r = HatchRegion(vx, vy, again);
-    if (JG && JG->EntLineN != before) Redraw();
+    if (JG && Undo.UndoN != entries) Redraw();   // lines, a fill or a label came
     if (r.leaks && !r.Interrupted() && r.spans.empty() && r.refused.empty()) {
         ShowStatus(OpenStatus(r.leakWidth));
         openOffer_ = {true, x, y, indexBuilds_};
@@ -163,8 +163,9 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
         {Ctl::Edit1, Ctl::ComboBox4, true},
         {Ctl::Edit2, Ctl::ComboBox5, host_.GetChecked(Ctl::CheckBox2)},
     };
+    const bool fill = fill_mode == 1;
     for (const auto& fam : families) {
-        if (!fam.on) continue;
+        if (!fam.on || fill) continue;   // a fill makes no line
         const HatchFamilyParams p =
             ReadHatchFamily(host_.GetText(fam.spacing), host_.GetText(fam.angle));
         if (p.spacingReset) host_.SetText(fam.spacing, u"1.0");
@@ -185,24 +186,31 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
     // takes away something the user sees.
     LastArea = -1;
     LastCutAtEdge = false;
+    LastSolids = 0;
     if (!r.filled) {
         ShowStatus(kMsgOnLine);
         return r;
     }
-    if (r.leaks && r.spans.empty()) return r;   // the caller offers to hatch it open
+    if (r.leaks && r.region.Empty()) return r;   // the caller offers to hatch it open
     if (!r.refused.empty()) {   // nothing added, so nothing for Delete to take back
         ShowStatus(r.refused);
         return r;
     }
-    if (r.spans.empty()) {
+    const std::vector<FillSolid> solids = fill ? FillSolids(r.region) : std::vector<FillSolid>{};
+    if (fill ? solids.empty() : r.spans.empty()) {
         ShowStatus(kMsgTooSmall);
         return r;
     }
+    const double m2 =
+        AreaInSquareMetres(r.region.area, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
+    const std::vector<HatchLabel> labels = AreaLabels(r.region, m2);
     const int32_t before = JG->EntLineN;
-    AddHatchLines(*JG, r.spans, Undo);
+    const TUndoField added = AddHatchEntities(*JG, r.spans, solids, FillColour(), labels, Undo);
     LinesChangedFrom(before);
+    if (added.textn > 0) ++drawingVersion_;   // a label is a text the next click must see
     host_.SetText(Ctl::LabelN, CountersText());
-    LastArea = AreaInSquareMetres(r.region.area, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
+    LastArea = m2;
+    LastSolids = added.sld3n + added.sld4n;
     LastCutAtEdge = r.region.cutAtEdge || r.leaks || r.capped;
     ShowStatus(DoneText(LastArea, r));
     return r;
@@ -230,7 +238,9 @@ void TForm1::LinesChangedFrom(int32_t before) {
 
 void TForm1::UndoHatch() {
     DropLeakMarks();
+    const int32_t texts = Undo.AddTextN;
     if (JG && ::UndoHatch(*JG, Undo)) {
+        if (Undo.AddTextN != texts) ++drawingVersion_;   // a label went
         LinesChangedFrom(JG->EntLineN);
         Redraw();
     }
@@ -240,7 +250,9 @@ void TForm1::UndoHatch() {
 void TForm1::RedoHatch() {
     DropLeakMarks();
     const int32_t before = JG ? JG->EntLineN : 0;
+    const int32_t texts = Undo.AddTextN;
     if (JG && ::RedoHatch(*JG, Undo)) {
+        if (Undo.AddTextN != texts) ++drawingVersion_;   // a label came back
         LinesChangedFrom(before);
         Redraw();
     }

@@ -22,8 +22,9 @@ const char kHatchUsage[] =
     "usage: nurihatch-cli hatch IN -o OUT [--size WxH] [--spacing D] [--angle A] [--cross]\n"
     "                           [--spacing2 D] [--angle2 A] [--color INDEX] [--ltype INDEX]\n"
     "                           [--snap on|off] [--text-islands on|off]\n"
-    "                           [--gap MM] [--view X1,Y1,X2,Y2] [--open] [--png AFTER.png]\n"
-    "                           ACTION...\n"
+    "                           [--gap MM] [--view X1,Y1,X2,Y2] [--open] [--fill on|off]\n"
+    "                           [--fill-color RRGGBB|pen] [--area-label off|m2|m2+jo]\n"
+    "                           [--png AFTER.png] ACTION...\n"
     "  ACTION: --click X,Y (left press and release at that paint-box pixel) | --undo (Delete)\n";
 
 int HatchUsage(const std::string& why) {
@@ -43,6 +44,9 @@ struct Options {
     std::u16string spacing = u"1", angle = u"0", spacing2 = u"1", angle2 = u"0", gap = u"0";
     bool cross = false;
     bool open = false;   // a click on an open region hatches it (the window's second click)
+    bool fill = false;   // "塗りつぶし" instead of "ハッチ"
+    int fillColour = -1;   // 0x00BBGGRR; -1: the pen
+    int areaLabel = 0;     // 0 off, 1 m², 2 m² and 帖
     bool zoomed = false;
     double view[4] = {0, 0, 0, 0};   // drawing units
     bool snap = true, textIslands = true;   // "線に合わせる", "文字を避ける"
@@ -57,6 +61,19 @@ bool ParsePair(const std::string& s, char sep, int& a, int& b) {
     a = TextToInt(l);
     b = TextToInt(r);
     return (a != 0 || l == "0") && (b != 0 || r == "0");
+}
+
+// "RRGGBB" (hexadecimal) as 0x00BBGGRR, or "pen" as -1.
+bool ParseFillColour(const std::string& v, int& colour) {
+    if (v == "pen") {
+        colour = -1;
+        return true;
+    }
+    if (v.size() != 6 || v.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    const int rgb = std::stoi(v, nullptr, 16);
+    colour = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    return true;
 }
 
 // Returns an error text, empty on success.
@@ -94,6 +111,20 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
                 (a == "--snap" ? o.snap : o.textIslands) = v == "on";
             } else if (a == "--gap") {
                 o.gap = Utf8ToUtf16(v);
+            } else if (a == "--fill") {
+                if (v != "on" && v != "off") return a + " wants on or off";
+                o.fill = v == "on";
+            } else if (a == "--fill-color") {
+                if (!ParseFillColour(v, o.fillColour)) return "--fill-color wants RRGGBB or pen";
+            } else if (a == "--area-label") {
+                if (v == "off")
+                    o.areaLabel = 0;
+                else if (v == "m2")
+                    o.areaLabel = 1;
+                else if (v == "m2+jo")
+                    o.areaLabel = 2;
+                else
+                    return "--area-label wants off, m2 or m2+jo";
             } else if (a == "--view") {
                 if (!ParseViewRect(v, o.view)) return "bad --view " + v + ": " + kViewRule;
                 o.zoomed = true;
@@ -159,6 +190,19 @@ int HatchCommand(int argc, char** argv) {
     form.ComboBox1Change();
     host.SetItemIndex(Ctl::ComboBox2, o.ltype);
     form.ComboBox2Change();
+    host.SetItemIndex(Ctl::ComboBox6, o.fill ? 1 : 0);
+    form.ComboBox6Change();
+    if (o.fillColour >= 0) {   // as picked in the colour dialog
+        host.chooseColour = [&](uint32_t& rgb, std::array<uint32_t, 16>&) {
+            rgb = uint32_t(o.fillColour);
+            return true;
+        };
+        form.Button3Click();
+    } else {
+        form.fill_col = -1;
+    }
+    host.SetChecked(Ctl::CheckBox8, o.areaLabel > 0);
+    host.SetChecked(Ctl::CheckBox9, o.areaLabel > 1);
     form.PaintBox1Paint();   // the first paint fits and renders
     if (o.zoomed && form.JG) {
         const double d = LGrpDivisor(*form.JG, form.JG->CurLGrp);
@@ -189,6 +233,7 @@ int HatchCommand(int argc, char** argv) {
             std::snprintf(area, sizeof area, "\tarea %.2f", form.LastArea);
             extra = area;
             if (form.LastCutAtEdge) extra += "\topen or cut";
+            if (form.LastSolids > 0) extra += "\tsolids " + std::to_string(form.LastSolids);
         }
         std::printf("%s\t%s\t%s%s\n", name.c_str(), Utf8(host.text[Ctl::LabelM]).c_str(),
                     Utf8(host.text[Ctl::LabelN]).c_str(), extra.c_str());
