@@ -23,7 +23,8 @@ const char kHatchUsage[] =
     "                           [--spacing2 D] [--angle2 A] [--color INDEX] [--ltype INDEX]\n"
     "                           [--snap on|off] [--text-islands on|off]\n"
     "                           [--gap MM] [--view X1,Y1,X2,Y2] [--open] [--fill on|off]\n"
-    "                           [--fill-color RRGGBB|pen] [--area-label off|m2|m2+jo]\n"
+    "                           [--fill-color RRGGBB|pen] [--fill-text-holes on|off]\n"
+    "                           [--area-label off|m2|m2+jo]\n"
     "                           [--png AFTER.png] ACTION...\n"
     "  ACTION: --click X,Y (left press and release at that paint-box pixel) | --undo (Delete)\n";
 
@@ -47,6 +48,7 @@ struct Options {
     bool fill = false;   // "塗りつぶし" instead of "ハッチ"
     int fillColour = -1;   // 0x00BBGGRR; -1: the pen
     int areaLabel = 0;     // 0 off, 1 m², 2 m² and 帖
+    bool textHoles = false;   // text boxes cut out of a fill
     bool zoomed = false;
     double view[4] = {0, 0, 0, 0};   // drawing units
     bool snap = true, textIslands = true;   // "線に合わせる", "文字を避ける"
@@ -114,6 +116,9 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
             } else if (a == "--fill") {
                 if (v != "on" && v != "off") return a + " wants on or off";
                 o.fill = v == "on";
+            } else if (a == "--fill-text-holes") {
+                if (v != "on" && v != "off") return a + " wants on or off";
+                o.textHoles = v == "on";
             } else if (a == "--fill-color") {
                 if (!ParseFillColour(v, o.fillColour)) return "--fill-color wants RRGGBB or pen";
             } else if (a == "--area-label") {
@@ -201,6 +206,7 @@ int HatchCommand(int argc, char** argv) {
     } else {
         form.fill_col = -1;
     }
+    form.fill_holes = o.textHoles ? 1 : 0;   // a setting of the file, no box
     host.SetChecked(Ctl::CheckBox8, o.areaLabel > 0);
     host.SetChecked(Ctl::CheckBox9, o.areaLabel > 1);
     form.PaintBox1Paint();   // the first paint fits and renders

@@ -77,6 +77,37 @@ TEST_F(FillTest, FillCoversTheRoomWithSolidsInOneUndoEntryWrittenFirst) {
     EXPECT_LT(out.find("sl "), out.find("0 0 6000 0"));
 }
 
+// With the setting, the label's box is cut out of the fill: no solid reaches into it, and the
+// solids cover the room less the column and the box.
+TEST_F(FillTest, TextHolesCutTheLabelOutOfTheFill) {
+    Start(kLabelledRoom);
+    FillMode(0x80C0FF);
+    form->fill_holes = 1;
+    Click(700, 300);
+    const TJGdata& jg = *form->JG;
+    EntityIndex index;
+    index.Build(jg, g.GraAtt, 100);
+    ASSERT_EQ(index.TextBoxes().size(), 1u);
+    const auto& box = index.TextBoxes()[0];
+    const double boxArea = std::hypot(box[1].x - box[0].x, box[1].y - box[0].y) *
+                           std::hypot(box[2].x - box[1].x, box[2].y - box[1].y);
+    const double want = 6000.0 * 4000 - std::numbers::pi * 400 * 400 - boxArea;
+    EXPECT_NEAR(SolidsArea(jg, 0, 0), want, 0.002 * want);
+    auto centroidOutside = [&](std::initializer_list<std::pair<double, double>> p) {
+        double x = 0, y = 0;
+        for (const auto& [px, py] : p) x += px / double(p.size()), y += py / double(p.size());
+        return !InsideTextBox(box, x, y);
+    };
+    for (int i = 0; i < jg.EntSld3N; ++i) {
+        const TJwwEntSld3& t = jg.EntSld3[size_t(i)];
+        EXPECT_TRUE(centroidOutside({{t.x1, t.y1}, {t.x2, t.y2}, {t.x3, t.y3}}));
+    }
+    for (int i = 0; i < jg.EntSld4N; ++i) {
+        const TJwwEntSld4& t = jg.EntSld4[size_t(i)];
+        EXPECT_TRUE(centroidOutside({{t.x1, t.y1}, {t.x2, t.y2}, {t.x3, t.y3}, {t.x4, t.y4}}));
+    }
+}
+
 // A fill never bounds a later click: the hatch over it makes the lines it makes without it.
 TEST_F(FillTest, OwnFillNeverBoundsALaterClick) {
     Start();
