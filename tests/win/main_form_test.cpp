@@ -84,7 +84,7 @@ protected:
 
 // The least client height: the bar, the status line, the hatch settings, four lines of help
 // and the counters.
-int MinClientH() { return S(41) + S(16) + S(316) + S(90) + S(16) + 4 * (S(1) > 0 ? S(1) : 1); }
+int MinClientH() { return S(41) + S(16) + S(366) + S(90) + S(16) + 4 * (S(1) > 0 ? S(1) : 1); }
 
 TEST_F(Window, OpensAtTheDesignedClientSizeWithItsCaption) {
     EXPECT_EQ(Client(), (Box{0, 0, S(499), MinClientH()}));
@@ -94,9 +94,9 @@ TEST_F(Window, OpensAtTheDesignedClientSizeWithItsCaption) {
 }
 
 TEST_F(Window, LaysOutThePanelsAsDesigned) {
-    SetClientSize(S(499), S(520));
+    SetClientSize(S(499), S(570));
     const int b = S(1) > 0 ? S(1) : 1;   // panel bevel
-    const int w = S(499), h = S(520);
+    const int w = S(499), h = S(570);
     const int boxW = w - 2 * b - S(194), boxH = h - S(41) - S(16) - 2 * b;
     const struct {
         const char* name;
@@ -108,13 +108,13 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
         {"status line under both", Ctl::LabelM, {b, b + boxH, w - 2 * b, S(16)}},
         {"hatch settings at the column's top",
          Ctl::Panel4,
-         {b + boxW + b, 2 * b, S(194) - 2 * b, S(316)}},
+         {b + boxW + b, 2 * b, S(194) - 2 * b, S(366)}},
         {"counters at the column's bottom",
          Ctl::LabelN,
          {b + boxW + b, b + boxH - b - S(16), S(194) - 2 * b, S(16)}},
         {"help between them",
          Ctl::Memo1,
-         {b + boxW + b, 2 * b + S(316), S(194) - 2 * b, boxH - 2 * b - S(16) - S(316)}},
+         {b + boxW + b, 2 * b + S(366), S(194) - 2 * b, boxH - 2 * b - S(16) - S(366)}},
         {"OK on the bottom bar", Ctl::Button1, {S(4), h - S(41) + S(4), S(85), S(35)}},
         {"Cancel beside it", Ctl::Button2, {S(100), h - S(41) + S(4), S(130), S(35)}},
         {"spacing box", Ctl::Edit1, {b + boxW + b + S(52), 2 * b + S(101), S(77), S(21)}},
@@ -124,9 +124,9 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
 }
 
 TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
-    SetClientSize(S(499), S(520));
+    SetClientSize(S(499), S(570));
     const Box box = Place(Ctl::PaintBox1), p4 = Place(Ctl::Panel4), memo = Place(Ctl::Memo1);
-    SetClientSize(S(499) + 200, S(520) + 100);
+    SetClientSize(S(499) + 200, S(570) + 100);
     EXPECT_EQ(Place(Ctl::PaintBox1), (Box{box.x, box.y, box.w + 200, box.h + 100}));
     EXPECT_EQ(Place(Ctl::Panel3).w, S(194));
     EXPECT_EQ(Place(Ctl::Panel4), (Box{p4.x + 200, p4.y, p4.w, p4.h}));
@@ -154,7 +154,7 @@ TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
 }
 
 TEST_F(Window, WindowBoundsComeBackAsSet) {
-    const WindowBounds set{120, 80, 640, 520};
+    const WindowBounds set{120, 80, 640, 640};
     win_.SetWindowBounds(set);
     const WindowBounds got = win_.GetWindowBounds();
     EXPECT_EQ(got.left, set.left);
@@ -377,6 +377,27 @@ TEST_F(WindowWithForm, CheckBoxClicksReachTheFormAndOutlastAHatch) {
         win_.SetChecked(b.box, false);
         EXPECT_FALSE(gval_.GraAtt.*b.shown);
     }
+}
+
+// The fill's list reaches the form, and a click then fills the rectangle with solids in the
+// pen's colour; the swatch shows that colour.
+TEST_F(WindowWithForm, FillListReachesTheFormAndAClickFills) {
+    HWND list = win_.Control(Ctl::ComboBox6);
+    ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 2);
+    SendMessageW(list, CB_SETCURSEL, 1, 0);
+    SendMessageW(GetParent(list), WM_COMMAND,
+                 MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE), LPARAM(list));
+    EXPECT_EQ(form_->fill_mode, 1);
+    EXPECT_EQ(win_.GetText(Ctl::Button3), u"線色");
+    HWND box = win_.Control(Ctl::PaintBox1);
+    int w = 0, h = 0;
+    win_.GetPaintBoxSize(w, h);
+    const int32_t lines = form_->JG->EntLineN;
+    SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w / 2, h / 2));
+    SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(w / 2, h / 2));
+    EXPECT_EQ(form_->JG->EntLineN, lines);
+    EXPECT_GT(form_->JG->EntSld3N + form_->JG->EntSld4N, 0) << "the rectangle was filled";
+    EXPECT_GT(form_->LastSolids, 0);
 }
 
 TEST_F(WindowWithForm, ClosingRunsTheCloseHandlerOnceAndWritesNothing) {

@@ -204,7 +204,7 @@ run_dir() {   # a folder whose name has a blank and Japanese, as users' folders 
 # One file, no DLL beyond Windows' own.
 if command -v x86_64-w64-mingw32-objdump >/dev/null; then
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
-  [ "$dlls" = "comctl32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll user32.dll " ]
+  [ "$dlls" = "comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll user32.dll " ]
   check "nurihatch.exe imports only Windows' own DLLs" $? "$dlls"
 fi
 
@@ -295,6 +295,25 @@ finish; check "Enter (OK) ends the program" $?
 n_hatch=$(hatch_lines "$d/JWC_TEMP.TXT" | wc -l)
 [ "$n_hatch" -eq 0 ]; check "no hatch line is written" $? "found $n_hatch"
 
+echo "colour fill with its area and OK"
+d=$(run_dir fill)
+# The settings of a user who fills in red (0x0000FF) and writes the area: lines 20 to 24.
+{ printf '\xef\xbb\xbf'; printf '%s\r\n' 50 50 480 480 0 10 0 0 -1 0 1 0 1 0 1 1 0 1 0 1 255 1 0 2; } >"$d/nurihatch.dat"
+start "$d"; check "window appears in fill mode" $?
+hatch; check "a click fills the rectangle" $?
+shot "$shots/11-fill.png"
+# Red where the rectangle was white: the fill shows under the text.
+red=$(convert "$work/mean.png" -crop "${bw}x${bh}+${bx}+${by}" +repage -fill black +opaque '#FF0000' \
+  -fill white -opaque '#FF0000' -format '%[fx:mean]' info: 2>/dev/null)
+awk -v m="${red:-0}" 'BEGIN { exit !(m > 0.2) }'; check "the preview shows the fill in its colour" $? "red share $red"
+key Return
+finish; check "OK ends the program" $?
+first=$(text_of "$d/JWC_TEMP.TXT" | grep -m1 -n '^sl ' | cut -d: -f1)
+walls=$(text_of "$d/JWC_TEMP.TXT" | grep -m1 -n '^ *0 0 100 0' | cut -d: -f1)
+[ -n "$first" ] && [ -n "$walls" ] && [ "$first" -lt "$walls" ]; check "the solids are written before the walls" $? "sl at $first, walls at $walls"
+text_of "$d/JWC_TEMP.TXT" | grep -q '^lc10 255$'; check "in the chosen colour" $?
+text_of "$d/JWC_TEMP.TXT" | grep -q '^ch .*"0.01㎡$'; check "the area is written as a text" $?
+
 echo "hatch and close by the title bar (Alt+F4)"
 d=$(run_dir close)
 sum_before=$(cd "$d" && md5sum JWC_TEMP.TXT)
@@ -383,7 +402,8 @@ read -r tw th tx ty <<<"$(convert "$work/hover.png" -fill black +opaque "$tint" 
 tx=${tx#+}; ty=${ty#+}
 n_tint=$(convert "$work/hover.png" -fill black +opaque "$tint" -fill white -opaque "$tint" -format '%[fx:round(mean*w*h)]' info:)
 ok=1
-[ "${tw:-0}" -gt $((bw / 2)) ] && [ "${th:-0}" -gt $((bh / 3)) ] || ok=0
+# Fitted into the paint box: wide enough or tall enough, whichever side limits it.
+{ [ "${tw:-0}" -gt $((bw / 2)) ] || [ "${th:-0}" -gt $((bh / 3)) ]; } || ok=0
 [ "${tx:-0}" -gt 3 ] && [ "${ty:-0}" -gt 3 ] && [ $((tx + tw)) -lt $((bw - 3)) ] && [ $((ty + th)) -lt $((bh - 3)) ] || ok=0
 [ $((tw * 60 * 10)) -gt $((th * 100 * 9)) ] && [ $((tw * 60 * 10)) -lt $((th * 100 * 11)) ] || ok=0
 [ "${n_tint:-0}" -gt $((tw * th * 8 / 10)) ] || ok=0
