@@ -23,7 +23,7 @@ constexpr DWORD kPanelStyle = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 constexpr DWORD kPanelEx = WS_EX_CONTROLPARENT;
 
 // The form, in pixels at 96 DPI.
-constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 366;
+constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 390;
 // The help keeps a few lines in sight between the hatch settings and the counters.
 constexpr int kMemoMinH = 90;   // four lines, its edges and its horizontal scroll bar
 // The smallest window: the settings' 320, and room for the hatch settings, the help and the
@@ -318,12 +318,13 @@ void MainForm::Layout() {
     place(Ctrl(Ctl::Edit3), Scale(52), Scale(268), Scale(77), editH);
     place(captions_[11], Scale(133), Scale(272), Scale(56), lh);
     place(Ctrl(Ctl::CheckBox7), Scale(8), Scale(294), Scale(161), Scale(17));
+    // What a click makes; under it the fill's colour (swatch and button), then the label boxes.
     place(captions_[12], Scale(8), Scale(320), Scale(44), lh);
-    place(Ctrl(Ctl::ComboBox6), Scale(52), Scale(316), Scale(82), comboDrop);
-    place(Ctrl(Ctl::Panel5), Scale(138), Scale(318), Scale(14), Scale(17));
-    place(Ctrl(Ctl::Button3), Scale(154), Scale(316), Scale(32), editH);
-    place(Ctrl(Ctl::CheckBox8), Scale(8), Scale(342), Scale(110), Scale(17));
-    place(Ctrl(Ctl::CheckBox9), Scale(120), Scale(342), Scale(60), Scale(17));
+    place(Ctrl(Ctl::ComboBox6), Scale(52), Scale(316), Scale(101), comboDrop);
+    place(Ctrl(Ctl::Panel5), Scale(52), Scale(342), Scale(16), Scale(19));
+    place(Ctrl(Ctl::Button3), Scale(72), Scale(341), Scale(81), editH);
+    place(Ctrl(Ctl::CheckBox8), Scale(8), Scale(366), Scale(112), Scale(17));
+    place(Ctrl(Ctl::CheckBox9), Scale(124), Scale(366), Scale(60), Scale(17));
 }
 
 void MainForm::Show(int cmdShow) {
