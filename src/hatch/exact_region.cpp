@@ -284,6 +284,59 @@ void KeepFarRasterVertices(Chain& c, double far) {
     c = std::move(out);
 }
 
+// Where the outline crosses a closed gap it runs on raster edges from one entity to the other
+// (the vertices where it leaves them lie on them, short of the gap's ends); the region's edge
+// there is the chord that closed it: each entity followed to its end of the chord, the chord
+// between.
+void CollapseOntoChords(Chain& c, const std::vector<GapChord>& chords, double reach) {
+    const size_t n = c.at.size();
+    if (chords.empty() || n < 3) return;
+    size_t s = 0;   // a vertex an entity's edge leads into: no run passes it
+    while (s < n && !(c.edge[(s + n - 1) % n] >= 0 && c.edge[s] == -1)) ++s;
+    if (s == n) return;
+    // The chord from entity p to entity q near the run from u to v, its ends in that order.
+    auto chordOf = [&](int32_t p, int32_t q, GeoPoint u, GeoPoint v, double len, GeoPoint& a,
+                       GeoPoint& b) {
+        for (const GapChord& g : chords) {
+            const bool fwd = g.from == p && g.to == q, back = g.from == q && g.to == p;
+            if (!fwd && !back) continue;
+            const GeoPoint e = fwd ? g.a : g.b, f = fwd ? g.b : g.a;
+            if (std::hypot(u.x - e.x, u.y - e.y) <= len + reach &&
+                std::hypot(v.x - f.x, v.y - f.y) <= len + reach) {
+                a = e, b = f;
+                return true;
+            }
+        }
+        return false;
+    };
+    Chain out;
+    std::vector<GeoPoint> place(n);
+    std::vector<bool> placed(n, false);
+    for (size_t k = 0; k < n;) {
+        const size_t i = (s + k) % n;
+        size_t m = 0;   // raster edges from vertex i on
+        double len = 0;
+        while (m < n - 1 && c.edge[(i + m) % n] == -1) {
+            const GeoPoint p = c.at[(i + m) % n], q = c.at[(i + m + 1) % n];
+            len += std::hypot(q.x - p.x, q.y - p.y);
+            ++m;
+        }
+        const size_t j = (i + m) % n;
+        const int32_t in = c.edge[(i + n - 1) % n], next = c.edge[j];
+        GeoPoint a, b;
+        if (m > 0 && in >= 0 && next >= 0 && chordOf(in, next, c.at[i], c.at[j], len, a, b)) {
+            KeepVertex(out, c, i, a, kGapEdge);
+            place[j] = b, placed[j] = true;
+            k += m;
+            continue;
+        }
+        KeepVertex(out, c, i, placed[i] ? place[i] : c.at[i], c.edge[i]);
+        ++k;
+    }
+    out.matched = c.matched;
+    c = std::move(out);
+}
+
 // The chains joined into loops: the tracer can leave a loop as two or more open chains that
 // meet end to end (either way round).
 std::vector<std::vector<TPolyField>> ClosedLoops(const std::vector<TPolyLineField>& PLN) {
@@ -470,6 +523,7 @@ ExactRegion BuildExactRegion(const std::vector<TPolyLineField>& PLN, const Regio
         PlaceVertices(c, *s.index, kCornerPx * px, kMatchPx * px);
         SplitOvershoots(c, *s.index, px, kCornerPx * px);
         KeepFarRasterVertices(c, 1.5 * px);
+        if (s.chords) CollapseOntoChords(c, *s.chords, kCornerPx * px);
         OutToRasterBorder(c, px / 2);
         return true;
     };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drawing/entity_geometry.h"
+#include "hatch/gap_chords.h"
 #include "hatch/hatch_region.h"
 #include "hatch/hatch_trace.h"
 #include "hatch/raster_view.h"
@@ -57,6 +58,9 @@ struct RegionSource {
     // Open chains the closing dropped (each as simplified): one whose missing side runs
     // along an entity is an island all the same.
     const std::vector<TPolyLineField>* dropped = nullptr;
+    // The chords that closed gaps in the raster: where the outline crosses one, the region's
+    // edge is the chord itself.
+    const std::vector<GapChord>* chords = nullptr;
     EscPoll esc;
 };
 

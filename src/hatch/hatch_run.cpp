@@ -85,6 +85,7 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
                         .gaps = req.gapsClosed,
                         .raster = &raster,
                         .dropped = &dropped,
+                        .chords = req.chords,
                         .esc = req.esc};
     r.region = BuildExactRegion(r.boundary.PLN, source);   // the area needs it whatever the boxes say
     if (stopped(true)) return r;
@@ -135,6 +136,8 @@ HatchResult HatchClick(RegionFinder& finder, const RegionScene& scene, double vx
     req.throughX = vx;
     req.throughY = vy;
     req.gapsClosed = scene.gap > 0;
+    const std::vector<GapChord> closed = f.closed;
+    req.chords = &closed;
     req.textIslands = scene.textIslands;
     const std::vector<GapChord> leaks = f.leaks;
     const double width = f.leakWidth;

@@ -34,8 +34,10 @@ struct HatchRequest {
     double throughX = NAN, throughY = NAN;
     std::vector<HatchFamilyLines> families;
     double toDrawing = 1;   // view units to drawing units: see HatchToDrawingScale
-    // The raster has gaps closed by chords: an edge along one between entities is a gap.
+    // The raster has gaps closed by chords: an edge along one between entities is a gap, and
+    // with the chords given, exactly the chord.
     bool gapsClosed = false;
+    const std::vector<GapChord>* chords = nullptr;
     EscPoll esc;   // polled inside every stage and after it
     std::function<void(HatchStage)> progress;
     // The displayed entities in drawing units (see EntityIndex); without them the ends stay

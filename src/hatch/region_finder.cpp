@@ -111,6 +111,7 @@ bool RegionFinder::Render(const RegionScene& s, int level, int64_t i0, int64_t j
     s.jg->GLDrawALL(g, L.canvas);
     ++renders_;
     L.valid = false;
+    L.chords.clear();
     if (g.IsEscDown()) return false;
     if (s.gap > 0 && s.index) {
         const double k = s.index->ToDrawing();
@@ -119,6 +120,7 @@ bool RegionFinder::Render(const RegionScene& s, int level, int64_t i0, int64_t j
             std::max(g.VLeft * k, g.VRight * k), std::max(g.VBottom * k, g.VTop * k),
             s.gap * std::fabs(k));
         DrawChords(L.canvas, chords, chords.size(), RasterView(g), k);
+        L.chords = chords;
     }
     L.i0 = i0, L.j0 = j0, L.w = w, L.h = h;
     L.valid = true;
@@ -173,6 +175,7 @@ RegionFinder::Grown RegionFinder::GrowAt(const RegionScene& s, int level, GridBo
         const int col = int(ci - box.i0), row = int(box.j1 - 1 - cj);
         FillFrom(level, col, row);
         lastLevel_ = level;
+        found_.closed = levels_[size_t(level)].chords;
         found_.view = RasterView{};
         found_.view.left = double(box.i0) / R;
         found_.view.top = double(box.j1 - 1) / R;

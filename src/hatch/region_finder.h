@@ -54,6 +54,7 @@ struct FoundRegion {
     // and the widest of them in paper mm; none found: empty and -1.
     std::vector<GapChord> leaks;
     double leakWidth = -1;
+    std::vector<GapChord> closed;   // the chords the raster has drawn (gaps up to the tolerance)
     bool Filled(int col, int row) const {
         return col >= 0 && row >= 0 && col < view.width && row < view.height &&
                mask[size_t(row) * size_t(view.width) + size_t(col)] != 0;
@@ -101,6 +102,7 @@ private:
         int64_t i0 = 0, j0 = 0;   // global column and row of the bottom-left pixel
         int w = 0, h = 0;
         bool valid = false;
+        std::vector<GapChord> chords;   // drawn into it
     };
     bool Render(const RegionScene& s, int level, int64_t i0, int64_t j0, int w, int h);
     void FillFrom(int level, int col, int row);

@@ -136,8 +136,17 @@ TEST(ExactHatch, GapToleranceClosesTheCutItReports) {
                     ASSERT_FALSE(r.spans.empty()) << at;
                     EXPECT_NEAR(AreaInSquareMetres(r.region.area, k, 100), W * H / 1e6, 0.01)
                         << at << " gap " << gap;
-                    for (const HatchSegment& sp : r.spans)
+                    // Lines end on the chord across the cut, not short of it.
+                    int onChord = 0;
+                    for (const HatchSegment& sp : r.spans) {
                         ASSERT_GE(std::min(sp.y1, sp.y2), -1e-6) << at << " gap " << gap;
+                        for (const auto& [x, y] : {std::pair{sp.x1, sp.y1}, {sp.x2, sp.y2}})
+                            if (x > c0 + 1 && x < c1 - 1 && std::fabs(y) < 1) {
+                                EXPECT_NEAR(y, 0, 1e-6) << at << " gap " << gap;
+                                ++onChord;
+                            }
+                    }
+                    if (c1 - c0 > 60) EXPECT_GT(onChord, 0) << at << " gap " << gap;
                 }
             }
         }
