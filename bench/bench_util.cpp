@@ -82,6 +82,27 @@ void BM_AnsiCodePageEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_AnsiCodePageEncode)->Unit(benchmark::kMillisecond);
 
+// 10 MB that no code page character takes: bytes that decode to nothing (arg 0: 0x80, a
+// single byte; 1: 0x85 0x40, a lead byte whose pair is unassigned; 2: 0xA0 0xFD), each kept
+// as an escape. Goal: >= 100 MB/s.
+void BM_AnsiCodePageDecodeUndecodable(benchmark::State& state) {
+    static const char* const units[] = {"\x80", "\x85\x40", "\xA0\xFD"};
+    std::string bytes;
+    while (bytes.size() < (size_t(10) << 20)) bytes += units[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(AnsiCodePageDecode(bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_AnsiCodePageDecodeUndecodable)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// 10 MB of text the code page cannot hold (arg 0: U+0100; 1: lone surrogates), each a "?".
+// Goal: >= 100 MB/s of the text's UTF-16.
+void BM_AnsiCodePageEncodeOutside(benchmark::State& state) {
+    const std::u16string text((size_t(5) << 20), state.range(0) == 0 ? u'\u0100' : char16_t(0xD800));
+    for (auto _ : state) benchmark::DoNotOptimize(AnsiCodePageEncode(text));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size() * 2));
+}
+BENCHMARK(BM_AnsiCodePageEncodeOutside)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }   // namespace
 
 BENCHMARK_MAIN();

@@ -53,6 +53,37 @@ constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
 namespace {
 
+// What iconv makes of one character's bytes, asked once and kept: bad bytes and characters
+// outside the code page then cost a lookup, not a failed conversion each.
+// 0: not asked yet; 0xFFFF: no character (the byte becomes an escape).
+char16_t AskDecode(const Handle& h, const unsigned char* b, size_t n) {
+    char16_t c = 0;
+    char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(b));
+    size_t inLeft = n;
+    char* op = reinterpret_cast<char*>(&c);
+    size_t outLeft = sizeof c;
+    const size_t rc = iconv(h.cd, &in, &inLeft, &op, &outLeft);
+    h.reset();
+    return rc == size_t(-1) || inLeft != 0 || outLeft != 0 || c == 0 || c == 0xFFFF ? 0xFFFF : c;
+}
+
+char16_t DecodeSingle(const Handle& h, unsigned char b) {
+    thread_local std::vector<char16_t> known(0x100, 0);
+    char16_t& k = known[b];
+    if (k == 0) k = AskDecode(h, &b, 1);
+    return k;
+}
+
+char16_t DecodePair(const Handle& h, unsigned char lead, unsigned char trail) {
+    thread_local std::vector<char16_t> known(0x10000, 0);
+    char16_t& k = known[size_t(lead) << 8 | trail];
+    if (k == 0) {
+        const unsigned char b[2] = {lead, trail};
+        k = AskDecode(h, b, 2);
+    }
+    return k;
+}
+
 std::u16string DecodeRuns(std::string_view bytes) {
     // Every byte yields at most one code unit (a double-byte character yields one).
     std::u16string out(bytes.size(), u'\0');
@@ -72,34 +103,30 @@ std::u16string DecodeRuns(std::string_view bytes) {
         }
         while (p < end && *p < 0x80) *o++ = *p++;
         if (p == end) break;
-
-        // A non-ASCII run; a lead byte takes its trail byte along even when that is ASCII.
-        const unsigned char* runEnd = p;
-        while (runEnd < end && *runEnd >= 0x80) runEnd += IsLeadByte(*runEnd) ? 2 : 1;
-        if (runEnd > end) runEnd = end;
-
         if (!h.ok()) {
             // Without a converter the bytes still survive a round trip as escapes.
-            while (p < runEnd) *o++ = char16_t(0xDC00 + *p++);
+            while (p < end && *p >= 0x80) *o++ = char16_t(0xDC00 + *p++);
             continue;
         }
-        char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(p));
-        size_t inLeft = size_t(runEnd - p);
-        char* op = reinterpret_cast<char*>(o);
-        size_t outLeft = inLeft * sizeof(char16_t);
-        const size_t rc = iconv(h.cd, &in, &inLeft, &op, &outLeft);
-        o = reinterpret_cast<char16_t*>(op);
-        p = reinterpret_cast<const unsigned char*>(in);
-        if (rc == size_t(-1)) {
-            // EILSEQ or EINVAL (a lead byte at the very end): keep the offending byte as an
-            // escape and go on right after it; a lead byte with a trail byte that makes no
-            // character takes the trail byte along, so that it does not start the next one.
-            // Output space cannot run out (see above).
-            h.reset();
-            const bool pair = IsLeadByte(*p) && end - p >= 2 && IsHighTrailByte(p[1]);
+        // A lead byte takes its trail byte along even when that is ASCII. A pair that makes no
+        // character keeps its lead byte as an escape, and its trail byte too when that is no
+        // ASCII, so that it does not start the next character; a lead byte at the very end is
+        // an escape.
+        if (IsLeadByte(*p)) {
+            const char16_t c = end - p >= 2 ? DecodePair(h, p[0], p[1]) : char16_t(0xFFFF);
+            if (c != 0xFFFF) {
+                *o++ = c;
+                p += 2;
+                continue;
+            }
+            const bool pair = end - p >= 2 && IsHighTrailByte(p[1]);
             *o++ = char16_t(0xDC00 + *p++);
             if (pair) *o++ = char16_t(0xDC00 + *p++);
+            continue;
         }
+        const char16_t c = DecodeSingle(h, *p);
+        *o++ = c != 0xFFFF ? c : char16_t(0xDC00 + *p);
+        ++p;
     }
     out.resize(size_t(o - out.data()));
     return out;
@@ -150,6 +177,31 @@ std::u16string AnsiCodePageDecode(std::string_view bytes) {
     return fixed;
 }
 
+namespace {
+
+// The bytes iconv makes of one character, asked once and kept: 0 not asked yet, 1 none (a
+// "?"), 0x1BB one byte BB, 0xLLTT two bytes.
+uint16_t EncodeOne(const Handle& h, char16_t c) {
+    thread_local std::vector<uint16_t> known(0x10000, 0);
+    uint16_t& k = known[c];
+    if (k != 0) return k;
+    unsigned char b[4] = {};
+    char* in = reinterpret_cast<char*>(&c);
+    size_t inLeft = sizeof c;
+    char* op = reinterpret_cast<char*>(b);
+    size_t outLeft = sizeof b;
+    const size_t rc = iconv(h.cd, &in, &inLeft, &op, &outLeft);
+    h.reset();
+    const size_t n = sizeof b - outLeft;
+    if (rc == size_t(-1) || inLeft != 0 || n == 0 || n > 2)
+        k = 1;
+    else
+        k = n == 1 ? uint16_t(0x100 | b[0]) : uint16_t(b[0] << 8 | b[1]);
+    return k;
+}
+
+}   // namespace
+
 std::string AnsiCodePageEncode(std::u16string_view text) {
     // At most two bytes per code unit; a surrogate pair becomes a single "?".
     std::string out(text.size() * 2, '\0');
@@ -162,35 +214,25 @@ std::string AnsiCodePageEncode(std::u16string_view text) {
     while (p < end) {
         while (p < end && *p < 0x80) *o++ = char(*p++);
         if (p == end) break;
-
         // A low unit right after a high one belongs to a pair; only a lone one is an escape.
         if (IsByteEscape(*p) && !(p > begin && IsHigh(p[-1]))) {
             *o++ = char(*p++ & 0xFF);
             continue;
         }
-        const char16_t* runEnd = p;
-        while (runEnd < end && *runEnd >= 0x80) {
-            if (IsHigh(*runEnd) && runEnd + 1 < end && IsLow(runEnd[1])) {
-                runEnd += 2;
-                continue;
-            }
-            if (IsByteEscape(*runEnd)) break;
-            ++runEnd;
-        }
-
-        size_t rc = size_t(-1);
-        char* in = reinterpret_cast<char*>(const_cast<char16_t*>(p));
-        if (h.ok()) {
-            size_t inLeft = size_t(runEnd - p) * sizeof(char16_t);
-            size_t outLeft = size_t(out.data() + out.size() - o);
-            rc = iconv(h.cd, &in, &inLeft, &o, &outLeft);
-            p = reinterpret_cast<const char16_t*>(in);
-        }
-        if (rc == size_t(-1)) {
-            // A character the code page cannot hold, or a lone surrogate: one "?" for it.
-            if (h.ok()) h.reset();
+        // A surrogate (a pair, or a lone one) is outside the code page: one "?" for it.
+        if (IsHigh(*p) || IsLow(*p) || !h.ok()) {
             *o++ = '?';
             p += (IsHigh(*p) && p + 1 < end && IsLow(p[1])) ? 2 : 1;
+            continue;
+        }
+        const uint16_t k = EncodeOne(h, *p++);
+        if (k == 1) {
+            *o++ = '?';
+        } else if (k < 0x200) {
+            *o++ = char(k & 0xFF);
+        } else {
+            *o++ = char(k >> 8);
+            *o++ = char(k & 0xFF);
         }
     }
     out.resize(size_t(o - out.data()));
