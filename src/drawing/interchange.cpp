@@ -51,9 +51,21 @@ std::error_code LastErrno() {
     return e ? std::error_code(e, std::generic_category()) : make_error_code(std::errc::io_error);
 }
 
-// Writes `bytes` to a new file beside `file` and renames it over `file`.
-std::error_code ReplaceFile(const fs::path& file, const std::string& bytes) {
+// Writes `bytes` to a new file beside `file` and renames it over `file`. A link is written
+// through: its target is replaced, in the target's folder, and the link stays. A device, a
+// directory or a pipe is refused: a file renamed over it would take its place.
+std::error_code ReplaceFile(const fs::path& name, const std::string& bytes) {
     std::error_code ec;
+    fs::path file = name;
+    if (fs::is_symlink(fs::symlink_status(name, ec))) {
+        file = fs::weakly_canonical(name, ec);
+        if (ec) return ec;
+    }
+    const fs::file_status st = fs::status(file, ec);
+    if (!ec && fs::exists(st) && !fs::is_regular_file(st))
+        return make_error_code(fs::is_directory(st) ? std::errc::is_a_directory
+                                                    : std::errc::operation_not_permitted);
+    ec.clear();
     fs::path tmp = TempNameBeside(file);
     for (int attempt = 0; fs::exists(tmp, ec) && attempt < 100; ++attempt)
         tmp = TempNameBeside(file);

@@ -167,8 +167,16 @@ std::filesystem::path TempNameBeside(const std::filesystem::path& path) {
 
 }   // namespace
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+bool WriteFileAtomic(const std::filesystem::path& name, std::string_view bytes) {
     std::error_code ec;
+    // Through a link to its target; never over a device, a directory or a pipe.
+    std::filesystem::path path = name;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(name, ec))) {
+        path = std::filesystem::weakly_canonical(name, ec);
+        if (ec) return false;
+    }
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) return false;
     std::filesystem::path tmp;
     for (int attempt = 0;; ++attempt) {
         tmp = TempNameBeside(path);

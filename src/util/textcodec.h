@@ -37,4 +37,6 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& out);
 
 // Writes bytes to a temporary file beside `path` and renames it over `path`, so nobody reads
 // a half-written file. On failure nothing is left behind at either name and false is returned.
+// A link is written through to its target; a device, a directory or a pipe is never
+// replaced (false).
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);

@@ -115,6 +115,31 @@ TEST_F(CliTest, ErrorsExitWithTwoAndLeaveNoFile) {
 
 namespace {
 
+// -o never turns a device, a directory or a link into a regular file: a link is written
+// through to its target, a directory or a device is refused with exit 2 and a reason.
+TEST_F(CliTest, OutputThroughLinksNeverOverDevicesOrFolders) {
+    const fs::path target = dir / "target.txt", link = dir / "link.txt", folder = dir / "folder";
+    Spit(target, "old");
+    fs::create_symlink(target, link);
+    fs::create_directory(folder);
+    const struct {
+        fs::path out;
+        int code;
+        const char* says;
+    } cases[] = {{link, 0, ""}, {folder, 2, "cannot write"}, {"/dev/null", 2, "cannot write"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out.string());
+        const fs::path err = dir / "err.txt";
+        const Result r = Cli("passthrough '" + kExample.string() + "' -o '" + c.out.string() + "'", err);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_NE(Slurp(err).find(c.says), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Slurp(target).substr(0, 4), "hd\r\n");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 // The same point of the room clicked at the centre of views of other sizes and zooms (--view):
 // the same area each time, the column's disc left out.
 TEST_F(CliTest, HatchAreaIsTheSameAtEveryViewSizeAndZoom) {
