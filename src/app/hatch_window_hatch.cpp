@@ -19,6 +19,7 @@ constexpr char16_t kMsgEdges[] = u"エッジ処理中です";
 constexpr char16_t kMsgHatch[] = u"ハッチ処理中です（[Esc]:中断）";
 constexpr char16_t kMsgInterrupted[] = u"中断しました：ハッチを行う箇所をクリックして下さい。";
 constexpr char16_t kMsgOnLine[] = u"線の上です：ハッチを行う箇所をクリックして下さい。";
+constexpr char16_t kMsgOutside[] = u"画面の外です：ハッチを行う箇所をクリックして下さい。";
 constexpr char16_t kMsgCapped[] = u"領域が大きすぎて途中で切れます";
 constexpr char16_t kMsgTooSmall[] =
     u"ハッチ線がありません（領域が間隔より狭い）：ハッチを行う箇所をクリックして下さい。";
@@ -129,6 +130,10 @@ void TForm1::RunHatch(int x, int y) {
     ClearHover();
     DropLeakMarks();
     if (!ReadGap()) return;   // the status says why the tolerance cannot be used
+    if (x < 0 || y < 0 || x >= g_.VWidth || y >= g_.VHeight) {
+        ShowStatus(kMsgOutside);
+        return;
+    }
     const RasterView view(g_);
     const double vx = view.ViewX(x), vy = view.ViewY(y);
     // A second click on the spot of an open region hatches it as it is.

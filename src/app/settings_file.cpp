@@ -14,7 +14,7 @@ namespace {
 
 // A field of the settings file: an integer or a real, its default, and how a value read from
 // the file is corrected.
-enum class Fix { None, AtLeast320, Spacing, Angle, Gap, OnOff, Colour, Decimals };
+enum class Fix { None, AtLeast320, Spacing, Angle, Gap, OnOff, Colour, Decimals, PenItem, LtypeItem };
 struct Field {
     int* i;
     double* d;
@@ -31,8 +31,8 @@ std::array<Field, 29> Fields(TForm1& f) {
         {&f.Fmh, nullptr, 480, Fix::AtLeast320},
         {&f.grd, nullptr, 0, Fix::None},
         {nullptr, &f.grdn, 10, Fix::None},
-        {&f.col, nullptr, 0, Fix::None},
-        {&f.ltp, nullptr, 0, Fix::None},
+        {&f.col, nullptr, 0, Fix::PenItem},
+        {&f.ltp, nullptr, 0, Fix::LtypeItem},
         {&f.wid, nullptr, -1, Fix::None},
         {&f.hat_cr, nullptr, 0, Fix::None},
         {nullptr, &f.hat_p1, 1, Fix::Spacing},
@@ -65,6 +65,10 @@ void Read(const Field& f, std::u16string_view text) {
         // A colour is a pen (-1) or an RGB value; anything else is the pen.
         if (f.fix == Fix::Colour && !(*f.i >= -1 && *f.i <= 0xFFFFFF)) *f.i = -1;
         if (f.fix == Fix::Decimals && !(*f.i >= 0 && *f.i <= 4)) *f.i = 2;
+        // Indices into the colour and line-type lists (266 and 51 entries): anything else is
+        // the list's first entry, the drawing's own.
+        if (f.fix == Fix::PenItem && !(*f.i >= 0 && *f.i <= 265)) *f.i = 0;
+        if (f.fix == Fix::LtypeItem && !(*f.i >= 0 && *f.i <= 50)) *f.i = 0;
     } else {
         *f.d = TextToFloat(text);
         if (f.fix == Fix::Spacing) *f.d = UsableSpacing(*f.d);

@@ -112,6 +112,10 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
                 if (v != "on" && v != "off") return a + " wants on or off";
                 (a == "--snap" ? o.snap : o.textIslands) = v == "on";
             } else if (a == "--gap") {
+                // The rule of render's --gap: 0 to 10 paper millimetres.
+                const double gap = TextToFloat(std::string_view(v));
+                if (!(gap >= 0 && gap <= 10))
+                    return "bad --gap " + v + ": expected 0 to 10 paper millimetres";
                 o.gap = Utf8ToUtf16(v);
             } else if (a == "--fill") {
                 if (v != "on" && v != "off") return a + " wants on or off";

@@ -23,8 +23,14 @@ bool ClippedLines(const ExactRegion& region, const HatchRequest& req, HatchResul
                          (exact ? req.throughY : req.view.ViewY(req.y)) * k};
     auto spacing = [&](const HatchFamilyLines& f) { return f.spacing * std::fabs(k); };
     double count = 0;
-    for (const HatchFamilyLines& f : req.families)
+    for (const HatchFamilyLines& f : req.families) {
+        // A spacing beyond what drawing units hold (1.7e308 typed) is too large, not small.
+        if (std::isfinite(f.spacing) && f.spacing > 0 && !std::isfinite(spacing(f))) {
+            r.refused = kHatchTooSparse;
+            return true;
+        }
         count += ClipLineCount(region, click, spacing(f), f.angle);
+    }
     if (!(count <= kMaxHatchLines)) {
         r.refused = kHatchTooDense;
         return true;

@@ -67,6 +67,8 @@ struct HatchResult {
 
 inline constexpr std::u16string_view kHatchTooDense =
     u"間隔が小さすぎます：ハッチを行う箇所をクリックして下さい。";
+inline constexpr std::u16string_view kHatchTooSparse =
+    u"間隔が大きすぎます：ハッチを行う箇所をクリックして下さい。";
 
 // Runs fill, erosion, tracing, simplification, closing and the families on `raster`, which
 // holds the print-mode picture and is left with the traced outline. The chains become the

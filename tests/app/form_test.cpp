@@ -405,3 +405,44 @@ TEST_F(FormTest, AnglesAndSpacingsAreReducedAsReadAndSavedAsUsed) {
 }
 
 }   // namespace
+
+namespace {
+
+// Hostile values reach no drawing: list indices out of range in the settings file are the
+// lists' first entries, a spacing too large and a click off the picture say so and add nothing.
+TEST_F(FormTest, HostileSettingsAndInputsAreToldNotUsed) {
+    const std::string first6 = "60\r\n70\r\n500\r\n500\r\n0\r\n10\r\n";
+    for (const std::string& indices : {std::string("2147483647\r\n300\r\n"), std::string("-5\r\n51\r\n")}) {
+        SCOPED_TRACE(indices);
+        Spit(Dat(), "\xEF\xBB\xBF" + first6 + indices);
+        Start();
+        EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox1), 0);
+        EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox2), 0);
+        Click(512, 384);
+        ASSERT_GT(form->Undo.AddLineN, 0);
+        Ok();
+        const std::string out = Slurp(Temp());
+        EXPECT_EQ(out.find("lc-"), std::string::npos);
+        EXPECT_EQ(out.find("lc391"), std::string::npos);
+        form.reset();
+        host = HeadlessHost{1024, 768};
+    }
+    Start();
+    const struct {
+        const char16_t* spacing;
+        int x, y;
+        const char16_t* says;
+    } cases[] = {
+        {u"1.7e308", 512, 384, u"間隔が大きすぎます：ハッチを行う箇所をクリックして下さい。"},
+        {u"1", -5, 384, u"画面の外です：ハッチを行う箇所をクリックして下さい。"},
+        {u"1", 512, 768, u"画面の外です：ハッチを行う箇所をクリックして下さい。"},
+    };
+    for (const auto& c : cases) {
+        host.text[Ctl::Edit1] = c.spacing;
+        Click(c.x, c.y);
+        EXPECT_EQ(host.text[Ctl::LabelM], c.says);
+        EXPECT_EQ(form->Undo.UndoN, 0);
+    }
+}
+
+}   // namespace

@@ -99,6 +99,8 @@ TEST_F(CliTest, ErrorsExitWithTwoAndLeaveNoFile) {
         {"dump of missing input", "dump '" + (dir / "nope.txt").string() + "'"},
         {"no output option", "passthrough '" + kExample.string() + "'"},
         {"unknown command", "frobnicate"},
+        {"hatch gap too wide", "hatch '" + kExample.string() + "' -o '" + out.string() + "' --gap 11"},
+        {"hatch gap below zero", "hatch '" + kExample.string() + "' -o '" + out.string() + "' --gap -1"},
         {"no command", ""},
     };
     for (const auto& c : cases) {
@@ -178,7 +180,6 @@ TEST_F(CliTest, OpenRegionIsToldAndHatchedOnlyWhenAsked) {
     } cases[] = {
         {"", "領域が閉じていません（隙間 1 mm）：再度クリックでハッチします。", false},
         {" --gap 1", "完了しました（面積 24.00㎡）", true},
-        {" --gap 11", "隙間は 0～10 mm で指定して下さい", false},
         {" --open", "：開いた領域です。", true},
     };
     for (const auto& c : cases) {
