@@ -21,6 +21,9 @@ int FuzzHatch(const uint8_t* data, size_t size);
 // Bytes -> a text through the special codes, the trailing markers and the "^" markup, drawn
 // with the recording glyph engine.
 int FuzzText(const uint8_t* data, size_t size);
+// Bytes -> the settings file of a headless window -> a click and OK: every value taken lies in
+// its range, and the file OK writes reads back as the same settings.
+int FuzzSettings(const uint8_t* data, size_t size);
 
 // Loads bytes as OpenTempFile does after reading the file; returns the encoding found.
 TextEncoding LoadDrawingBytes(std::string_view bytes, TJGdata& jg);

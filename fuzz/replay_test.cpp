@@ -22,7 +22,8 @@ struct Harness {
 void PrintTo(const Harness& h, std::ostream* os) { *os << h.name; }
 
 const Harness kHarnesses[] = {
-    {"reader", FuzzReader}, {"render", FuzzRender}, {"hatch", FuzzHatch}, {"text", FuzzText}};
+    {"reader", FuzzReader}, {"render", FuzzRender}, {"hatch", FuzzHatch},
+    {"text", FuzzText},     {"settings", FuzzSettings}};
 
 std::vector<fs::path> Inputs(const std::string& harness) {
     std::vector<fs::path> v;

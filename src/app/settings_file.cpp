@@ -14,7 +14,7 @@ namespace {
 
 // A field of the settings file: an integer or a real, its default, and how a value read from
 // the file is corrected.
-enum class Fix { None, AtLeast320, Spacing, Angle, Gap, OnOff, Colour, Decimals, PenItem, LtypeItem };
+enum class Fix { None, AtLeast320, Spacing, Angle, Gap, OnOff, ZeroOne, Colour, Decimals, PenItem, LtypeItem };
 struct Field {
     int* i;
     double* d;
@@ -29,18 +29,18 @@ std::array<Field, 29> Fields(TForm1& f) {
         {&f.Fmy, nullptr, 50, Fix::None},
         {&f.Fmw, nullptr, 480, Fix::AtLeast320},
         {&f.Fmh, nullptr, 480, Fix::AtLeast320},
-        {&f.grd, nullptr, 0, Fix::None},
+        {&f.grd, nullptr, 0, Fix::ZeroOne},
         {nullptr, &f.grdn, 10, Fix::None},
         {&f.col, nullptr, 0, Fix::PenItem},
         {&f.ltp, nullptr, 0, Fix::LtypeItem},
         {&f.wid, nullptr, -1, Fix::None},
-        {&f.hat_cr, nullptr, 0, Fix::None},
+        {&f.hat_cr, nullptr, 0, Fix::ZeroOne},
         {nullptr, &f.hat_p1, 1, Fix::Spacing},
         {nullptr, &f.hat_p2, 0, Fix::Angle},
         {nullptr, &f.hat_p3, 1, Fix::Spacing},
         {nullptr, &f.hat_p4, 0, Fix::Angle},
-        {&f.hat_sn, nullptr, 1, Fix::None},
-        {&f.hat_tx, nullptr, 1, Fix::None},
+        {&f.hat_sn, nullptr, 1, Fix::ZeroOne},
+        {&f.hat_tx, nullptr, 1, Fix::ZeroOne},
         {nullptr, &f.hat_gap, 0, Fix::Gap},
         {&f.hat_preview, nullptr, 1, Fix::OnOff},
         {&f.hide_hasen, nullptr, 0, Fix::OnOff},
@@ -62,6 +62,7 @@ void Read(const Field& f, std::u16string_view text) {
         *f.i = TextToInt(text);
         if (f.fix == Fix::AtLeast320 && *f.i < 320) *f.i = 320;
         if (f.fix == Fix::OnOff) *f.i = *f.i != 0 ? 1 : 0;
+        if (f.fix == Fix::ZeroOne && *f.i != 0 && *f.i != 1) *f.i = int(f.def);
         // A colour is a pen (-1) or an RGB value; anything else is the pen.
         if (f.fix == Fix::Colour && !(*f.i >= -1 && *f.i <= 0xFFFFFF)) *f.i = -1;
         if (f.fix == Fix::Decimals && !(*f.i >= 0 && *f.i <= 4)) *f.i = 2;
