@@ -14,7 +14,9 @@ namespace {
 
 // A field of the settings file: an integer or a real, its default, and how a value read from
 // the file is corrected.
-enum class Fix { None, AtLeast320, Spacing, Angle, Gap, OnOff, ZeroOne, Colour, Decimals, PenItem, LtypeItem };
+enum class Fix {
+    None, AtLeast320, Spacing, Angle, Gap, OnOff, ZeroOne, Colour, Decimals, PenItem, LtypeItem, Grid
+};
 struct Field {
     int* i;
     double* d;
@@ -30,7 +32,7 @@ std::array<Field, 29> Fields(TForm1& f) {
         {&f.Fmw, nullptr, 480, Fix::AtLeast320},
         {&f.Fmh, nullptr, 480, Fix::AtLeast320},
         {&f.grd, nullptr, 0, Fix::ZeroOne},
-        {nullptr, &f.grdn, 10, Fix::None},
+        {nullptr, &f.grdn, 10, Fix::Grid},
         {&f.col, nullptr, 0, Fix::PenItem},
         {&f.ltp, nullptr, 0, Fix::LtypeItem},
         {&f.wid, nullptr, -1, Fix::None},
@@ -75,6 +77,8 @@ void Read(const Field& f, std::u16string_view text) {
         if (f.fix == Fix::Spacing) *f.d = UsableSpacing(*f.d);
         if (f.fix == Fix::Angle) *f.d = ReduceAngle(*f.d);
         if (f.fix == Fix::Gap && !(*f.d >= 0 && *f.d <= 10)) *f.d = 0;
+        // The grid's spacing in paper mm: one that no drawing's scale can overflow.
+        if (f.fix == Fix::Grid && !(*f.d > 0 && *f.d <= 1e6)) *f.d = f.def;
     }
 }
 
