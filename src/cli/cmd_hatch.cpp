@@ -79,6 +79,28 @@ bool ParseFillColour(const std::string& v, int& colour) {
 }
 
 // Returns an error text, empty on success.
+// The fill and label options; an error text, empty when taken.
+std::string ParseFillOption(const std::string& a, const std::string& v, Options& o) {
+    if (a == "--fill" || a == "--fill-text-holes") {
+        if (v != "on" && v != "off") return a + " wants on or off";
+        (a == "--fill" ? o.fill : o.textHoles) = v == "on";
+    } else if (a == "--fill-color") {
+        if (!ParseFillColour(v, o.fillColour)) return "--fill-color wants RRGGBB or pen";
+    } else if (a == "--area-label") {
+        if (v == "off")
+            o.areaLabel = 0;
+        else if (v == "m2")
+            o.areaLabel = 1;
+        else if (v == "m2+jo")
+            o.areaLabel = 2;
+        else
+            return "--area-label wants off, m2 or m2+jo";
+    } else {
+        return "unknown option " + a;
+    }
+    return {};
+}
+
 std::string ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -117,23 +139,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
                 if (!(gap >= 0 && gap <= 10))
                     return "bad --gap " + v + ": expected 0 to 10 paper millimetres";
                 o.gap = Utf8ToUtf16(v);
-            } else if (a == "--fill") {
-                if (v != "on" && v != "off") return a + " wants on or off";
-                o.fill = v == "on";
-            } else if (a == "--fill-text-holes") {
-                if (v != "on" && v != "off") return a + " wants on or off";
-                o.textHoles = v == "on";
-            } else if (a == "--fill-color") {
-                if (!ParseFillColour(v, o.fillColour)) return "--fill-color wants RRGGBB or pen";
-            } else if (a == "--area-label") {
-                if (v == "off")
-                    o.areaLabel = 0;
-                else if (v == "m2")
-                    o.areaLabel = 1;
-                else if (v == "m2+jo")
-                    o.areaLabel = 2;
-                else
-                    return "--area-label wants off, m2 or m2+jo";
+            } else if (a.starts_with("--fill") || a == "--area-label") {
+                if (const std::string err = ParseFillOption(a, v, o); !err.empty()) return err;
             } else if (a == "--view") {
                 if (!ParseViewRect(v, o.view)) return "bad --view " + v + ": " + kViewRule;
                 o.zoomed = true;
@@ -171,21 +178,8 @@ std::string Utf8(const std::u16string& s) { return Utf16ToUtf8(s); }
 
 }   // namespace
 
-int HatchCommand(int argc, char** argv) {
-    Options o;
-    if (const std::string err = ParseOptions(argc, argv, o); !err.empty()) return HatchUsage(err);
-    std::string err;
-    if (!CheckReadable(o.in, err)) return Fail(err);
-
-    UnitGval g;
-    FreeTypeGlyphEngine glyphs;
-    if (glyphs.Ok()) g.Glyphs = &glyphs;
-    HeadlessHost host(o.width, o.height);
-    TForm1 form(host, g, FormFiles{o.in, o.out, {}});
-    form.FormCreate();
-    form.FormShow();
-
-    // The options stand for what the user set in the window's boxes and lists.
+// The options stand for what the user set in the window's boxes and lists.
+static void SetBoxes(const Options& o, HeadlessHost& host, TForm1& form) {
     host.SetText(Ctl::Edit1, o.spacing);
     host.SetText(Ctl::ComboBox4, o.angle);
     host.SetText(Ctl::Edit2, o.spacing2);
@@ -213,6 +207,23 @@ int HatchCommand(int argc, char** argv) {
     form.fill_holes = o.textHoles ? 1 : 0;   // a setting of the file, no box
     host.SetChecked(Ctl::CheckBox8, o.areaLabel > 0);
     host.SetChecked(Ctl::CheckBox9, o.areaLabel > 1);
+}
+
+int HatchCommand(int argc, char** argv) {
+    Options o;
+    if (const std::string err = ParseOptions(argc, argv, o); !err.empty()) return HatchUsage(err);
+    std::string err;
+    if (!CheckReadable(o.in, err)) return Fail(err);
+
+    UnitGval g;
+    FreeTypeGlyphEngine glyphs;
+    if (glyphs.Ok()) g.Glyphs = &glyphs;
+    HeadlessHost host(o.width, o.height);
+    TForm1 form(host, g, FormFiles{o.in, o.out, {}});
+    form.FormCreate();
+    form.FormShow();
+
+    SetBoxes(o, host, form);
     form.PaintBox1Paint();   // the first paint fits and renders
     if (o.zoomed && form.JG) {
         const double d = LGrpDivisor(*form.JG, form.JG->CurLGrp);
