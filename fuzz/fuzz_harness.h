@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,9 @@ int FuzzSettings(const uint8_t* data, size_t size);
 
 // Loads bytes as OpenTempFile does after reading the file; returns the encoding found.
 TextEncoding LoadDrawingBytes(std::string_view bytes, TJGdata& jg);
+// A scratch folder of this process for one harness, removed when the process exits: every
+// fuzz run and every replay in the test suite makes one, and they piled up in the temporary
+// folder.
+const std::filesystem::path& ScratchFolder(const std::string& harness);
 // Prints what went wrong and aborts, so libFuzzer stores the input.
 [[noreturn]] void FuzzFail(const std::string& what);

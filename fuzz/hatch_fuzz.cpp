@@ -1,14 +1,12 @@
 // The hatch harness: the input is the drawing in a headless window; its last four bytes
 // choose the clicks, a Delete, cross hatching, the spacing and the angle. OK writes it back.
 // The lines of each click must keep the cheap invariants (tests/hatch/hatch_invariants.h).
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/hatch_window.h"
@@ -25,22 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The scratch folder of this process, removed when it exits: every fuzz run and every replay
-// in the test suite makes one, and they piled up in the temporary folder.
-struct ScratchFolder {
-    fs::path dir = fs::temp_directory_path() / ("nh-fuzz-hatch-" + std::to_string(getpid()));
-    ScratchFolder() { fs::create_directories(dir); }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-const fs::path& Folder() {
-    static const ScratchFolder folder;
-    return folder.dir;
-}
 
 // The lines one click added to the drawing (from line `before` on) against the entities shown
 // before the first click: each parallel to a family and on its spacing from the click, none
@@ -72,7 +54,7 @@ int FuzzHatch(const uint8_t* data, size_t size) {
     for (size_t k = 0; k < 4 && k < size; ++k) p[k] = data[size - 1 - k];
     static const char16_t* const angles[] = {u"0", u"45", u"90", u"-30", u"1E+300", u"abc"};
 
-    const fs::path dir = Folder();
+    const fs::path dir = ScratchFolder("hatch");
     fs::remove(dir / "nurihatch.dat");   // no settings carried from one input to the next
     std::ofstream(dir / "JWC_TEMP.TXT", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -1,5 +1,9 @@
 // The reader's harness: load, write, load again, and compare what the file format carries.
+#include <unistd.h>
+
 #include <cmath>
+#include <map>
+#include <system_error>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +14,24 @@
 #include "util/text_number.h"
 #include "util/text_unit.h"
 #include "util/textcodec.h"
+
+const std::filesystem::path& ScratchFolder(const std::string& harness) {
+    struct Folder {
+        std::filesystem::path dir;
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    };
+    static std::map<std::string, Folder> folders;
+    const auto [it, fresh] = folders.try_emplace(harness);
+    if (fresh) {
+        it->second.dir = std::filesystem::temp_directory_path() /
+                         ("nh-fuzz-" + harness + "-" + std::to_string(getpid()));
+        std::filesystem::create_directories(it->second.dir);
+    }
+    return it->second.dir;
+}
 
 void FuzzFail(const std::string& what) {
     // Written whole: a finding's text may hold NUL bytes from the input.

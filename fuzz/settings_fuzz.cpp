@@ -2,13 +2,11 @@
 // every value the window takes from it lies in its range, a click and OK work, the drawing
 // written carries no pen or line type outside Jw_cad's, and the file OK writes reads back as
 // the same settings.
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -20,20 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ScratchFolder {
-    fs::path dir = fs::temp_directory_path() / ("nh-fuzz-settings-" + std::to_string(getpid()));
-    ScratchFolder() { fs::create_directories(dir); }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-const fs::path& Folder() {
-    static const ScratchFolder folder;
-    return folder.dir;
-}
 
 // Every setting the file holds, as the window took it.
 auto Taken(const TForm1& f) {
@@ -62,7 +46,7 @@ void CheckRanges(const TForm1& f, HeadlessHost& host) {
 }   // namespace
 
 int FuzzSettings(const uint8_t* data, size_t size) {
-    const fs::path dir = Folder();
+    const fs::path dir = ScratchFolder("settings");
     std::ofstream(dir / "nurihatch.dat", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     auto drawing = [&] {   // a room at 1:100, as Jw_cad hands it over
