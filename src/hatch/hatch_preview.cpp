@@ -34,17 +34,29 @@ void RestoreSpans(Canvas& target, const Canvas& from, const std::vector<PixelSpa
     }
 }
 
-void DrawLeakMarks(Canvas& target, const std::vector<GapLine>& gaps) {
-    const uint32_t red = PixelFromColor(kLeakMark);
-    const int w = target.Width(), h = target.Height();
+namespace {
+
+// f(x, y) for every pixel inside w x h that the marks of `gaps` cover: each closing line
+// three pixels wide.
+template <class F>
+void ForEachMarkPixel(const std::vector<GapLine>& gaps, int w, int h, F&& f) {
     for (const GapLine& g : gaps)
         for (const TPolyField& p : GapLinePixels(g))
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int x = p.x + dx, y = p.y + dy;
-                    if (x >= 0 && y >= 0 && x < w && y < h)
-                        target.Bits()[size_t(y) * size_t(w) + size_t(x)] = red;
+                    if (x >= 0 && y >= 0 && x < w && y < h) f(size_t(x), size_t(y));
                 }
+}
+
+}   // namespace
+
+void DrawLeakMarks(Canvas& target, const std::vector<GapLine>& gaps) {
+    const uint32_t red = PixelFromColor(kLeakMark);
+    const size_t w = size_t(target.Width());
+    uint32_t* bits = target.Bits();
+    ForEachMarkPixel(gaps, target.Width(), target.Height(),
+                     [&](size_t x, size_t y) { bits[y * w + x] = red; });
 }
 
 std::u16string LeakStatus(double widthMm) {
@@ -58,17 +70,12 @@ std::u16string LeakStatus(double widthMm) {
 }
 
 void RestoreMarks(Canvas& target, const Canvas& from, const std::vector<GapLine>& gaps) {
-    const int w = std::min(target.Width(), from.Width());
-    const int h = std::min(target.Height(), from.Height());
-    for (const GapLine& g : gaps)
-        for (const TPolyField& p : GapLinePixels(g))
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int x = p.x + dx, y = p.y + dy;
-                    if (x >= 0 && y >= 0 && x < w && y < h)
-                        target.Bits()[size_t(y) * size_t(target.Width()) + size_t(x)] =
-                            from.Bits()[size_t(y) * size_t(from.Width()) + size_t(x)];
-                }
+    const size_t tw = size_t(target.Width()), fw = size_t(from.Width());
+    uint32_t* bits = target.Bits();
+    const uint32_t* was = from.Bits();
+    ForEachMarkPixel(gaps, std::min(target.Width(), from.Width()),
+                     std::min(target.Height(), from.Height()),
+                     [&](size_t x, size_t y) { bits[y * tw + x] = was[y * fw + x]; });
 }
 
 std::vector<GapLine> ChordMarks(const std::vector<GapChord>& chords, const RasterView& view,
