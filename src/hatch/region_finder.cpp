@@ -127,22 +127,25 @@ bool RegionFinder::Render(const RegionScene& s, int level, int64_t i0, int64_t j
     return true;
 }
 
+// The region of (col, row) on the raster into f's mask and box; false for a black pixel
+// or one outside.
+static bool FillMask(const Canvas& raster, int col, int row, FoundRegion& f) {
+    const int w = raster.Width(), h = raster.Height();
+    f.mask.assign(size_t(w) * size_t(h), 0);
+    CanvasRect b{w, h, 0, 0};
+    const bool filled = VisitBorderFill(
+        raster.Bits(), w, h, col, row, PixelFromColor(kHatchBorder), [&](int y, int x0, int x1) {
+            uint8_t* line = f.mask.data() + size_t(y) * size_t(w);
+            std::fill(line + x0, line + x1, uint8_t(1));
+            b.left = std::min(b.left, x0), b.right = std::max(b.right, x1);
+            b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y + 1);
+        });
+    f.box = filled ? b : CanvasRect{};
+    return filled;
+}
+
 void RegionFinder::FillFrom(int level, int col, int row) {
-    Level& L = levels_[size_t(level)];
-    FoundRegion& f = found_;
-    f.mask.assign(size_t(L.w) * size_t(L.h), 0);
-    CanvasRect b{L.w, L.h, 0, 0};
-    f.filled = VisitBorderFill(L.canvas.Bits(), L.w, L.h, col, row, PixelFromColor(kHatchBorder),
-                               [&](int y, int x0, int x1) {
-                                   std::fill(f.mask.begin() + ptrdiff_t(size_t(y) * size_t(L.w) + size_t(x0)),
-                                             f.mask.begin() + ptrdiff_t(size_t(y) * size_t(L.w) + size_t(x1)),
-                                             uint8_t(1));
-                                   b.left = std::min(b.left, x0);
-                                   b.right = std::max(b.right, x1);
-                                   b.top = std::min(b.top, y);
-                                   b.bottom = std::max(b.bottom, y + 1);
-                               });
-    f.box = f.filled ? b : CanvasRect{};
+    found_.filled = FillMask(levels_[size_t(level)].canvas, col, row, found_);
 }
 
 bool RegionFinder::FoundAgain(double vx, double vy, bool leakSearch) {
@@ -290,18 +293,8 @@ void RegionFinder::SearchLeak(const RegionScene& s, int level) {
     auto closedWith = [&](size_t n) {
         scratch_ = L.canvas;
         DrawChords(scratch_, chords, n, v, k);
-        FoundRegion& f = found_;
-        f.mask.assign(size_t(L.w) * size_t(L.h), 0);
-        CanvasRect b{L.w, L.h, 0, 0};
-        VisitBorderFill(scratch_.Bits(), L.w, L.h, open.x, open.y, PixelFromColor(kHatchBorder),
-                        [&](int y, int a, int e) {
-                            std::fill(f.mask.begin() + ptrdiff_t(size_t(y) * size_t(L.w) + size_t(a)),
-                                      f.mask.begin() + ptrdiff_t(size_t(y) * size_t(L.w) + size_t(e)),
-                                      uint8_t(1));
-                            b.left = std::min(b.left, a), b.right = std::max(b.right, e);
-                            b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y + 1);
-                        });
-        f.box = b;
+        FillMask(scratch_, open.x, open.y, found_);
+        const CanvasRect& b = found_.box;
         return b.left > 0 && b.top > 0 && b.right < L.w && b.bottom < L.h;
     };
     if (!closedWith(chords.size())) {
