@@ -70,14 +70,13 @@ void TForm1::Button3Click() {
 
 uint32_t TForm1::FillSwatchColour() const {
     if (fill_col >= 0) return uint32_t(fill_col);
-    // The pen the lines list names: its first entry is the drawing's current colour.
-    const int32_t pen = col <= 0 ? (JG ? JG->CurCol : 1) : col <= 9 ? col : col + 91;
+    const int32_t pen = JG ? JG->GetColorNo(col) : 1;
     return uint32_t(g_.GraAtt.GetAttrColcol(pen)) & 0xFFFFFFu;
 }
 
 TSolidColor TForm1::FillColour() const {
     if (fill_col >= 0) return TSolidColor::OfRgb(fill_col);   // 0x00BBGGRR is R + G·256 + B·65536
-    return TSolidColor::OfPen(col <= 0 ? (JG ? JG->CurCol : 1) : col <= 9 ? col : col + 91);
+    return TSolidColor::OfPen(JG ? JG->GetColorNo(col) : 1);
 }
 
 // Arcs followed within 0.02 paper mm; with fill_holes the text boxes are cut out.

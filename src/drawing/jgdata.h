@@ -313,6 +313,8 @@ public:
     void A_Ltp(int32_t ltp, int32_t mode);
     void A_Attr(int32_t att);
     void A_Line(double x1, double y1, double x2, double y2);
+    // The pen an entry of the window's colour list stands for (0: the current colour).
+    int32_t GetColorNo(int32_t i) const;
     // A solid with the current layer group, layer and attribute bits. Corners that are one
     // point in the file make it what the writer would write: a 4-point solid a 3-point one, or
     // nothing, as a 3-point solid with two such corners. False when nothing was added.
@@ -396,7 +398,6 @@ private:
     friend struct TJGdataReader;   // the handlers of the reader's command table
     // Splits the line into fields and applies the first command of the table that matches.
     void ParseLine(std::u16string_view line);
-    int32_t GetColorNo(int32_t i) const;
     int32_t GetLtypeNo(int32_t i) const;
     void ResetPerEntity();
     template <class T>
