@@ -512,6 +512,7 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
         for (const auto& q : boxes) grown.push_back(Grown(q, merge));
     }
     std::vector<uint8_t> near(boxes.size(), 0);   // the boxes beside the line now
+    std::vector<size_t> seen;                      // their indices
     struct Bounds {
         double x0, y0, x1, y1;
     };

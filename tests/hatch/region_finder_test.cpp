@@ -146,7 +146,9 @@ TEST(ExactHatch, GapToleranceClosesTheCutItReports) {
                                 ++onChord;
                             }
                     }
-                    if (c1 - c0 > 60) EXPECT_GT(onChord, 0) << at << " gap " << gap;
+                    if (c1 - c0 > 60) {
+                        EXPECT_GT(onChord, 0) << at << " gap " << gap;
+                    }
                 }
             }
         }
