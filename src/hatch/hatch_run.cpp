@@ -142,16 +142,12 @@ HatchResult HatchClick(RegionFinder& finder, const RegionScene& scene, double vx
     req.throughX = vx;
     req.throughY = vy;
     req.gapsClosed = scene.gap > 0;
-    const std::vector<GapChord> closed = f.closed;
-    req.chords = &closed;
+    req.chords = &f.closed;
     req.textIslands = scene.textIslands;
-    const std::vector<GapChord> leaks = f.leaks;
-    const double width = f.leakWidth;
-    const bool open = f.open, capped = f.capped;
-    r = HatchAt(raster, req);
-    r.leaks = open;
-    r.capped = capped;
-    r.leakChords = leaks;
-    r.leakWidth = width;
+    r = HatchAt(raster, req);   // leaves the finder's region as it is
+    r.leaks = f.open;
+    r.capped = f.capped;
+    r.leakChords = f.leaks;
+    r.leakWidth = f.leakWidth;
     return r;
 }
