@@ -305,10 +305,8 @@ bool TForm1::ReadGap() {
         ShowStatus(kMsgGapRefused);
         return false;
     }
-    if (v != hat_gap) {
-        ClearHover();   // it showed the region of the old tolerance
-        InvalidateRegions();
-    }
+    // The finder sees the new tolerance in the scene; the hover showed the old one's region.
+    if (v != hat_gap) ClearHover();
     hat_gap = v;
     return true;
 }
