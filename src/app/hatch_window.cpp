@@ -178,6 +178,7 @@ void TForm1::FormShow() {
     SetTextCodeValues(g_, JG->ZumenFile, JG->LGrpScale[JG->CurLGrp & 15]);
 
     FitView();   // nothing is drawn yet: the first paint fits and renders again
+    if (DrawingRead == ReadOutcome::Read && g_.ExtClamped) ShowStatus(kMsgFarDrawing);
     FirstDrawFlag = true;
 
     JG->A_LGrp(JG->CurLGrp);

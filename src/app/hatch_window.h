@@ -49,6 +49,9 @@ enum : int {
     kMouseCtrl = 64,
 };
 
+// The view cannot reach a drawing that far from the origin.
+inline constexpr char16_t kMsgFarDrawing[] =
+    u"原点から遠すぎて表示できない図形があります：ハッチを行う箇所をクリックして下さい。";
 inline constexpr char16_t kAppTitle[] = u"Zelkor－塗りハッチ２";
 
 // The files the window reads and writes.

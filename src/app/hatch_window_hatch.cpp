@@ -20,6 +20,7 @@ constexpr char16_t kMsgHatch[] = u"ハッチ処理中です（[Esc]:中断）";
 constexpr char16_t kMsgInterrupted[] = u"中断しました：ハッチを行う箇所をクリックして下さい。";
 constexpr char16_t kMsgOnLine[] = u"線の上です：ハッチを行う箇所をクリックして下さい。";
 constexpr char16_t kMsgOutside[] = u"画面の外です：ハッチを行う箇所をクリックして下さい。";
+constexpr char16_t kMsgOutsideDrawing[] = u"図形の外です：ハッチを行う箇所をクリックして下さい。";
 constexpr char16_t kMsgCapped[] = u"領域が大きすぎて途中で切れます";
 constexpr char16_t kMsgTooSmall[] =
     u"ハッチ線がありません（領域が間隔より狭い）：ハッチを行う箇所をクリックして下さい。";
@@ -193,7 +194,7 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
     LastCutAtEdge = false;
     LastSolids = 0;
     if (!r.filled) {
-        ShowStatus(kMsgOnLine);
+        ShowStatus(!r.outside ? kMsgOnLine : g_.ExtClamped ? kMsgFarDrawing : kMsgOutsideDrawing);
         return r;
     }
     if (r.leaks && r.region.Empty()) return r;   // the caller offers to hatch it open

@@ -72,9 +72,9 @@ public:
 private:
     // Both bounds stay within +-1e8, so the box never turns inside out.
     void Clamp() {
-        auto clamp = [](double& v) {
-            if (v < -kExtLimit) v = -kExtLimit;
-            if (v > kExtLimit) v = kExtLimit;
+        auto clamp = [this](double& v) {
+            if (v < -kExtLimit) v = -kExtLimit, g_.ExtClamped = true;
+            if (v > kExtLimit) v = kExtLimit, g_.ExtClamped = true;
         };
         clamp(g_.ExtMinX);
         clamp(g_.ExtMinY);
@@ -205,6 +205,7 @@ void AddSolids(const TJGdata& jg, ExtBox& box) {
 }   // namespace
 
 void TJGdata::GetMinMaxZahyo(UnitGval& g) const {
+    g.ExtClamped = false;
     ExtBox box(g);
     Seed(*this, box);
     if (EntN == 0) {

@@ -121,6 +121,7 @@ HatchResult HatchClick(RegionFinder& finder, const RegionScene& scene, double vx
     const FoundRegion& f = finder.Find(scene, vx, vy, !hatchOpen);
     if (f.interrupted) return r;
     r.capped = f.capped;
+    r.outside = f.outside;
     if (!f.filled) {
         r.reached = HatchStage::Done;
         return r;

@@ -58,6 +58,7 @@ struct HatchResult {
     std::vector<GapChord> leakChords;   // the gaps it escapes by (HatchClick)
     double leakWidth = -1;           // paper mm of the widest of them; -1: none found
     bool capped = false;             // the region raster stopped at its cap
+    bool outside = false;            // the click lies beyond the drawing: nothing to hatch
     // Set when the hatch ran to the end but made no lines because it would have made too many
     // (a spacing too small for the region, or no usable spacing, angle or view): the status
     // text for the user.

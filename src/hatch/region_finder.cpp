@@ -223,6 +223,12 @@ const FoundRegion& RegionFinder::Find(const RegionScene& s, double vx, double vy
     // A point of the region found last finds it again (the hover, then the click there).
     if (FoundAgain(vx, vy, leakSearch)) return found_;
     found_ = FoundRegion{};
+    // A click beyond the drawing's box is on its outside: no region there to hatch.
+    const double m = kOutsideMargin / kRegionPxPerMm;
+    if (ex0_ <= ex1_ && !(vx >= ex0_ - m && vx <= ex1_ + m && vy >= ey0_ - m && vy <= ey1_ + m)) {
+        found_.outside = true;
+        return found_;
+    }
     // The box the last level wanted and could not hold, in view units: the next level, half
     // as fine, starts from it instead of growing again from the click.
     double want[4] = {0, 0, 0, 0};

@@ -46,6 +46,7 @@ struct FoundRegion {
     bool searched = false;      // the leak search ran (for an open region)
     bool open = false;     // the fill reaches the drawing's outside
     bool capped = false;   // the raster stopped at its cap: the region may go on
+    bool outside = false;  // the click lies beyond the drawing's box (nothing is filled)
     RasterView view;       // the raster's
     int x = 0, y = 0;      // the click on it
     CanvasRect box;        // the filled pixels' box

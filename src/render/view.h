@@ -27,6 +27,7 @@ struct UnitGval {
     double VScale = 0;   // pixels per view unit
     int32_t VWidth = 0, VHeight = 0;
     double ExtMinX = 0, ExtMinY = 0, ExtMaxX = 0, ExtMaxY = 0;
+    bool ExtClamped = false;   // some of the drawing lies beyond the box's bounds: not shown
     double SvLeft = 0, SvBottom = 0, SvRight = 0, SvTop = 0, SvScale = 0;
 
     // --- the program and the text special codes ---

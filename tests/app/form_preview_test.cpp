@@ -154,19 +154,14 @@ TEST_F(FormTest, OpenRegionMakesNoLineUntilASecondClickAndItsGapIsMarked) {
     Key(kKeyDelete);
     EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
 
-    // Outside everything no tolerance up to 5 mm closes the region: no mark, no width.
-    Click(5, 5);
-    EXPECT_EQ(host.text[Ctl::LabelM],
-              u"領域が閉じていません：再度クリックでハッチします。");
-    EXPECT_TRUE(Changed(form->PaintBox(), *form->RepBmp).empty());
+    // The second click on the spot (the offer outlives the marks) hatches the open region,
+    // one undo entry, said as such.
+    EXPECT_TRUE(form->OffersOpenHatch());
     EXPECT_EQ(form->JG->EntLineN, 5);
-
-    // The second click there hatches the open region, one undo entry, said as such.
-    Click(6, 6);
+    Click(411, 311);
     EXPECT_EQ(form->Undo.UndoN, 1);
     EXPECT_GT(form->JG->EntLineN, 5);
-    EXPECT_NE(host.text[Ctl::LabelM].find(u"開いた領域です"),
-              std::u16string::npos);
+    EXPECT_NE(host.text[Ctl::LabelM].find(u"開いた領域です"), std::u16string::npos);
     EXPECT_TRUE(form->LastCutAtEdge);
 }
 

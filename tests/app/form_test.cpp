@@ -446,3 +446,36 @@ TEST_F(FormTest, HostileSettingsAndInputsAreToldNotUsed) {
 }
 
 }   // namespace
+
+namespace {
+
+// A click beyond the drawing's box is on its outside: it says so, adds nothing, and a second
+// click there does not hatch it as an open region. A drawing beyond the view's reach says
+// that instead, at start and on a click.
+TEST_F(FormTest, ClickBeyondTheDrawingIsToldNotHatched) {
+    const std::string far =
+        "hq\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nlg0\r\nly0\r\n"
+        " 2e8 2e8 2.000001e8 2e8\r\n 2.000001e8 2e8 2.000001e8 2.000001e8\r\n"
+        " 2.000001e8 2.000001e8 2e8 2.000001e8\r\n 2e8 2.000001e8 2e8 2e8\r\n";
+    const struct {
+        const std::string* drawing;
+        const char16_t* atStart;
+        const char16_t* says;
+    } cases[] = {
+        {&kRoom, u"ハッチを行う箇所をクリックして下さい。", u"図形の外です：ハッチを行う箇所をクリックして下さい。"},
+        {&far, kMsgFarDrawing, kMsgFarDrawing},
+    };
+    for (const auto& c : cases) {
+        Start(*c.drawing);
+        EXPECT_EQ(host.text[Ctl::LabelM], c.atStart);
+        for (int k = 0; k < 2; ++k) {
+            Click(8, 8);
+            EXPECT_EQ(host.text[Ctl::LabelM], c.says);
+            EXPECT_EQ(form->Undo.UndoN, 0);
+        }
+        form.reset();
+        host = HeadlessHost{1024, 768};
+    }
+}
+
+}   // namespace
