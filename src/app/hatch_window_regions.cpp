@@ -153,7 +153,15 @@ void TForm1::AddRegionsInBand(int x1, int y1, int x2, int y2) {
             const FoundRegion& f = finder_.Find(Scene(), vx, vy, false);
             if (f.interrupted) return;
             if (!f.filled) continue;
-            mark(RegionOnView(f, view));
+            // Everything inside its outer boundary: an island is no region of its own here,
+            // the style decides what of it the hatch takes.
+            FoundRegion whole;
+            whole.filled = true;
+            whole.open = f.open;
+            whole.view = f.view;
+            whole.box = f.box;
+            whole.mask = f.open ? f.mask : FindNestedAreas(f, finder_.Raster(), IslandStyle::Ignore).mask;
+            mark(RegionOnView(whole, view));
             if (f.open || f.capped) continue;
             // Wholly inside: the filled box, in view units, within the band.
             const double fx1 = f.view.ViewX(f.box.left), fx2 = f.view.ViewX(f.box.right - 1);
