@@ -326,6 +326,7 @@ void TForm1::LinesChangedFrom(int32_t before) {
 
 void TForm1::UndoHatch() {
     DropLeakMarks();
+    const bool hadPending = !pending_.empty();
     pending_.clear();   // gathered on the drawing as it was
     const int32_t texts = Undo.AddTextN;
     const bool removals = Undo.UndoN > 0 && !Undo.UndoL[size_t(Undo.UndoN) - 1].removed.empty();
@@ -335,12 +336,15 @@ void TForm1::UndoHatch() {
         if (Undo.AddTextN != texts || removals) ++drawingVersion_;
         LinesChangedFrom(JG->EntLineN);
         Redraw();
+    } else if (hadPending) {
+        Redraw();   // the tint of the regions dropped goes
     }
     host_.SetText(Ctl::LabelN, CountersText());
 }
 
 void TForm1::RedoHatch() {
     DropLeakMarks();
+    const bool hadPending = !pending_.empty();
     pending_.clear();
     const int32_t before = JG ? JG->EntLineN : 0;
     const int32_t texts = Undo.AddTextN;
@@ -351,6 +355,8 @@ void TForm1::RedoHatch() {
         if (Undo.AddTextN != texts || removals) ++drawingVersion_;   // a label came back
         LinesChangedFrom(before);
         Redraw();
+    } else if (hadPending) {
+        Redraw();   // the tint of the regions dropped goes
     }
     host_.SetText(Ctl::LabelN, CountersText());
 }

@@ -84,7 +84,7 @@ protected:
 
 // The least client height: the bar, the status line, the hatch settings, four lines of help
 // and the counters.
-int MinClientH() { return S(41) + S(16) + S(390) + S(90) + S(16) + 4 * (S(1) > 0 ? S(1) : 1); }
+int MinClientH() { return S(41) + S(16) + S(466) + S(90) + S(16) + 4 * (S(1) > 0 ? S(1) : 1); }
 
 TEST_F(Window, OpensAtTheDesignedClientSizeWithItsCaption) {
     EXPECT_EQ(Client(), (Box{0, 0, S(499), MinClientH()}));
@@ -108,13 +108,13 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
         {"status line under both", Ctl::LabelM, {b, b + boxH, w - 2 * b, S(16)}},
         {"hatch settings at the column's top",
          Ctl::Panel4,
-         {b + boxW + b, 2 * b, S(194) - 2 * b, S(390)}},
+         {b + boxW + b, 2 * b, S(194) - 2 * b, S(466)}},
         {"counters at the column's bottom",
          Ctl::LabelN,
          {b + boxW + b, b + boxH - b - S(16), S(194) - 2 * b, S(16)}},
         {"help between them",
          Ctl::Memo1,
-         {b + boxW + b, 2 * b + S(390), S(194) - 2 * b, boxH - 2 * b - S(16) - S(390)}},
+         {b + boxW + b, 2 * b + S(466), S(194) - 2 * b, boxH - 2 * b - S(16) - S(466)}},
         {"OK on the bottom bar", Ctl::Button1, {S(4), h - S(41) + S(4), S(85), S(35)}},
         {"Cancel beside it", Ctl::Button2, {S(100), h - S(41) + S(4), S(130), S(35)}},
         {"spacing box", Ctl::Edit1, {b + boxW + b + S(52), 2 * b + S(101), S(77), S(21)}},
