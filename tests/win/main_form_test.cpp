@@ -94,9 +94,9 @@ TEST_F(Window, OpensAtTheDesignedClientSizeWithItsCaption) {
 }
 
 TEST_F(Window, LaysOutThePanelsAsDesigned) {
-    SetClientSize(S(499), S(570));
+    SetClientSize(S(499), S(660));
     const int b = S(1) > 0 ? S(1) : 1;   // panel bevel
-    const int w = S(499), h = S(570);
+    const int w = S(499), h = S(660);
     const int boxW = w - 2 * b - S(194), boxH = h - S(41) - S(16) - 2 * b;
     const struct {
         const char* name;
@@ -124,17 +124,17 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
 }
 
 TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
-    SetClientSize(S(499), S(570));
+    SetClientSize(S(499), S(640));
     const Box box = Place(Ctl::PaintBox1), p4 = Place(Ctl::Panel4), memo = Place(Ctl::Memo1);
-    SetClientSize(S(499) + 200, S(570) + 100);
-    EXPECT_EQ(Place(Ctl::PaintBox1), (Box{box.x, box.y, box.w + 200, box.h + 100}));
+    SetClientSize(S(499) + 200, S(640) + 60);
+    EXPECT_EQ(Place(Ctl::PaintBox1), (Box{box.x, box.y, box.w + 200, box.h + 60}));
     EXPECT_EQ(Place(Ctl::Panel3).w, S(194));
     EXPECT_EQ(Place(Ctl::Panel4), (Box{p4.x + 200, p4.y, p4.w, p4.h}));
-    EXPECT_EQ(Place(Ctl::Memo1), (Box{memo.x + 200, memo.y, memo.w, memo.h + 100}));
+    EXPECT_EQ(Place(Ctl::Memo1), (Box{memo.x + 200, memo.y, memo.w, memo.h + 60}));
     int pw = 0, ph = 0;
     win_.GetPaintBoxSize(pw, ph);
     EXPECT_EQ(pw, box.w + 200);
-    EXPECT_EQ(ph, box.h + 100);
+    EXPECT_EQ(ph, box.h + 60);
     // Asked for less than the minimum, the window keeps a paint box, and the help keeps four
     // whole lines in sight between the hatch settings and the counters.
     SetClientSize(100, 100);
@@ -154,7 +154,7 @@ TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
 }
 
 TEST_F(Window, WindowBoundsComeBackAsSet) {
-    const WindowBounds set{120, 80, 640, 640};
+    const WindowBounds set{120, 80, 640, 740};
     win_.SetWindowBounds(set);
     const WindowBounds got = win_.GetWindowBounds();
     EXPECT_EQ(got.left, set.left);
