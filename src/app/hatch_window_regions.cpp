@@ -64,7 +64,7 @@ void TForm1::DropPending() {
     if (pending_.empty()) return;
     pending_.clear();
     Redraw();
-    ShowStatus(u"追加した領域を取り消しました：ハッチを行う箇所をクリックして下さい。");
+    ShowStatus(u"追加した領域を取り消しました");
 }
 
 void TForm1::AddRegion(int x, int y) {
@@ -80,12 +80,12 @@ void TForm1::AddRegion(int x, int y) {
         for (const PendingRegion& p : pending_) sum += p.r.region.area;
         const double m2 =
             AreaInSquareMetres(sum, HatchToDrawingScale(*JG), JG->LGrpScale[JG->CurLGrp & 15]);
-        return u"（" + Num(static_cast<long long>(pending_.size())) + u" 領域、計 " + Square(m2) + u"）";
+        return u"（" + Num(static_cast<long long>(pending_.size())) + u" 領域 " + Square(m2) + u"）";
     };
     if (const int i = PendingAt(vx, vy); i >= 0) {   // a second Shift+click takes it out again
         pending_.erase(pending_.begin() + i);
         Redraw();
-        ShowStatus(u"領域を外しました" + sumText() + u"：クリックでハッチします。");
+        ShowStatus(u"外しました" + sumText() + u"：クリックでハッチ");
         return;
     }
     HatchRequest req = ReadHatchRequest();
@@ -117,7 +117,7 @@ void TForm1::AddRegion(int x, int y) {
         TintSpans(*RepBmp, h.spans, kPendingTint);
     }
     host_.PresentPaintBox();
-    ShowStatus(u"追加しました" + sumText() + u"：クリックでハッチします（[Esc]:取消）。");
+    ShowStatus(u"追加しました" + sumText() + u"：クリックでハッチ、[Esc]:取消");
 }
 
 void TForm1::AddRegionsInBand(int x1, int y1, int x2, int y2) {
@@ -175,7 +175,7 @@ void TForm1::AddRegionsInBand(int x1, int y1, int x2, int y2) {
         if (pending_.size() > before) ++added;
     }
     if (added == 0)
-        ShowStatus(u"範囲内に閉じた領域がありません：ハッチを行う箇所をクリックして下さい。");
+        ShowStatus(u"範囲内に閉じた領域がありません");
 }
 
 // --- the hatch's entities -------------------------------------------------------------------
