@@ -522,6 +522,47 @@ void BM_HatchClickCached(benchmark::State& state) {
 }
 BENCHMARK(BM_HatchClickCached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The click's hatch as above, in each island style: Arg 0 "通常" (the areas nested in the
+// islands found and hatched too), 1 "外側" (the region alone), 2 "無視".
+void BM_HatchClickIslands(benchmark::State& state) {
+    FormScene f;
+    Scene& s = TheScene();
+    const RasterView view(f.g);
+    RegionFinder finder;
+    const RegionScene scene = f.form->Scene();
+    finder.Find(scene, view.ViewX(s.x), view.ViewY(s.y), true);
+    size_t spans = 0;
+    for (auto _ : state) {
+        HatchRequest req{.toDrawing = HatchToDrawingScale(*f.form->JG)};
+        req.entities = scene.index;
+        req.families.push_back({1.0, 3.14159265358979 / 4});
+        req.islands = IslandStyle(state.range(0));
+        const HatchResult r = HatchClick(finder, scene, view.ViewX(s.x), view.ViewY(s.y), req);
+        spans = r.spans.size();
+    }
+    state.counters["lines"] = double(spans);
+}
+BENCHMARK(BM_HatchClickIslands)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The mouse moving onto a room (rasters cached) in each island style, as BM_Hover: "通常"
+// and "無視" look into the region's islands for the tint.
+void BM_HoverIslands(benchmark::State& state) {
+    FormScene f;
+    Scene& s = TheScene();
+    f.host.SetItemIndex(Ctl::ComboBox7, int(state.range(0)));
+    const int ox = f.g.PixX(((kClickCol - 1) * kRoomW + 1200) / 100);
+    const int oy = f.g.PixY((kClickRow * kRoomH + 1300) / 100);
+    f.form->PaintBox1MouseMove(0, s.x, s.y);
+    f.form->PaintBox1MouseMove(0, ox, oy);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.form->PaintBox1MouseMove(0, ox, oy);
+        state.ResumeTiming();
+        f.form->PaintBox1MouseMove(0, s.x, s.y);
+    }
+}
+BENCHMARK(BM_HoverIslands)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+
 // A colour fill's solids for a room of 6 x 4 m (mm) with 50 columns, circles of radius 150
 // and squares of 300, at a flatness of 0.02 paper mm at 1:100. Goal: <= 5 ms. Argument 1:
 // and the solids added to a drawing as one undo entry (taken back between runs, not timed).

@@ -24,7 +24,8 @@ auto Taken(const TForm1& f) {
     return std::make_tuple(f.Fmx, f.Fmy, f.Fmw, f.Fmh, f.grd, f.grdn, f.col, f.ltp, f.wid,
                            f.hat_cr, f.hat_p1, f.hat_p2, f.hat_p3, f.hat_p4, f.hat_sn, f.hat_tx,
                            f.hat_gap, f.hat_preview, f.hide_hasen, f.fill_mode, f.fill_col,
-                           f.area_label, f.area_jo, f.area_dec, f.fill_holes, f.fill_recent);
+                           f.area_label, f.area_jo, f.area_dec, f.fill_holes, f.fill_recent,
+                           f.hat_islands, f.hat_replace, f.hat_layer);
 }
 
 void CheckRanges(const TForm1& f, HeadlessHost& host) {
@@ -41,6 +42,9 @@ void CheckRanges(const TForm1& f, HeadlessHost& host) {
     need(f.fill_col >= -1 && f.fill_col <= 0xFFFFFF, "fill colour");
     for (const int c : f.fill_recent) need(c >= -1 && c <= 0xFFFFFF, "recent colour");
     need(f.area_dec >= 0 && f.area_dec <= 4, "decimals");
+    need(host.GetItemIndex(Ctl::ComboBox7) >= 0 && host.GetItemIndex(Ctl::ComboBox7) <= 2, "islands");
+    need(host.GetItemIndex(Ctl::ComboBox8) >= 0 && host.GetItemIndex(Ctl::ComboBox8) <= 256, "layer");
+    need(f.hat_replace == 0 || f.hat_replace == 1, "replace");
 }
 
 }   // namespace

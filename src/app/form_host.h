@@ -36,6 +36,9 @@ enum class Ctl {
     Panel5,      // a swatch painted in the fill's colour beside it
     CheckBox8,   // "面積を記入": the area written as a text
     CheckBox9,   // "帖": the area in 帖 too
+    ComboBox7,    // island style: "通常", "外側", "無視"
+    CheckBox10,   // "既存ハッチを置き換え"
+    ComboBox8,    // the hatch's layer: "書込レイヤ" or a fixed layer group and layer
 };
 
 struct ScreenPoint {

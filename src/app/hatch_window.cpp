@@ -143,6 +143,7 @@ void TForm1::FormShow() {
     DrawingRead = ReadInterchangeFile(*JG, files_.drawing);
     // Lines and solids added from here on are the tool's own: they never bound a later click.
     g_.GraAtt.OwnLinesFrom = JG->EntLineN;
+    Undo.OwnLinesFrom = JG->EntLineN;
     g_.GraAtt.OwnSld3From = JG->EntSld3N;
     g_.GraAtt.OwnSld4From = JG->EntSld4N;
 
@@ -162,6 +163,7 @@ void TForm1::FormShow() {
     host_.SetChecked(Ctl::CheckBox4, hide_hasen != 0);
     g_.GraAtt.DisplayHasen = hide_hasen == 0;
     ShowFillSettings();
+    ShowRegionSettings();
     switch (DrawingRead) {
         case ReadOutcome::Missing:
             ShowStatus(kMsgNoFile);
@@ -253,6 +255,9 @@ void TForm1::Button1Click() {
     hat_preview = host_.GetChecked(Ctl::CheckBox7) ? 1 : 0;
     hide_hasen = host_.GetChecked(Ctl::CheckBox4) ? 1 : 0;
     ReadFillSettings();
+    ComboBox7Change();
+    CheckBox10Click();
+    ComboBox8Change();
     // Without a drawing there is nothing to give back: OK closes like Cancel.
     if (HasDrawing() && !RunGaibuProc()) return;
     OKflag = true;

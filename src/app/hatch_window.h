@@ -96,6 +96,9 @@ public:
     // the chosen one.
     uint32_t FillSwatchColour() const;
     void Edit3Change();
+    void ComboBox7Change();   // island style
+    void CheckBox10Click();   // replace older hatches
+    void ComboBox8Change();   // the hatch's layer
 
     // --- settings file ------------------------------------------------------------------
     void OpenDatFile();
@@ -117,6 +120,15 @@ public:
     HatchResult HatchRegion(double vx, double vy, bool hatchOpen = false);
     void UndoHatch();
     void RedoHatch();
+    // Shift+click: the region of (x, y) joins the pending hatch (a second time: it leaves it).
+    void AddRegion(int x, int y);
+    // Ctrl+drag: every closed region wholly inside the band joins the pending hatch.
+    void AddRegionsInBand(int x1, int y1, int x2, int y2);
+    // Esc: the pending regions are dropped.
+    void DropPending();
+    int PendingRegions() const { return int(pending_.size()); }
+    // The areas (m², per region) of the last hatch.
+    std::vector<double> LastAreas;
     // Writes the drawing as OK does; false when it was not written (the user was told why).
     bool RunGaibuProc();
 
@@ -165,6 +177,9 @@ public:
     int fill_mode = 0, fill_col = -1, area_label = 0, area_jo = 0, area_dec = 2, fill_holes = 0;
     std::array<int, 4> fill_recent{-1, -1, -1, -1};
     int hide_hasen = 0;    // "実線以外を非表示" checked (settings line 19)
+    // Island style (0 通常, 1 外側, 2 無視), older hatches replaced, the hatch's layer
+    // (-1: the current one; else group * 16 + layer).
+    int hat_islands = 0, hat_replace = 0, hat_layer = -1;
     HatchUndo Undo;        // AddLineN, AddTenN, AddArcN, UndoL, UndoN
     std::unique_ptr<TJGdata> JG;
 
@@ -194,6 +209,34 @@ private:
     void DropLeakMarks();
     // Reads "隙間"; false, with the status saying so, for a width the tool cannot close.
     bool ReadGap();
+    // The boxes as a request (families, snap, texts, islands); the through point unset.
+    HatchRequest ReadHatchRequest();
+    // The hatch of one region, checked; `usable` when it makes something (else the status
+    // says why).
+    HatchResult RegionHatch(double vx, double vy, bool hatchOpen, const HatchRequest& req,
+                            bool& usable);
+    int PendingAt(double vx, double vy) const;
+    // The entities of a hatch on the hatch's layer, the older hatch lines inside its regions
+    // removed first when they are to be replaced: one undo entry.
+    TUndoField AddRegionEntities(const std::vector<const HatchResult*>& parts,
+                                 std::vector<HatchSegment>& spans, std::vector<FillSolid>& solids,
+                                 std::vector<HatchLabel>& labels, const HatchRequest& req);
+    // Adds the hatch of these regions, one undo entry; `through`: their common origin.
+    void CommitHatch(const std::vector<const HatchResult*>& parts, const HatchRequest& req);
+    // The island, replace and layer boxes shown as the settings say.
+    void ShowRegionSettings();
+    // Tints the pending regions into the preview and its copy.
+    void TintPending();
+    IslandStyle Islands() const {
+        return hat_islands == 1 ? IslandStyle::Outer
+                                : hat_islands == 2 ? IslandStyle::Ignore : IslandStyle::Normal;
+    }
+    struct PendingRegion {
+        HatchResult r;
+        FoundRegion found;   // its pixels (view and mask only), tinted on every redraw
+        double vx = 0, vy = 0;
+    };
+    std::vector<PendingRegion> pending_;
 
     // The displayed entities for the exact hatch, rebuilt when the drawing or the display
     // switches changed since it was built; a hatch, its undo and redo change only lines at

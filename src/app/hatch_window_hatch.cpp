@@ -97,8 +97,20 @@ void TForm1::ShowHover(int x, int y) {
     for (const PixelSpan& sp : hover_.spans)
         if (sp.y == y && x >= sp.x0 && x < sp.x1) return;
     const RasterView view(g_);
+    ComboBox7Change();
     const FoundRegion& f = finder_.Find(Scene(), view.ViewX(x), view.ViewY(y), true);
-    HoverRegion r = RegionOnView(f, view);
+    HoverRegion r;
+    if (Islands() == IslandStyle::Outer || !f.filled || f.open) {
+        r = RegionOnView(f, view);
+    } else {   // what the style hatches besides the region's own pixels
+        FoundRegion styled;
+        styled.filled = true;
+        styled.view = f.view;
+        styled.box = f.box;
+        styled.mask = FindNestedAreas(f, finder_.Raster(), Islands()).mask;
+        r = RegionOnView(styled, view);
+        r.leaks = f.capped;
+    }
     if (r.Empty() && hover_.Empty()) return;
     RestoreSpans(paintBox_, *RepBmp, hover_.spans);
     RestoreMarks(paintBox_, *RepBmp, hoverMarks_);
@@ -153,9 +165,11 @@ void TForm1::RunHatch(int x, int y) {
     }
 }
 
-HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
-    const bool snap = host_.GetChecked(Ctl::CheckBox5);
-    const bool islands = host_.GetChecked(Ctl::CheckBox6);
+HatchRequest TForm1::ReadHatchRequest() {
+    // The island, replace and layer boxes as they stand now.
+    ComboBox7Change();
+    CheckBox10Click();
+    ComboBox8Change();
     HatchRequest req{.toDrawing = HatchToDrawingScale(*JG),
                      .esc = [this] { return PollEsc(); },
                      .progress =
@@ -178,9 +192,15 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
         req.families.push_back({p.d, p.a});
     }
     req.entities = &Entities();   // the area needs it whatever the boxes say
-    req.snap = snap;
-    req.textIslands = islands;
+    req.snap = host_.GetChecked(Ctl::CheckBox5);
+    req.textIslands = host_.GetChecked(Ctl::CheckBox6);
+    req.islands = Islands();
+    return req;
+}
 
+HatchResult TForm1::RegionHatch(double vx, double vy, bool hatchOpen, const HatchRequest& req,
+                                bool& usable) {
+    usable = false;
     HatchResult r = HatchClick(finder_, Scene(), vx, vy, req, hatchOpen);
     if (r.Interrupted()) {
         // The press is used up: it must not also remove the previous hatch.
@@ -191,6 +211,7 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
     // A click that makes no line says why and records no undo entry, so that Delete always
     // takes away something the user sees.
     LastArea = -1;
+    LastAreas.clear();
     LastCutAtEdge = false;
     LastSolids = 0;
     if (!r.filled) {
@@ -202,24 +223,86 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
         ShowStatus(r.refused);
         return r;
     }
-    const std::vector<FillSolid> solids = fill ? FillSolids(r.region) : std::vector<FillSolid>{};
-    if (fill ? solids.empty() : r.spans.empty()) {
+    if (fill_mode == 1 ? r.region.Empty() : r.spans.empty()) {
         ShowStatus(kMsgTooSmall);
         return r;
     }
-    const double m2 =
-        AreaInSquareMetres(r.region.area, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
-    const std::vector<HatchLabel> labels = AreaLabels(r.region, m2);
-    const int32_t before = JG->EntLineN;
-    const TUndoField added = AddHatchEntities(*JG, r.spans, solids, FillColour(), labels, Undo);
-    LinesChangedFrom(before);
-    if (added.textn > 0) ++drawingVersion_;   // a label is a text the next click must see
-    host_.SetText(Ctl::LabelN, CountersText());
-    LastArea = m2;
-    LastSolids = added.sld3n + added.sld4n;
-    LastCutAtEdge = r.region.cutAtEdge || r.leaks || r.capped;
-    ShowStatus(DoneText(LastArea, r));
+    usable = true;
     return r;
+}
+
+HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
+    HatchRequest req = ReadHatchRequest();
+    if (!pending_.empty()) {   // one origin for all regions of the hatch
+        req.throughX = pending_.front().vx;
+        req.throughY = pending_.front().vy;
+    }
+    std::vector<const HatchResult*> parts;
+    for (const PendingRegion& p : pending_) parts.push_back(&p.r);
+    HatchResult r;
+    // A plain click on a pending region makes the hatch of those pending.
+    if (PendingAt(vx, vy) < 0 || hatchOpen) {
+        bool usable = false;
+        r = RegionHatch(vx, vy, hatchOpen, req, usable);
+        if (!usable) return r;
+        parts.push_back(&r);
+    } else {
+        r.filled = true;
+        r.reached = HatchStage::Done;
+    }
+    CommitHatch(parts, req);
+    return r;
+}
+
+void TForm1::CommitHatch(const std::vector<const HatchResult*>& parts, const HatchRequest& req) {
+    const bool fill = fill_mode == 1;
+    const double m2PerUnit = AreaInSquareMetres(1, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
+    std::vector<HatchSegment> spans;
+    std::vector<FillSolid> solids;
+    std::vector<HatchLabel> labels;
+    std::vector<double> areas;
+    double sum = 0;
+    bool cut = false;
+    const HatchResult* warn = parts.empty() ? nullptr : parts.back();
+    for (const HatchResult* p : parts) {
+        spans.insert(spans.end(), p->spans.begin(), p->spans.end());
+        if (fill) {
+            const std::vector<FillSolid> s = FillSolids(p->region);
+            solids.insert(solids.end(), s.begin(), s.end());
+        }
+        const double m2 = p->region.area * m2PerUnit;
+        areas.push_back(m2);
+        sum += m2;
+        const std::vector<HatchLabel> l = AreaLabels(p->region, m2);
+        labels.insert(labels.end(), l.begin(), l.end());
+        if (p->region.cutAtEdge || p->leaks || p->capped) {
+            cut = true;
+            warn = p;
+        }
+    }
+    pending_.clear();
+    if (fill ? solids.empty() : spans.empty()) {
+        ShowStatus(kMsgTooSmall);
+        Redraw();   // the pending tint goes
+        return;
+    }
+    const int32_t before = JG->EntLineN;
+    const TUndoField added = AddRegionEntities(parts, spans, solids, labels, req);
+    LinesChangedFrom(added.removed.empty() ? before : added.removed.front().index);
+    if (added.textn > 0 || !added.removed.empty()) ++drawingVersion_;
+    host_.SetText(Ctl::LabelN, CountersText());
+    LastArea = sum;
+    LastAreas = areas;
+    LastSolids = added.sld3n + added.sld4n;
+    LastCutAtEdge = cut;
+    std::u16string text = DoneText(LastArea, *warn);
+    if (areas.size() > 1) {
+        std::u16string list;
+        for (double a : areas) list += (list.empty() ? u"" : u" + ") + AreaText(a);
+        const size_t at = text.find(u"）");
+        text.insert(at, u"＝" + list);
+    }
+    ShowStatus(text);
 }
 
 const EntityIndex& TForm1::Entities() {
@@ -244,23 +327,37 @@ void TForm1::LinesChangedFrom(int32_t before) {
 
 void TForm1::UndoHatch() {
     DropLeakMarks();
+    const bool hadPending = !pending_.empty();
+    pending_.clear();   // gathered on the drawing as it was
     const int32_t texts = Undo.AddTextN;
+    const bool removals = Undo.UndoN > 0 && !Undo.UndoL[size_t(Undo.UndoN) - 1].removed.empty();
     if (JG && ::UndoHatch(*JG, Undo)) {
-        if (Undo.AddTextN != texts) ++drawingVersion_;   // a label went
+        g_.GraAtt.OwnLinesFrom = Undo.OwnLinesFrom;
+        // A label went, or older hatch lines came back.
+        if (Undo.AddTextN != texts || removals) ++drawingVersion_;
         LinesChangedFrom(JG->EntLineN);
         Redraw();
+    } else if (hadPending) {
+        Redraw();   // the tint of the regions dropped goes
     }
     host_.SetText(Ctl::LabelN, CountersText());
 }
 
 void TForm1::RedoHatch() {
     DropLeakMarks();
+    const bool hadPending = !pending_.empty();
+    pending_.clear();
     const int32_t before = JG ? JG->EntLineN : 0;
     const int32_t texts = Undo.AddTextN;
+    const bool removals = size_t(Undo.UndoN) < Undo.UndoL.size() && Undo.RedoN > 0 &&
+                          !Undo.UndoL[size_t(Undo.UndoN)].removed.empty();
     if (JG && ::RedoHatch(*JG, Undo)) {
-        if (Undo.AddTextN != texts) ++drawingVersion_;   // a label came back
+        g_.GraAtt.OwnLinesFrom = Undo.OwnLinesFrom;
+        if (Undo.AddTextN != texts || removals) ++drawingVersion_;   // a label came back
         LinesChangedFrom(before);
         Redraw();
+    } else if (hadPending) {
+        Redraw();   // the tint of the regions dropped goes
     }
     host_.SetText(Ctl::LabelN, CountersText());
 }

@@ -48,7 +48,10 @@ void TForm1::FormKeyDown(int& key, bool shift, bool ctrl) {
                 UndoHatch();
             break;
         case kKeyEscape:
-            UndoHatch();
+            if (!pending_.empty())
+                DropPending();   // the regions gathered go, not the last hatch
+            else
+                UndoHatch();
             break;
         case kKeyY:
             if (!ctrl) return;
@@ -109,6 +112,7 @@ void TForm1::Redraw() {
         *RepBmp = paintBox_;
     else
         RepBmp = std::make_unique<Canvas>(paintBox_);
+    TintPending();
     host_.PresentPaintBox();
     EndProcessing();
 }
@@ -247,7 +251,9 @@ void TForm1::PaintBox1MouseDown(int state, int x, int y) {
 
 void TForm1::PaintBox1MouseMove(int /*state*/, int x, int y) {
     if (!JG || !FirstDrawFlag) return;
-    if ((MouseBtnState & 3) == 3) {
+    // Ctrl+drag with the left button: a band whose closed regions join the hatch.
+    const bool band = (MouseBtnState & 3) == kMouseLeft && (MouseBtnState & kMouseCtrl);
+    if ((MouseBtnState & 3) == 3 || band) {
         if (DrawRB1) DrawRubberBand();   // XOR erases the old rectangle
         DrawRBx1 = MouseBtnX;
         DrawRBy1 = MouseBtnY;
@@ -312,6 +318,16 @@ void TForm1::PaintBox1MouseUp(int /*state*/, int x, int y) {
         const ScopeExit unlock{[this, &locked] {
             for (Ctl c : locked) host_.SetEnabled(c, true);
         }};
-        RunHatch(MouseBtnX, MouseBtnY);
+        const bool dragged = std::abs(x - MouseBtnX) > 5 || std::abs(y - MouseBtnY) > 5;
+        if ((MouseBtnState & kMouseCtrl) && dragged) {
+            if (DrawRB1) DrawRubberBand();
+            DrawRB1 = false;
+            host_.PresentPaintBox();
+            AddRegionsInBand(MouseBtnX, MouseBtnY, x, y);
+        } else if (MouseBtnState & kMouseShift) {
+            AddRegion(MouseBtnX, MouseBtnY);
+        } else {
+            RunHatch(MouseBtnX, MouseBtnY);
+        }
     }
 }

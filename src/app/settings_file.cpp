@@ -2,7 +2,8 @@
 // "プレビュー" and "実線以外を非表示", then the fill and the area label; UTF-8 with a byte-order
 // mark, CR LF. A shorter file leaves the later settings at their defaults (a file of 14 lines
 // reads as both exact-hatch boxes checked, one of 14 or 18 as "実線以外を非表示" unchecked, one
-// of 19 as hatching with no label).
+// of 19 as hatching with no label, one of 29 with the island style "通常", no replacement and
+// the current layer).
 #include <array>
 #include <system_error>
 
@@ -15,7 +16,8 @@ namespace {
 // A field of the settings file: an integer or a real, its default, and how a value read from
 // the file is corrected.
 enum class Fix {
-    None, AtLeast320, Spacing, Angle, Gap, OnOff, ZeroOne, Colour, Decimals, PenItem, LtypeItem, Grid
+    None, AtLeast320, Spacing, Angle, Gap, OnOff, ZeroOne, Colour, Decimals, PenItem, LtypeItem, Grid,
+    Islands, Layer
 };
 struct Field {
     int* i;
@@ -24,8 +26,8 @@ struct Field {
     Fix fix;
 };
 
-// The 29 lines in the order of the file.
-std::array<Field, 29> Fields(TForm1& f) {
+// The 32 lines in the order of the file.
+std::array<Field, 32> Fields(TForm1& f) {
     return {{
         {&f.Fmx, nullptr, 50, Fix::None},
         {&f.Fmy, nullptr, 50, Fix::None},
@@ -56,6 +58,10 @@ std::array<Field, 29> Fields(TForm1& f) {
         {&f.fill_recent[1], nullptr, -1, Fix::Colour},
         {&f.fill_recent[2], nullptr, -1, Fix::Colour},
         {&f.fill_recent[3], nullptr, -1, Fix::Colour},
+        // island style, older hatches replaced, the hatch's layer
+        {&f.hat_islands, nullptr, 0, Fix::Islands},
+        {&f.hat_replace, nullptr, 0, Fix::OnOff},
+        {&f.hat_layer, nullptr, -1, Fix::Layer},
     }};
 }
 
@@ -72,6 +78,9 @@ void Read(const Field& f, std::u16string_view text) {
         // the list's first entry, the drawing's own.
         if (f.fix == Fix::PenItem && !(*f.i >= 0 && *f.i <= 265)) *f.i = 0;
         if (f.fix == Fix::LtypeItem && !(*f.i >= 0 && *f.i <= 50)) *f.i = 0;
+        if (f.fix == Fix::Islands && !(*f.i >= 0 && *f.i <= 2)) *f.i = 0;
+        // -1 the current layer, else group * 16 + layer.
+        if (f.fix == Fix::Layer && !(*f.i >= -1 && *f.i <= 255)) *f.i = -1;
     } else {
         *f.d = TextToFloat(text);
         if (f.fix == Fix::Spacing) *f.d = UsableSpacing(*f.d);
@@ -90,7 +99,7 @@ void Read(const Field& f, std::u16string_view text) {
 }   // namespace
 
 void TForm1::OpenDatFile() {
-    const std::array<Field, 29> fields = Fields(*this);
+    const std::array<Field, 32> fields = Fields(*this);
     for (const Field& f : fields) {
         if (f.i)
             *f.i = int(f.def);

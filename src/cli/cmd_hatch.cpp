@@ -25,8 +25,11 @@ const char kHatchUsage[] =
     "                           [--gap MM] [--view X1,Y1,X2,Y2] [--open] [--fill on|off]\n"
     "                           [--fill-color RRGGBB|pen] [--fill-text-holes on|off]\n"
     "                           [--area-label off|m2|m2+jo]\n"
+    "                           [--islands normal|outer|ignore] [--replace on|off]\n"
+    "                           [--layer G,L|current]\n"
     "                           [--png AFTER.png] ACTION...\n"
-    "  ACTION: --click X,Y (left press and release at that paint-box pixel) | --undo (Delete)\n";
+    "  ACTION: --click X,Y (left press and release at that paint-box pixel) | --undo (Delete)\n"
+    "          | --add-click X,Y (the same with Shift: the region joins the next click's hatch)\n";
 
 int HatchUsage(const std::string& why) {
     std::fprintf(stderr, "nurihatch-cli: %s\n%s", why.c_str(), kHatchUsage);
@@ -35,6 +38,7 @@ int HatchUsage(const std::string& why) {
 
 struct Action {
     bool undo = false;
+    bool add = false;   // Shift held
     int x = 0, y = 0;
 };
 
@@ -53,6 +57,9 @@ struct Options {
     double view[4] = {0, 0, 0, 0};   // drawing units
     bool snap = true, textIslands = true;   // "線に合わせる", "文字を避ける"
     int color = 0, ltype = 0;
+    int islands = 0;    // 通常, 外側, 無視
+    bool replace = false;
+    int layer = -1;     // group * 16 + layer; -1 the current one
     std::vector<Action> actions;
 };
 
@@ -97,6 +104,44 @@ std::string ParseFillOption(const std::string& a, const std::string& v, Options&
             return "--area-label wants off, m2 or m2+jo";
     } else {
         return "unknown option " + a;
+    }
+    return {};
+}
+
+// One hexadecimal digit 0 to F (a layer group or layer as Jw_cad names it), or -1.
+int HexDigit(const std::string& v) {
+    if (v.size() != 1) return -1;
+    const char c = v[0];
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The island style, replacement and layer options; an error text, empty when taken.
+std::string ParseRegionOption(const std::string& a, const std::string& v, Options& o) {
+    if (a == "--islands") {
+        if (v == "normal")
+            o.islands = 0;
+        else if (v == "outer")
+            o.islands = 1;
+        else if (v == "ignore")
+            o.islands = 2;
+        else
+            return "--islands wants normal, outer or ignore";
+    } else if (a == "--replace") {
+        if (v != "on" && v != "off") return "--replace wants on or off";
+        o.replace = v == "on";
+    } else {
+        if (v == "current") {
+            o.layer = -1;
+            return {};
+        }
+        const size_t p = v.find(',');
+        const int g = p == std::string::npos ? -1 : HexDigit(v.substr(0, p));
+        const int l = p == std::string::npos ? -1 : HexDigit(v.substr(p + 1));
+        if (g < 0 || l < 0) return "--layer wants G,L (hexadecimal digits 0 to F) or current";
+        o.layer = g * 16 + l;
     }
     return {};
 }
@@ -155,10 +200,13 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
                 o.ltype = TextToInt(v);
                 if (o.ltype < 0 || o.ltype > 50 || (o.ltype == 0 && v != "0"))
                     return "--ltype wants a list index 0 to 50";
-            } else if (a == "--click") {
+            } else if (a == "--click" || a == "--add-click") {
                 Action act;
-                if (!ParsePair(v, ',', act.x, act.y)) return "--click wants X,Y";
+                act.add = a == "--add-click";
+                if (!ParsePair(v, ',', act.x, act.y)) return a + " wants X,Y";
                 o.actions.push_back(act);
+            } else if (a == "--islands" || a == "--replace" || a == "--layer") {
+                if (const std::string err = ParseRegionOption(a, v, o); !err.empty()) return err;
             } else {
                 return "unknown option " + a;
             }
@@ -207,6 +255,12 @@ static void SetBoxes(const Options& o, HeadlessHost& host, TForm1& form) {
     form.fill_holes = o.textHoles ? 1 : 0;   // a setting of the file, no box
     host.SetChecked(Ctl::CheckBox8, o.areaLabel > 0);
     host.SetChecked(Ctl::CheckBox9, o.areaLabel > 1);
+    host.SetItemIndex(Ctl::ComboBox7, o.islands);
+    form.ComboBox7Change();
+    host.SetChecked(Ctl::CheckBox10, o.replace);
+    form.CheckBox10Click();
+    host.SetItemIndex(Ctl::ComboBox8, o.layer + 1);
+    form.ComboBox8Change();
 }
 
 int HatchCommand(int argc, char** argv) {
@@ -239,22 +293,31 @@ int HatchCommand(int argc, char** argv) {
             name = "undo";
         } else {
             host.cursor = {act.x, act.y};
-            form.PaintBox1MouseDown(kMouseLeft, act.x, act.y);
-            form.PaintBox1MouseUp(kMouseLeft, act.x, act.y);
-            if (o.open && form.OffersOpenHatch()) {   // the second click the window asks for
+            const int state = kMouseLeft | (act.add ? kMouseShift : 0);
+            form.PaintBox1MouseDown(state, act.x, act.y);
+            form.PaintBox1MouseUp(state, act.x, act.y);
+            if (!act.add && o.open && form.OffersOpenHatch()) {   // the second click the window asks for
                 form.PaintBox1MouseDown(kMouseLeft, act.x, act.y);
                 form.PaintBox1MouseUp(kMouseLeft, act.x, act.y);
             }
-            name = "click " + std::to_string(act.x) + "," + std::to_string(act.y);
+            name = (act.add ? "add-click " : "click ") + std::to_string(act.x) + "," +
+                   std::to_string(act.y);
         }
         // A click that made lines also gives the area (square metres) and any warning.
         std::string extra;
-        if (!act.undo && form.LastArea >= 0) {
+        if (!act.undo && !act.add && form.LastArea >= 0) {
             char area[64];
             std::snprintf(area, sizeof area, "\tarea %.2f", form.LastArea);
             extra = area;
             if (form.LastCutAtEdge) extra += "\topen or cut";
             if (form.LastSolids > 0) extra += "\tsolids " + std::to_string(form.LastSolids);
+            if (form.LastAreas.size() > 1) {   // the regions of one hatch, each
+                extra += "\tregions";
+                for (double m2 : form.LastAreas) {
+                    std::snprintf(area, sizeof area, " %.2f", m2);
+                    extra += area;
+                }
+            }
         }
         std::printf("%s\t%s\t%s%s\n", name.c_str(), Utf8(host.text[Ctl::LabelM]).c_str(),
                     Utf8(host.text[Ctl::LabelN]).c_str(), extra.c_str());

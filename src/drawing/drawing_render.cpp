@@ -233,7 +233,10 @@ void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
     // The tool's own lines: not hidden with the file's hatching, and never a region's border.
     const int32_t ownFrom = g.GraAtt.OwnLinesFrom;
     const bool regionPass = g.GraAtt.RegionPass;
+    // Hatch lines, the file's or the tool's, never bound a region: a click between two of
+    // them means the room they hatch.
     auto entLineFilter = [=](const TJwwEntLine& e, int32_t i) {
+        if (regionPass && (e.att.Attr & 1)) return false;
         if (i < ownFrom) return shows(e.att, false);
         return !regionPass && shows(e.att, true);
     };

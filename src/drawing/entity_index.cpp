@@ -134,13 +134,13 @@ private:
     std::vector<std::array<GeoPoint, 4>>& boxes_;
 };
 
-// Lines, circles and arcs: black in print mode whatever their layer's state. The tool's own
-// lines never bound a region.
+// Lines, circles and arcs: black in print mode whatever their layer's state. Hatch lines,
+// the tool's own or the file's, never bound a region.
 void IndexBuilder::Lines(int32_t from, int32_t to) {
     to = std::min(to, att_.OwnLinesFrom);
     for (int32_t i = from; i < to; ++i) {
         const TJwwEntLine& e = jg_.EntLine[size_t(i)];
-        if (!LineShown(e.att)) continue;
+        if ((e.att.Attr & 1) || !LineShown(e.att)) continue;
         const double f = Factor(e.att.LGrp);
         Segment({e.x1 * f, e.y1 * f}, {e.x2 * f, e.y2 * f}, kEntLine, i);
     }

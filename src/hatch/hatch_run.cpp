@@ -95,14 +95,18 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
                         .esc = req.esc};
     r.region = BuildExactRegion(r.boundary.PLN, source);   // the area needs it whatever the boxes say
     if (stopped(true)) return r;
+    const bool ignore = req.islands == IslandStyle::Ignore;
+    if (ignore) DropIslands(r.region);
     const bool rebuilt = req.entities && req.snap;
     ExactRegion rasterOnly;
     if (!rebuilt) {   // the lines end where the raster's edges are
         source.index = nullptr;
         rasterOnly = BuildExactRegion(r.boundary.PLN, source);
+        if (ignore) DropIslands(rasterOnly);
     }
     if (!ClippedLines(rebuilt ? r.region : rasterOnly, req, r)) return r;
-    if (rebuilt) r.lostCuts = CutAtLostEntities(r.spans, *req.entities, false, r.region.pixel);
+    // Ignoring islands, the lines run over what the region left out on purpose.
+    if (rebuilt && !ignore) r.lostCuts = CutAtLostEntities(r.spans, *req.entities, false, r.region.pixel);
     if (req.entities && req.textIslands)
         SubtractTextBoxes(r.spans, TextBoxesNear(*req.entities, r.region),
                           kTextMergeMm * std::fabs(req.toDrawing));
@@ -135,13 +139,19 @@ HatchResult HatchClick(RegionFinder& finder, const RegionScene& scene, double vx
         r.reached = HatchStage::Done;
         return r;
     }
+    std::vector<std::pair<double, double>> nested;   // view points of the areas "通常" adds
+    if (request.islands == IslandStyle::Normal)
+        for (const auto& [col, row] : FindNestedAreas(f, finder.Raster(), request.islands).evenSeeds)
+            nested.emplace_back(f.view.ViewX(col), f.view.ViewY(row));
     Canvas& raster = finder.WorkingCopy();   // the finder keeps its clean picture
     HatchRequest req = request;
     req.view = f.view;
     req.x = f.x;
     req.y = f.y;
-    req.throughX = vx;
-    req.throughY = vy;
+    if (!std::isfinite(req.throughX) || !std::isfinite(req.throughY)) {
+        req.throughX = vx;
+        req.throughY = vy;
+    }
     req.gapsClosed = scene.gap > 0;
     req.chords = &f.closed;
     req.textIslands = scene.textIslands;
@@ -150,5 +160,35 @@ HatchResult HatchClick(RegionFinder& finder, const RegionScene& scene, double vx
     r.capped = f.capped;
     r.leakChords = f.leaks;
     r.leakWidth = f.leakWidth;
+    for (const auto& [nx, ny] : nested) {
+        if (r.Interrupted() || !r.refused.empty()) break;
+        const FoundRegion& g = finder.Find(scene, nx, ny, false);
+        if (g.interrupted) {
+            r.spans.clear();
+            r.reached = HatchStage::Fill;
+            break;
+        }
+        if (!g.filled || g.open) continue;
+        HatchRequest inner = req;
+        inner.view = g.view;
+        inner.x = g.x;
+        inner.y = g.y;
+        inner.chords = &g.closed;
+        const HatchResult s = HatchAt(finder.WorkingCopy(), inner);
+        if (s.Interrupted()) {
+            r.spans.clear();
+            r.reached = s.reached;
+            break;
+        }
+        if (!s.refused.empty()) {
+            r.spans.clear();
+            r.refused = s.refused;
+            break;
+        }
+        r.spans.insert(r.spans.end(), s.spans.begin(), s.spans.end());
+        MergeNested(r.region, s.region);
+        r.lostCuts += s.lostCuts;
+        r.capped = r.capped || g.capped;
+    }
     return r;
 }

@@ -12,6 +12,7 @@
 #include "hatch/hatch_polyline.h"
 #include "hatch/hatch_region.h"
 #include "hatch/exact_region.h"
+#include "hatch/island_style.h"
 #include "hatch/region_finder.h"
 #include "hatch/raster_view.h"
 
@@ -45,6 +46,7 @@ struct HatchRequest {
     const EntityIndex* entities = nullptr;
     bool snap = true;          // ends onto the entities ("線に合わせる")
     bool textIslands = true;   // texts and dimension figures kept free ("文字を避ける")
+    IslandStyle islands = IslandStyle::Normal;   // which nested outlines are hatched
 };
 
 struct HatchResult {
@@ -83,7 +85,9 @@ inline constexpr std::u16string_view kHatchTooSparse =
 HatchResult HatchAt(Canvas& raster, const HatchRequest& request);
 
 // A click at the view point (vx, vy): the region found on the finder's own raster, then
-// hatched there. A region that is not closed makes no line (`leaks`, with the gaps it escapes
+// hatched there, through the request's point when it gives one (one origin for the regions
+// of one hatch). With the "通常" style the areas nested at even depths inside its islands
+// are found and hatched too, and belong to the result's region. A region that is not closed makes no line (`leaks`, with the gaps it escapes
 // by) unless `hatchOpen`: then it is hatched up to the drawing's extents.
 HatchResult HatchClick(RegionFinder& finder, const RegionScene& scene, double vx, double vy,
                        const HatchRequest& request, bool hatchOpen = false);

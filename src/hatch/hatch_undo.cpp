@@ -1,8 +1,64 @@
 #include "hatch/hatch_undo.h"
 
+#include <algorithm>
+
 #include "drawing/jgdata.h"
 
 namespace {
+
+// Takes the entry's lines out of the line table and the order list; the slots beyond the
+// counts (what a redo brings back) move down with the rest, so that RestoreLines, the exact
+// inverse, finds everything where it was.
+void RemoveLines(TJGdata& JG, HatchUndo& u, const std::vector<RemovedLine>& removed) {
+    if (removed.empty()) return;
+    std::vector<int32_t> orders;
+    for (const RemovedLine& r : removed) orders.push_back(r.order);
+    std::sort(orders.begin(), orders.end());
+    for (auto it = orders.rbegin(); it != orders.rend(); ++it)
+        JG.EntNo.v.erase(JG.EntNo.v.begin() + *it);
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it)
+        JG.EntLine.v.erase(JG.EntLine.v.begin() + it->index);
+    for (TJwwEntNo& e : JG.EntNo.v) {
+        if (e.yn != kEntLine) continue;
+        const auto below = std::lower_bound(removed.begin(), removed.end(), e.no,
+                                            [](const RemovedLine& r, int32_t no) { return r.index < no; });
+        e.no -= int32_t(below - removed.begin());
+    }
+    const int32_t m = int32_t(removed.size());
+    int32_t own = 0;
+    for (const RemovedLine& r : removed) own += r.own ? 1 : 0;
+    if (u.OwnLinesFrom != INT32_MAX) u.OwnLinesFrom -= m - own;
+    u.AddLineN -= own;
+    JG.EntLineN -= m;
+    JG.EntN -= m;
+}
+
+void RestoreLines(TJGdata& JG, HatchUndo& u, const std::vector<RemovedLine>& removed) {
+    if (removed.empty()) return;
+    // A line left standing at index n now stood at n + j, j the removed lines before it:
+    // those with index - rank <= n.
+    std::vector<int32_t> shifted;
+    for (size_t i = 0; i < removed.size(); ++i) shifted.push_back(removed[i].index - int32_t(i));
+    for (TJwwEntNo& e : JG.EntNo.v) {
+        if (e.yn != kEntLine) continue;
+        e.no += int32_t(std::upper_bound(shifted.begin(), shifted.end(), e.no) - shifted.begin());
+    }
+    for (const RemovedLine& r : removed)
+        JG.EntLine.v.insert(JG.EntLine.v.begin() + r.index, r.line);
+    std::vector<const RemovedLine*> byOrder;
+    for (const RemovedLine& r : removed) byOrder.push_back(&r);
+    std::sort(byOrder.begin(), byOrder.end(),
+              [](const RemovedLine* a, const RemovedLine* b) { return a->order < b->order; });
+    for (const RemovedLine* r : byOrder)
+        JG.EntNo.v.insert(JG.EntNo.v.begin() + r->order, TJwwEntNo{kEntLine, r->index});
+    const int32_t m = int32_t(removed.size());
+    int32_t own = 0;
+    for (const RemovedLine& r : removed) own += r.own ? 1 : 0;
+    if (u.OwnLinesFrom != INT32_MAX) u.OwnLinesFrom += m - own;
+    u.AddLineN += own;
+    JG.EntLineN += m;
+    JG.EntN += m;
+}
 
 // Adds the entry's counts, `sign` times, to the drawing's and to the tool's.
 void Apply(TJGdata& JG, HatchUndo& u, const TUndoField& e, int32_t sign) {
@@ -30,6 +86,27 @@ TUndoField AddHatchLines(TJGdata& JG, std::span<const HatchSegment> lines, Hatch
 TUndoField AddHatchEntities(TJGdata& JG, std::span<const HatchSegment> lines,
                             std::span<const FillSolid> solids, TSolidColor color,
                             std::span<const HatchLabel> labels, HatchUndo& undo) {
+    return ReplaceHatchEntities(JG, {}, lines, solids, color, labels, undo);
+}
+
+TUndoField ReplaceHatchEntities(TJGdata& JG, std::span<const int32_t> remove,
+                                std::span<const HatchSegment> lines,
+                                std::span<const FillSolid> solids, TSolidColor color,
+                                std::span<const HatchLabel> labels, HatchUndo& undo) {
+    std::vector<RemovedLine> removed;
+    if (!remove.empty()) {
+        std::vector<int32_t> orderOf(size_t(JG.EntLineN), -1);
+        for (int32_t k = 0; k < JG.EntN; ++k)
+            if (JG.EntNo[size_t(k)].yn == kEntLine && JG.EntNo[size_t(k)].no >= 0 &&
+                JG.EntNo[size_t(k)].no < JG.EntLineN)
+                orderOf[size_t(JG.EntNo[size_t(k)].no)] = k;
+        for (int32_t i : remove)
+            if (i >= 0 && i < JG.EntLineN && orderOf[size_t(i)] >= 0 &&
+                (removed.empty() || removed.back().index < i))
+                removed.push_back(
+                    {i, orderOf[size_t(i)], i >= undo.OwnLinesFrom, JG.EntLine[size_t(i)]});
+        RemoveLines(JG, undo, removed);
+    }
     const int32_t line0 = JG.EntLineN, sld30 = JG.EntSld3N, sld40 = JG.EntSld4N;
     const int32_t text0 = JG.EntTextN;
     for (const HatchSegment& s : lines) JG.A_Line(s.x1, s.y1, s.x2, s.y2);
@@ -42,6 +119,7 @@ TUndoField AddHatchEntities(TJGdata& JG, std::span<const HatchSegment> lines,
     }
     for (const HatchLabel& l : labels) JG.A_Text(l.at.x, l.at.y, l.cc, l.angle, l.text);
     TUndoField added;
+    added.removed = std::move(removed);
     added.linen = JG.EntLineN - line0;
     added.sld3n = JG.EntSld3N - sld30;
     added.sld4n = JG.EntSld4N - sld40;
@@ -61,7 +139,9 @@ bool UndoHatch(TJGdata& JG, HatchUndo& undo) {
     const int32_t added =
         undo.AddLineN + undo.AddTenN + undo.AddArcN + undo.AddSld3N + undo.AddSld4N + undo.AddTextN;
     if (added <= 0 || JG.EntN <= 0 || undo.UndoN <= 0) return false;
-    Apply(JG, undo, undo.UndoL[size_t(undo.UndoN) - 1], -1);
+    const TUndoField& e = undo.UndoL[size_t(undo.UndoN) - 1];
+    Apply(JG, undo, e, -1);
+    RestoreLines(JG, undo, e.removed);
     --undo.UndoN;
     ++undo.RedoN;
     return true;
@@ -69,7 +149,9 @@ bool UndoHatch(TJGdata& JG, HatchUndo& undo) {
 
 bool RedoHatch(TJGdata& JG, HatchUndo& undo) {
     if (undo.RedoN <= 0 || size_t(undo.UndoN) >= undo.UndoL.size()) return false;
-    Apply(JG, undo, undo.UndoL[size_t(undo.UndoN)], 1);
+    const TUndoField& e = undo.UndoL[size_t(undo.UndoN)];
+    RemoveLines(JG, undo, e.removed);
+    Apply(JG, undo, e, 1);
     ++undo.UndoN;
     --undo.RedoN;
     return true;

@@ -11,10 +11,21 @@
 #include "hatch/hatch_lines.h"
 #include "hatch/region_fill.h"
 
-// What one hatch added (points and arcs are never added, but are counted like lines).
+// A line a hatch took out of the drawing (an older hatch's, replaced): where it stood in the
+// line table and in the order list, so that an undo puts it back exactly there.
+struct RemovedLine {
+    int32_t index = 0, order = 0;
+    bool own = false;   // one of the tool's own lines
+    TJwwEntLine line;
+    friend bool operator==(const RemovedLine&, const RemovedLine&) = default;
+};
+
+// What one hatch added (points and arcs are never added, but are counted like lines), and
+// the lines it removed first, by ascending index.
 struct TUndoField {
     int32_t linen = 0, tenn = 0, arcn = 0;
     int32_t sld3n = 0, sld4n = 0, textn = 0;   // 3-point and 4-point solids, texts
+    std::vector<RemovedLine> removed;
     friend bool operator==(const TUndoField&, const TUndoField&) = default;
 };
 
@@ -35,6 +46,8 @@ struct HatchUndo {
     std::vector<TUndoField> UndoL;
     int32_t UndoN = 0;
     int32_t RedoN = 0;
+    // Lines from this index on are the tool's own (it follows the removals below it).
+    int32_t OwnLinesFrom = INT32_MAX;
 };
 
 // Appends the lines as line entities with the drawing's current attributes (A_Line) and
@@ -49,6 +62,12 @@ TUndoField AddHatchLines(TJGdata& JG, std::span<const HatchSegment> lines, Hatch
 TUndoField AddHatchEntities(TJGdata& JG, std::span<const HatchSegment> lines,
                             std::span<const FillSolid> solids, TSolidColor color,
                             std::span<const HatchLabel> labels, HatchUndo& undo);
+// The same after taking the lines `remove` (indices into the line table, ascending, each
+// below EntLineN) out of the drawing, in the same undo entry: an undo puts them back.
+TUndoField ReplaceHatchEntities(TJGdata& JG, std::span<const int32_t> remove,
+                                std::span<const HatchSegment> lines,
+                                std::span<const FillSolid> solids, TSolidColor color,
+                                std::span<const HatchLabel> labels, HatchUndo& undo);
 
 // Removes the entities of the newest hatch: they are the newest of their kinds and the newest
 // entries of the order list. Does nothing when the tool has added nothing yet, the drawing is

@@ -285,3 +285,112 @@ TEST_F(CliTest, HatchRejectsBadOptions) {
 }
 
 }   // namespace
+
+namespace {
+
+// Two rooms side by side at 1:100, the left one with a square column holding a square
+// island; at --size 600x400, (100, 100) lies in the left room, (500, 100) in the right one.
+const std::string kTwoRooms =
+    "hq\r\nhs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
+    "lg0\r\nly1\r\nlc2\r\nlt1\r\n"
+    "0 0 9000 0\r\n9000 0 9000 4000\r\n9000 4000 0 4000\r\n0 4000 0 0\r\n6000 0 6000 4000\r\n"
+    "1000 1000 2000 1000\r\n2000 1000 2000 2000\r\n2000 2000 1000 2000\r\n1000 2000 1000 1000\r\n"
+    "1300 1300 1700 1300\r\n1700 1300 1700 1700\r\n1700 1700 1300 1700\r\n1300 1700 1300 1300\r\n";
+
+double AreaOf(const std::string& out, const std::string& action) {
+    const size_t line = out.find(action + "\t");
+    const size_t at = out.find("\tarea ", line);
+    return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 6);
+}
+
+// The hatch lines (each after its "z1") lying right of x.
+size_t HatchLinesRightOf(const std::string& s, double x) {
+    size_t n = 0;
+    for (size_t p = s.find("z1\r\n"); p != std::string::npos; p = s.find("z1\r\n", p + 1)) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (std::sscanf(s.c_str() + p + 4, "%lf %lf %lf %lf", &x1, &y1, &x2, &y2) == 4 &&
+            std::min(x1, x2) >= x)
+            ++n;
+    }
+    return n;
+}
+
+size_t Count(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+    return n;
+}
+
+}   // namespace
+
+// --add-click gathers a region for the next --click: one hatch of both, its area the sum of
+// the two single ones, taken back by one --undo; --islands chooses what the column holds.
+TEST_F(CliTest, HatchGathersRegionsAndChoosesTheIslandStyle) {
+    const fs::path in = dir / "two.txt", out = dir / "out.txt", plain = dir / "plain.txt";
+    Spit(in, kTwoRooms);
+    const std::string base = "hatch '" + in.string() + "' -o '" + out.string() + "' --size 600x400";
+    const Result singles = Cli(base + " --click 100,100 --undo --click 500,100");
+    ASSERT_EQ(singles.code, 0);
+    const double left = AreaOf(singles.out, "click 100,100"), right = AreaOf(singles.out, "click 500,100");
+    ASSERT_GT(left, 0);
+    ASSERT_GT(right, 0);
+    const Result both = Cli(base + " --add-click 100,100 --click 500,100");
+    ASSERT_EQ(both.code, 0);
+    EXPECT_NEAR(AreaOf(both.out, "click 500,100"), left + right, 0.011);
+    EXPECT_NE(both.out.find("\tregions "), std::string::npos);
+    EXPECT_EQ(both.out.find("add-click 100,100\t完了"), std::string::npos);   // nothing made yet
+    ASSERT_EQ(Cli(base + " --add-click 100,100 --click 500,100 --undo").code, 0);
+    ASSERT_EQ(Cli("passthrough '" + in.string() + "' -o '" + plain.string() + "'").code, 0);
+    EXPECT_EQ(Slurp(out), Slurp(plain));
+
+    double area[3];
+    const char* styles[] = {"normal", "outer", "ignore"};
+    for (int i = 0; i < 3; ++i) {
+        const Result r = Cli(base + " --islands " + styles[i] + " --click 100,100");
+        ASSERT_EQ(r.code, 0);
+        area[i] = AreaOf(r.out, "click 100,100");
+    }
+    // The room 24 m², the column 1 m², the island in it 0.16 m².
+    EXPECT_NEAR(area[0], 24 - 1 + 0.16, 0.011);
+    EXPECT_NEAR(area[1], 24 - 1, 0.011);
+    EXPECT_NEAR(area[2], 24, 0.011);
+}
+
+// --replace on takes the older hatch's lines in the region out; --layer puts the new lines on
+// a layer of their own; bad values are refused.
+TEST_F(CliTest, HatchReplacesOlderHatchesAndWritesToTheChosenLayer) {
+    const fs::path in = dir / "two.txt", once = dir / "once.txt", again = dir / "again.txt";
+    Spit(in, kTwoRooms);
+    ASSERT_EQ(Cli("hatch '" + in.string() + "' -o '" + once.string() +
+                  "' --size 600x400 --spacing 2 --click 100,100 --click 500,100")
+                  .code,
+              0);
+    // The file as Jw_cad hands it over again: its scale line in front.
+    std::string hatched = Slurp(once);
+    hatched.replace(0, 4, kTwoRooms.substr(0, kTwoRooms.find("lg0")));
+    Spit(in, hatched);
+    const size_t before = Count(hatched, "z1\r\n");
+    auto run = [&](const std::string& opts) {
+        const Result r = Cli("hatch '" + in.string() + "' -o '" + again.string() +
+                             "' --size 600x400 --spacing 5 --click 500,100" + opts);
+        EXPECT_EQ(r.code, 0);
+        return Slurp(again);
+    };
+    const std::string kept = run(""), replaced = run(" --replace on");
+    const size_t added = Count(kept, "z1\r\n") - before;
+    ASSERT_GT(added, 0u);
+    // The right room's 2 mm lines went, its 5 mm ones came; the left room kept all of its.
+    const size_t oldRight = HatchLinesRightOf(hatched, 6000 - 1e-6);
+    ASSERT_GT(oldRight, 0u);
+    EXPECT_EQ(Count(replaced, "z1\r\n"), before - oldRight + added);
+    EXPECT_EQ(HatchLinesRightOf(replaced, 6000 - 1e-6), added);
+    const std::string layered = run(" --layer 2,A");
+    const size_t lg = layered.find("lg2\r\n"), ly = layered.find("lyA\r\n");
+    EXPECT_NE(lg, std::string::npos);
+    EXPECT_NE(ly, std::string::npos);
+    for (const char* bad : {" --islands even", " --replace yes", " --layer 1,G", " --layer 3",
+                            " --add-click 5"}) {
+        const Result r = Cli("hatch '" + in.string() + "' -o '" + again.string() + "'" + bad);
+        EXPECT_EQ(r.code, 2) << bad;
+    }
+}

@@ -105,7 +105,8 @@ TEST(EntityGeometry, NearestPointsAndCorners) {
 }
 
 // Only what the print-mode preview draws black bounds: hidden layers, the two check boxes,
-// block inserts and gray layers' texts stay out; scales of the layer groups are applied.
+// block inserts and gray layers' texts stay out, and hatch lines, shown or not; scales of
+// the layer groups are applied.
 TEST(EntityIndex, HoldsWhatThePreviewShows) {
     TJGdata jg;
     jg.ParseText(
@@ -127,7 +128,7 @@ TEST(EntityIndex, HoldsWhatThePreviewShows) {
         for (const GeoPrim& p : idx.Prims()) n += p.yn == yn;
         return n;
     };
-    EXPECT_EQ(count(kEntLine), 5);
+    EXPECT_EQ(count(kEntLine), 4);
     EXPECT_EQ(count(kEntCirc), 1);
     EXPECT_EQ(count(kEntText), 4);   // the four edges of the text's box
     g.GraAtt.DisplayHatch = false;
@@ -155,7 +156,8 @@ TEST(EntityIndex, HoldsWhatThePreviewShows) {
 }
 
 // Lines from TgraAttribute::OwnLinesFrom on are the tool's own: neither a build nor following
-// added lines takes them in, whatever their attributes.
+// added lines takes them in, whatever their attributes. The hatch line read ("z1") never
+// bounds either.
 TEST(EntityIndex, LeavesOutTheToolsOwnLines) {
     const struct {
         const char* name;
@@ -163,8 +165,8 @@ TEST(EntityIndex, LeavesOutTheToolsOwnLines) {
         int builtLines;    // of the three read
         int syncedLines;   // once two more are added
     } cases[] = {
-        {"no own lines", INT32_MAX, 3, 5},
-        {"own lines after those read", 3, 3, 3},
+        {"no own lines", INT32_MAX, 2, 4},
+        {"own lines after those read", 3, 2, 2},
         {"own lines from the second read", 1, 1, 1},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "drawing/interchange.h"
@@ -345,6 +346,66 @@ TEST(AddHatchEntities, UndoneFillWritesTheDrawingAsBefore) {
     ASSERT_TRUE(RedoHatch(JG, u));
     ASSERT_TRUE(RedoHatch(JG, u));
     EXPECT_EQ(InterchangeText(JG), filled);
+}
+
+}   // namespace
+
+namespace {
+
+// Hatches that take older lines out (the file's hatch lines and the tool's own), mixed with
+// plain ones, undos and redos: every undo gives back the drawing before its hatch byte for
+// byte, every redo the one after, and the tool's own lines keep their count and place.
+TEST(HatchUndo, ReplacingHatchesUndoAndRedoExactly) {
+    std::mt19937 rng(2502);
+    for (int round = 0; round < 40; ++round) {
+        TJGdata JG;
+        std::u16string text = u"lg0\nly0\n";
+        for (int i = 0; i < 12; ++i) {
+            if (i % 3 == 0) text += u"z1\n";   // every third one a hatch line of the file
+            text += u"0 " + std::u16string(1, char16_t(u'0' + i % 10)) + u" 50 7\n";
+        }
+        JG.ParseText(text);
+        HatchUndo undo;
+        undo.OwnLinesFrom = JG.EntLineN;
+        JG.A_Attr(1);
+        std::vector<std::string> states{InterchangeText(JG)};   // after 0, 1, ... entries
+        size_t at = 0;
+        for (int step = 0; step < 30; ++step) {
+            const int what = int(rng() % 4);
+            if (what == 0 && undo.UndoN > 0) {
+                ASSERT_TRUE(UndoHatch(JG, undo));
+                --at;
+            } else if (what == 1 && undo.RedoN > 0) {
+                ASSERT_TRUE(RedoHatch(JG, undo));
+                ++at;
+            } else {
+                std::vector<int32_t> remove;
+                for (int32_t i = 0; i < JG.EntLineN; ++i)
+                    if (rng() % 3 == 0) remove.push_back(i);
+                const int n = 1 + int(rng() % 5);
+                std::vector<HatchSegment> lines;
+                for (int k = 0; k < n; ++k)
+                    lines.push_back({double(step), double(k), double(step) + 10, double(k) + 1});
+                const int32_t own = undo.AddLineN;
+                int32_t ownRemoved = 0;
+                for (int32_t i : remove) ownRemoved += i >= undo.OwnLinesFrom ? 1 : 0;
+                ReplaceHatchEntities(JG, remove, lines, {}, {}, {}, undo);
+                EXPECT_EQ(undo.AddLineN, own - ownRemoved + n);
+                states.resize(++at);
+                states.push_back(InterchangeText(JG));
+            }
+            ASSERT_EQ(InterchangeText(JG), states[at]) << "round " << round << " step " << step;
+            // The tool's own lines are the last AddLineN of the table.
+            EXPECT_EQ(undo.OwnLinesFrom + undo.AddLineN, JG.EntLineN);
+            // The order list names every line once.
+            std::vector<int> named(size_t(JG.EntLineN), 0);
+            for (int32_t k = 0; k < JG.EntN; ++k)
+                if (JG.EntNo[size_t(k)].yn == kEntLine) ++named[size_t(JG.EntNo[size_t(k)].no)];
+            EXPECT_EQ(std::count(named.begin(), named.end(), 1), JG.EntLineN);
+        }
+        while (undo.UndoN > 0) ASSERT_TRUE(UndoHatch(JG, undo));
+        EXPECT_EQ(InterchangeText(JG), states[0]);
+    }
 }
 
 }   // namespace

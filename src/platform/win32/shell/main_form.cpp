@@ -265,6 +265,12 @@ void MainForm::OnCommand(int id, int code) {
         Run([&] { form_->ComboBox2Change(); });
     } else if (is(Ctl::ComboBox6) && code == CBN_SELCHANGE) {
         Run([&] { form_->ComboBox6Change(); });
+    } else if (is(Ctl::ComboBox7) && code == CBN_SELCHANGE) {
+        Run([&] { form_->ComboBox7Change(); });
+    } else if (is(Ctl::CheckBox10) && code == BN_CLICKED) {
+        Run([&] { form_->CheckBox10Click(); });
+    } else if (is(Ctl::ComboBox8) && code == CBN_SELCHANGE) {
+        Run([&] { form_->ComboBox8Change(); });
     } else if ((is(Ctl::Button3) || is(Ctl::Panel5)) && (code == BN_CLICKED || code == STN_CLICKED)) {
         Run([&] { form_->Button3Click(); });
     }

@@ -57,7 +57,7 @@ public:
     void Repaint(Ctl c) override;
 
 private:
-    static constexpr size_t kCtlCount = size_t(Ctl::CheckBox9) + 1;
+    static constexpr size_t kCtlCount = size_t(Ctl::ComboBox8) + 1;
 
     static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);

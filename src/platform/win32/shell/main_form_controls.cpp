@@ -23,7 +23,7 @@ constexpr DWORD kPanelStyle = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 constexpr DWORD kPanelEx = WS_EX_CONTROLPARENT;
 
 // The form, in pixels at 96 DPI.
-constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 390;
+constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 466;
 // The help keeps a few lines in sight between the hatch settings and the counters.
 constexpr int kMemoMinH = 90;   // four lines, its edges and its horizontal scroll bar
 // The smallest window: the settings' 320, and room for the hatch settings, the help and the
@@ -186,6 +186,11 @@ void MainForm::CreateSettingsBoxes() {
     MakeChild(Ctl::Button3, WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON, 0, p4);
     MakeChild(Ctl::CheckBox8, WC_BUTTONW, W(u"面積を記入"), check, 0, p4);
     MakeChild(Ctl::CheckBox9, WC_BUTTONW, W(u"帖"), check, 0, p4);
+    caption(u"島：");
+    MakeChild(Ctl::ComboBox7, WC_COMBOBOXW, L"", list, 0, p4);
+    MakeChild(Ctl::CheckBox10, WC_BUTTONW, W(u"既存ハッチを置き換え"), check, 0, p4);
+    caption(u"層：");
+    MakeChild(Ctl::ComboBox8, WC_COMBOBOXW, L"", list, 0, p4);
 }
 
 // Panel3: the help between the hatch settings and the counters.
@@ -207,7 +212,8 @@ void MainForm::ConfigureBoxes() {
                                   u"-30", u"-45", u"-60", u"-90", u"-120", u"-135", u"-150"})
             SendMessageW(Ctrl(c), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(a)));
     }
-    for (Ctl c : {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5, Ctl::ComboBox6})
+    for (Ctl c : {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5, Ctl::ComboBox6,
+                  Ctl::ComboBox7, Ctl::ComboBox8})
         SendMessageW(Ctrl(c), CB_SETMINVISIBLE, 8, 0);
 
     // Numbers only: the input method stays off in the lists and the boxes.
@@ -325,6 +331,12 @@ void MainForm::Layout() {
     place(Ctrl(Ctl::Button3), Scale(72), Scale(341), Scale(81), editH);
     place(Ctrl(Ctl::CheckBox8), Scale(8), Scale(366), Scale(112), Scale(17));
     place(Ctrl(Ctl::CheckBox9), Scale(124), Scale(366), Scale(60), Scale(17));
+    // Islands, the replacement of older hatches, the hatch's layer.
+    place(captions_[13], Scale(8), Scale(394), Scale(44), lh);
+    place(Ctrl(Ctl::ComboBox7), Scale(52), Scale(390), Scale(101), comboDrop);
+    place(Ctrl(Ctl::CheckBox10), Scale(8), Scale(416), Scale(176), Scale(17));
+    place(captions_[14], Scale(8), Scale(442), Scale(44), lh);
+    place(Ctrl(Ctl::ComboBox8), Scale(52), Scale(438), Scale(134), comboDrop);
 }
 
 void MainForm::Show(int cmdShow) {

@@ -1,0 +1,172 @@
+#include "hatch/island_style.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include "hatch/region_finder.h"
+#include "render/canvas.h"
+
+void DropIslands(ExactRegion& region) {
+    if (region.Empty()) return;
+    std::erase_if(region.loops, [](const RegionLoop& l) { return l.role == LoopRole::Island; });
+    double area = 0;
+    for (const RegionLoop& l : region.loops)
+        if (l.role == LoopRole::Outer) area += std::fabs(l.area);
+    region.area = area;
+}
+
+void MergeNested(ExactRegion& region, const ExactRegion& more) {
+    if (more.Empty()) return;
+    if (region.Empty()) {
+        region = more;
+        return;
+    }
+    const int32_t arcBase = int32_t(region.arcs.size());
+    region.arcs.insert(region.arcs.end(), more.arcs.begin(), more.arcs.end());
+    for (RegionLoop loop : more.loops) {
+        for (RegionEdge& e : loop.edges)
+            if (e.arc >= 0) e.arc += arcBase;
+        region.loops.push_back(std::move(loop));
+    }
+    region.area += more.area;
+    region.cutAtEdge = region.cutAtEdge || more.cutAtEdge;
+    if (more.minX <= more.maxX) {
+        if (region.minX > region.maxX) {
+            region.minX = more.minX, region.minY = more.minY;
+            region.maxX = more.maxX, region.maxY = more.maxY;
+        } else {
+            region.minX = std::min(region.minX, more.minX);
+            region.minY = std::min(region.minY, more.minY);
+            region.maxX = std::max(region.maxX, more.maxX);
+            region.maxY = std::max(region.maxY, more.maxY);
+        }
+    }
+}
+
+namespace {
+
+constexpr int32_t kMask = -1, kOutside = -2, kUnset = -3;
+
+}   // namespace
+
+NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandStyle style,
+                            int minPixels) {
+    NestedAreas out;
+    out.mask = f.mask;
+    const int W = f.view.width, H = f.view.height;
+    if (style == IslandStyle::Outer || !f.filled || W <= 0 || H <= 0 ||
+        raster.Width() != W || raster.Height() != H ||
+        f.mask.size() != size_t(W) * size_t(H))
+        return out;
+    // One pixel around the filled box: a ring outside the region, from which the outside
+    // floods in up to and over the outer wall.
+    const int x0 = std::max(0, f.box.left - 1), y0 = std::max(0, f.box.top - 1);
+    const int x1 = std::min(W, f.box.right + 1), y1 = std::min(H, f.box.bottom + 1);
+    const int bw = x1 - x0, bh = y1 - y0;
+    if (bw <= 0 || bh <= 0) return out;
+    auto at = [&](int x, int y) { return size_t(y - y0) * size_t(bw) + size_t(x - x0); };
+    auto wall = [&](int x, int y) { return raster.GetPixel(x, y) != 0xFFFFFFu; };
+    std::vector<int32_t> lab(size_t(bw) * size_t(bh), kUnset);
+    std::deque<std::pair<int, int>> queue;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            if (f.Filled(x, y)) {
+                lab[at(x, y)] = kMask;
+            } else if (x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1) {
+                lab[at(x, y)] = kOutside;
+                queue.emplace_back(x, y);
+            }
+        }
+    constexpr int dx4[] = {1, -1, 0, 0}, dy4[] = {0, 0, 1, -1};
+    constexpr int dx8[] = {1, -1, 0, 0, 1, 1, -1, -1}, dy8[] = {0, 0, 1, -1, 1, -1, 1, -1};
+    while (!queue.empty()) {
+        const auto [x, y] = queue.front();
+        queue.pop_front();
+        for (int k = 0; k < 4; ++k) {
+            const int nx = x + dx4[k], ny = y + dy4[k];
+            if (nx < x0 || ny < y0 || nx >= x1 || ny >= y1 || lab[at(nx, ny)] != kUnset) continue;
+            lab[at(nx, ny)] = kOutside;
+            queue.emplace_back(nx, ny);
+        }
+    }
+    // What is left lies in the region's holes: white areas (4-connected) and walls
+    // (8-connected, so that a diagonal stroke is one wall and the white on its two sides two
+    // areas).
+    std::vector<uint8_t> isWall;
+    std::vector<int> size;
+    std::vector<std::pair<int, int>> first;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            if (lab[at(x, y)] != kUnset) continue;
+            const int32_t id = int32_t(isWall.size());
+            const bool w = wall(x, y);
+            isWall.push_back(w);
+            first.emplace_back(x, y);
+            size.push_back(0);
+            lab[at(x, y)] = id;
+            queue.emplace_back(x, y);
+            while (!queue.empty()) {
+                const auto [cx, cy] = queue.front();
+                queue.pop_front();
+                ++size[size_t(id)];
+                for (int k = 0; k < (w ? 8 : 4); ++k) {
+                    const int nx = cx + dx8[k], ny = cy + dy8[k];
+                    if (nx < x0 || ny < y0 || nx >= x1 || ny >= y1) continue;
+                    if (lab[at(nx, ny)] != kUnset || wall(nx, ny) != w) continue;
+                    lab[at(nx, ny)] = id;
+                    queue.emplace_back(nx, ny);
+                }
+            }
+        }
+    const size_t n = isWall.size();
+    if (n == 0) return out;
+    // Which areas touch which (edge neighbours), the region itself as node n.
+    std::vector<std::vector<int32_t>> next(n + 1);
+    auto node = [&](int32_t l) { return l == kMask ? int32_t(n) : l; };
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int32_t a = lab[at(x, y)];
+            if (a == kOutside) continue;
+            for (int k = 0; k < 4; k += 2) {   // right and down cover every pair once
+                const int nx = x + (k == 0 ? 1 : 0), ny = y + (k == 0 ? 0 : 1);
+                if (nx >= x1 || ny >= y1) continue;
+                const int32_t b = lab[at(nx, ny)];
+                if (b == kOutside || b == a) continue;
+                next[size_t(node(a))].push_back(node(b));
+                next[size_t(node(b))].push_back(node(a));
+            }
+        }
+    // Walls crossed from the region: a wall adds one level, a white area takes the level of
+    // the wall it is reached through.
+    std::vector<int> depth(n + 1, -1);
+    depth[n] = 0;
+    std::deque<int32_t> q{int32_t(n)};
+    while (!q.empty()) {
+        const int32_t a = q.front();
+        q.pop_front();
+        const bool aWall = size_t(a) < n && isWall[size_t(a)];
+        for (int32_t b : next[size_t(a)]) {
+            if (depth[size_t(b)] >= 0) continue;
+            const bool bWall = size_t(b) < n && isWall[size_t(b)];
+            if (bWall == aWall) continue;   // only walls and white areas alternate
+            depth[size_t(b)] = depth[size_t(a)] + (bWall ? 1 : 0);
+            q.push_back(b);
+        }
+    }
+    std::vector<uint8_t> hatched(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (style == IslandStyle::Ignore) {
+            hatched[i] = 1;
+        } else if (!isWall[i] && depth[i] >= 2 && depth[i] % 2 == 0) {
+            hatched[i] = 1;
+            if (size[i] >= minPixels) out.evenSeeds.push_back(first[i]);
+        }
+    }
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int32_t l = lab[at(x, y)];
+            if (l >= 0 && hatched[size_t(l)]) out.mask[size_t(y) * size_t(W) + size_t(x)] = 1;
+        }
+    return out;
+}
