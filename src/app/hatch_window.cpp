@@ -3,6 +3,8 @@
 // hatch, its undo and the live preview in hatch_window_hatch.cpp.
 #include "app/hatch_window.h"
 
+#include "app/status_texts.h"
+
 #include "drawing/drawing_units.h"
 #include "drawing/interchange.h"
 #include "render/special_codes.h"
@@ -10,20 +12,6 @@
 
 namespace {
 
-constexpr char16_t kMsgReady[] = u"ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgGapRefused[] =
-    u"隙間は 0～10 mm で指定して下さい：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgWriting[] = u"処理中です";
-constexpr char16_t kMsgSaving[] = u"ファイル生成中です";
-constexpr char16_t kMsgNoFile[] =
-    u"JWC_TEMP.TXT がありません：Jw_cad の外部変形から起動して下さい。";
-constexpr char16_t kMsgUnreadable[] =
-    u"JWC_TEMP.TXT を読み込めません：Jw_cad の外部変形から起動して下さい。";
-constexpr char16_t kMsgNoEntities[] =
-    u"選択範囲に図形がありません：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgNotSaved[] =
-    u"保存できませんでした：[OK]で再試行、[キャンセル]で保存せずに終了します。";
-constexpr char16_t kMsgSaveStopped[] = u"中断しました：ファイルは保存していません。";
 constexpr char16_t kBoxReadOnly[] = u"JWC_TEMP.TXT が読み取り専用のため、保存できませんでした。";
 constexpr char16_t kBoxFailed[] = u"JWC_TEMP.TXT を保存できませんでした。";
 constexpr char16_t kBoxReason[] = u"理由：";
@@ -164,13 +152,13 @@ void TForm1::FormShow() {
     ShowFillSettings();
     switch (DrawingRead) {
         case ReadOutcome::Missing:
-            ShowStatus(kMsgNoFile);
+            ShowStatus(status::kNoFile);
             break;
         case ReadOutcome::Unreadable:
-            ShowStatus(kMsgUnreadable);
+            ShowStatus(status::kUnreadable);
             break;
         case ReadOutcome::Read:
-            ShowStatus(JG->EntN == 0 ? kMsgNoEntities : kMsgReady);
+            ShowStatus(JG->EntN == 0 ? status::kNoEntities : status::kReady);
             break;
     }
     host_.SetText(Ctl::LabelN, CountersText());
@@ -214,17 +202,17 @@ void TForm1::FormClose() {
 
 bool TForm1::RunGaibuProc() {
     const std::filesystem::path out = files_.output.empty() ? files_.drawing : files_.output;
-    ShowStatus(kMsgWriting);
+    ShowStatus(status::kWriting);
     const WriteResult r = WriteInterchangeFile(
-        *JG, out, {[this] { return PollEsc(); }, [this] { ShowStatus(kMsgSaving); }});
+        *JG, out, {[this] { return PollEsc(); }, [this] { ShowStatus(status::kSaving); }});
     EndProcessing();
     if (r.Ok()) return true;
     if (r.outcome == WriteOutcome::Interrupted) {
-        ShowStatus(kMsgSaveStopped);
+        ShowStatus(status::kSaveStopped);
         return false;
     }
     // The window stays as it is, so the user can remove the cause and press OK again.
-    ShowStatus(kMsgNotSaved);
+    ShowStatus(status::kNotSaved);
     std::u16string text = r.outcome == WriteOutcome::ReadOnly ? kBoxReadOnly : kBoxFailed;
     text += u"\r\n" + out.u16string();
     if (r.outcome == WriteOutcome::Failed)
@@ -245,9 +233,10 @@ void TForm1::Button1Click() {
     hat_tx = host_.GetChecked(Ctl::CheckBox6) ? 1 : 0;
     // What is saved is what a hatch would use.
     hat_p1 = UsableSpacing(TextToFloat(host_.GetText(Ctl::Edit1)));
-    hat_p2 = ReduceAngle(TextToFloat(host_.GetText(Ctl::ComboBox4)));
+    bool reset = false;
+    hat_p2 = TypedAngle(host_.GetText(Ctl::ComboBox4), reset);
     hat_p3 = UsableSpacing(TextToFloat(host_.GetText(Ctl::Edit2)));
-    hat_p4 = ReduceAngle(TextToFloat(host_.GetText(Ctl::ComboBox5)));
+    hat_p4 = TypedAngle(host_.GetText(Ctl::ComboBox5), reset);
     ReadGap();
     hat_preview = host_.GetChecked(Ctl::CheckBox7) ? 1 : 0;
     hide_hasen = host_.GetChecked(Ctl::CheckBox4) ? 1 : 0;
@@ -294,21 +283,33 @@ void TForm1::CheckBox7Click() {
     }
 }
 
-void TForm1::Edit3Change() { ReadGap(); }
+void TForm1::Edit3Change() {
+    const bool wasRefused = gapRefused_;
+    ReadGap();
+    if (wasRefused && !gapRefused_) ShowStatus(status::kReady);   // the refusal no longer holds
+}
 
 // "隙間" as typed: a width from 0 to the largest the tool closes, in paper mm; an empty box is
-// 0. Anything else is refused, and the tolerance stays as it was.
-bool TForm1::ReadGap() {
+// 0. Anything else is refused: the tolerance stays as it was and the status says so. At a
+// click the box shows the tolerance used again, and the note waits for the click's status.
+void TForm1::ReadGap(bool atClick) {
     const std::u16string text = host_.GetText(Ctl::Edit3);
-    double v = text.empty() ? 0 : TextToFloat(text);
-    if (!(v >= 0 && v <= kMaxGapMm)) {
-        ShowStatus(kMsgGapRefused);
-        return false;
+    double v = 0;
+    gapRefused_ = !text.empty() && !(ReadFloat(text, v) && v >= 0 && v <= kMaxGapMm);
+    if (gapRefused_) {
+        const std::u16string note = status::GapRefused(text, hat_gap);
+        if (atClick) {
+            notes_.push_back(note);
+            gapRefused_ = false;
+            host_.SetText(Ctl::Edit3, FloatToText(hat_gap));
+        } else {
+            ShowStatus(note);
+        }
+        return;
     }
     // The finder sees the new tolerance in the scene; the hover showed the old one's region.
     if (v != hat_gap) ClearHover();
     hat_gap = v;
-    return true;
 }
 
 // --- Esc ------------------------------------------------------------------------------------

@@ -36,6 +36,7 @@ enum : int {
     kKeyInsert = 0x2D,
     kKeyDelete = 0x2E,
     kKeyY = 0x59,
+    kKeyZ = 0x5A,
 };
 
 // Mouse buttons and modifiers as the events report them (MouseBtnState bits).
@@ -189,8 +190,11 @@ private:
     std::vector<HatchLabel> AreaLabels(const ExactRegion& region, double m2);
     // Takes the red marks of the last open region off the preview.
     void DropLeakMarks();
-    // Reads "隙間"; false, with the status saying so, for a width the tool cannot close.
-    bool ReadGap();
+    // Reads "隙間"; a width the tool cannot close keeps the last one and is named in the
+    // status, or at a click in the click's status.
+    void ReadGap(bool atClick = false);
+    bool gapRefused_ = false;             // the status names a gap that was refused
+    std::vector<std::u16string> notes_;   // values replaced for the click that runs
 
     // The displayed entities for the exact hatch, rebuilt when the drawing or the display
     // switches changed since it was built; a hatch, its undo and redo change only lines at

@@ -3,6 +3,8 @@
 // region a click would hatch.
 #include "app/hatch_window.h"
 
+#include "app/status_texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,53 +15,20 @@
 
 namespace {
 
-constexpr char16_t kMsgErode[] = u"ハッチを行う箇所をスキャン中です（[Esc]:中断）";
-constexpr char16_t kMsgTrace[] = u"エッジをスキャン中です（[Esc]:中断）";
-constexpr char16_t kMsgEdges[] = u"エッジ処理中です";
-constexpr char16_t kMsgHatch[] = u"ハッチ処理中です（[Esc]:中断）";
-constexpr char16_t kMsgInterrupted[] = u"中断しました：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgOnLine[] = u"線の上です：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgOutside[] = u"画面の外です：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgCapped[] = u"領域が大きすぎて途中で切れます";
-constexpr char16_t kMsgTooSmall[] =
-    u"ハッチ線がありません（領域が間隔より狭い）：ハッチを行う箇所をクリックして下さい。";
-
-// "12.34": square metres to the hundredth.
-std::u16string AreaText(double m2) {
-    const long long c = std::llround(m2 * 100);
-    std::string s =
-        std::to_string(c / 100) + "." + std::to_string(c % 100 / 10) + std::to_string(c % 10);
-    return std::u16string(s.begin(), s.end());
-}
-
-// The status after a hatch that made lines: done, the area, and a warning when the view's
-// edge bounded the region.
-std::u16string DoneText(double m2, const HatchResult& r) {
-    const std::u16string area = u"（面積 " + AreaText(m2) + u"㎡）";
-    if (r.capped) return u"完了しました" + area + u"：領域が大きすぎて切れています。";
-    if (r.leaks) return u"完了しました" + area + u"：開いた領域です。";
-    return u"完了しました" + area + u"：ハッチを行う箇所をクリックして下さい。";
-}
-
 // The status text while a stage runs; none for the fill, which is too quick to show.
 const char16_t* StageText(HatchStage s) {
     switch (s) {
         case HatchStage::Erode:
-            return kMsgErode;
+            return status::kErode;
         case HatchStage::Trace:
-            return kMsgTrace;
+            return status::kTrace;
         case HatchStage::Edges:
-            return kMsgEdges;
+            return status::kEdges;
         case HatchStage::Lines:
-            return kMsgHatch;
+            return status::kHatch;
         default:
             return nullptr;
     }
-}
-
-// The status of a click that found an open region: what is wrong and how to hatch it anyway.
-std::u16string OpenStatus(double widthMm) {
-    return LeakStatus(widthMm) + u"：再度クリックでハッチします。";
 }
 
 }   // namespace
@@ -108,7 +77,7 @@ void TForm1::ShowHover(int x, int y) {
     hover_ = std::move(r);
     if (f.open || f.capped) {
         const std::u16string keep = status_;
-        host_.SetText(Ctl::LabelM, f.capped ? std::u16string(kMsgCapped) : LeakStatus(f.leakWidth));
+        host_.SetText(Ctl::LabelM, f.capped ? std::u16string(status::kCapped) : LeakStatus(f.leakWidth));
         hoverStatus_ = true;
         status_ = keep;
     } else if (hoverStatus_) {
@@ -129,9 +98,10 @@ void TForm1::DropLeakMarks() {
 void TForm1::RunHatch(int x, int y) {
     ClearHover();
     DropLeakMarks();
-    if (!ReadGap()) return;   // the status says why the tolerance cannot be used
+    notes_.clear();
+    ReadGap(true);   // a tolerance that cannot be used leaves the last one, and says so
     if (x < 0 || y < 0 || x >= g_.VWidth || y >= g_.VHeight) {
-        ShowStatus(kMsgOutside);
+        ShowStatus(status::kOutside);
         return;
     }
     const RasterView view(g_);
@@ -144,7 +114,7 @@ void TForm1::RunHatch(int x, int y) {
     const HatchResult r = HatchRegion(vx, vy, again);
     if (JG && Undo.UndoN != entries) Redraw();   // lines, a fill or a label came
     if (r.leaks && !r.Interrupted() && r.spans.empty() && r.refused.empty()) {
-        ShowStatus(OpenStatus(r.leakWidth));
+        ShowStatus(status::Open(r.leakWidth));
         openOffer_ = {true, x, y, indexBuilds_};
         leakMarks_ = ChordMarks(r.leakChords, view, Entities().ToDrawing());
         if (!leakMarks_.empty()) DrawLeakMarks(paintBox_, leakMarks_);
@@ -173,18 +143,28 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
         if (!fam.on || fill) continue;   // a fill makes no line
         const HatchFamilyParams p =
             ReadHatchFamily(host_.GetText(fam.spacing), host_.GetText(fam.angle));
-        if (p.spacingReset) host_.SetText(fam.spacing, u"1.0");
+        // What cannot be used is replaced in its box and named in the status.
+        if (p.spacingReset) {
+            notes_.push_back(status::SpacingReplaced(host_.GetText(fam.spacing)));
+            host_.SetText(fam.spacing, u"1.0");
+        }
+        if (p.angleReset) {
+            notes_.push_back(status::AngleReplaced(host_.GetText(fam.angle)));
+            host_.SetText(fam.angle, u"0");
+        }
         req.families.push_back({p.d, p.a});
     }
     req.entities = &Entities();   // the area needs it whatever the boxes say
     req.snap = snap;
     req.textIslands = islands;
 
+    const std::u16string notes = status::Notes(notes_);
+    notes_.clear();
     HatchResult r = HatchClick(finder_, Scene(), vx, vy, req, hatchOpen);
     if (r.Interrupted()) {
         // The press is used up: it must not also remove the previous hatch.
         EndProcessing();
-        ShowStatus(kMsgInterrupted);
+        ShowStatus(status::kInterrupted);
         return r;
     }
     // A click that makes no line says why and records no undo entry, so that Delete always
@@ -193,17 +173,18 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
     LastCutAtEdge = false;
     LastSolids = 0;
     if (!r.filled) {
-        ShowStatus(kMsgOnLine);
+        ShowStatus(status::kOnLine);
         return r;
     }
     if (r.leaks && r.region.Empty()) return r;   // the caller offers to hatch it open
     if (!r.refused.empty()) {   // nothing added, so nothing for Delete to take back
-        ShowStatus(r.refused);
+        ShowStatus(r.refused == kHatchTooDense ? status::TooDense(r.minSpacing)
+                                               : std::u16string(r.refused));
         return r;
     }
     const std::vector<FillSolid> solids = fill ? FillSolids(r.region) : std::vector<FillSolid>{};
     if (fill ? solids.empty() : r.spans.empty()) {
-        ShowStatus(kMsgTooSmall);
+        ShowStatus(status::kTooSmall);
         return r;
     }
     const double m2 =
@@ -217,7 +198,7 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
     LastArea = m2;
     LastSolids = added.sld3n + added.sld4n;
     LastCutAtEdge = r.region.cutAtEdge || r.leaks || r.capped;
-    ShowStatus(DoneText(LastArea, r));
+    ShowStatus(status::Done(LastArea, r.capped, r.leaks, notes));
     return r;
 }
 
@@ -248,6 +229,13 @@ void TForm1::UndoHatch() {
         if (Undo.AddTextN != texts) ++drawingVersion_;   // a label went
         LinesChangedFrom(JG->EntLineN);
         Redraw();
+        // The area shown was the hatch's that is gone now.
+        LastArea = -1;
+        LastCutAtEdge = false;
+        LastSolids = 0;
+        ShowStatus(status::Undone(Undo.UndoL[size_t(Undo.UndoN)]));
+    } else {
+        ShowStatus(status::kNothingToUndo);
     }
     host_.SetText(Ctl::LabelN, CountersText());
 }
@@ -260,6 +248,9 @@ void TForm1::RedoHatch() {
         if (Undo.AddTextN != texts) ++drawingVersion_;   // a label came back
         LinesChangedFrom(before);
         Redraw();
+        ShowStatus(status::Redone(Undo.UndoL[size_t(Undo.UndoN) - 1]));
+    } else {
+        ShowStatus(status::kNothingToRedo);
     }
     host_.SetText(Ctl::LabelN, CountersText());
 }

@@ -62,6 +62,9 @@ struct HatchResult {
     // (a spacing too small for the region, or no usable spacing, angle or view): the status
     // text for the user.
     std::u16string_view refused;
+    // With kHatchTooDense: a spacing (paper mm) that, given to every family, keeps the hatch
+    // within the bounds for this region; -1 when no spacing would (an unusable view).
+    double minSpacing = -1;
     bool Interrupted() const { return reached != HatchStage::Done; }
 };
 

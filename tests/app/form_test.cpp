@@ -366,7 +366,7 @@ TEST_F(FormTest, AnglesAndSpacingsAreReducedAsReadAndSavedAsUsed) {
         std::u16string spacing, angle;
         double savedSpacing, savedAngle;
     } cases[] = {
-        {u"1", u"1e20", 1, std::fmod(1e20, 360.0)},
+        {u"1", u"1e20", 1, 0},   // no angle anyone means: replaced, not reduced
         {u"1", u"-30", 1, 330},
         {u"1", u"720", 1, 0},
         {u"1", u"-0.0", 1, 0},
