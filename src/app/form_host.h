@@ -23,7 +23,7 @@ enum class Ctl {
     CheckBox3,
     CheckBox4,   // cross hatch; hide hatch lines; hide non-solid lines
     CheckBox5,
-    CheckBox6,   // ends on the lines ("線に合わせる"); texts as islands ("文字を避ける")
+    CheckBox6,   // ends on the lines ("端点を図形に合わせる"); texts as islands ("文字を避ける")
     Edit1,
     Edit2,   // spacings
     ComboBox4,

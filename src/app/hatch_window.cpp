@@ -3,6 +3,7 @@
 // hatch, its undo and the live preview in hatch_window_hatch.cpp.
 #include "app/hatch_window.h"
 
+#include "app/help_text.h"
 #include "app/status_texts.h"
 
 #include "drawing/drawing_units.h"
@@ -12,33 +13,38 @@
 
 namespace {
 
-constexpr char16_t kBoxReadOnly[] = u"JWC_TEMP.TXT が読み取り専用のため、保存できませんでした。";
-constexpr char16_t kBoxFailed[] = u"JWC_TEMP.TXT を保存できませんでした。";
+constexpr char16_t kBoxReadOnly[] = u" が読み取り専用のため、保存できませんでした。";
+constexpr char16_t kBoxFailed[] = u" を保存できませんでした。";
 constexpr char16_t kBoxReason[] = u"理由：";
 constexpr char16_t kBoxRetry[] =
     u"図面とハッチはそのまま残っています。原因を取り除いてからもう一度[OK]を押すか、"
     u"[キャンセル]で保存せずに終了して下さい。";
 
-const char16_t* const kHelp[] = {
-    u"・外部変形ですので",
-    u"　ブロック図形は",
-    u"　表示されません。",
-    u"・画面は簡易表示です。",
-    u"・クリックした位置が",
-    u"　ハッチの通過点となります。",
-    u"・作図後に[Delete]を押すと",
-    u"　直前の塗りハッチを削除します。",
-    u"",
-    u"◆ブロック図形内のものは",
-    u"　処理出来ませんので",
-    u"　御注意下さい。",
-    u"　ブロック編集内で行う",
-    u"　場合には、本ソフトを",
-    u"　Jw_cadのインストール・",
-    u"　フォルダに配置して",
-    u"　実行を行う必要がある",
-    u"　場合があります。",
-};
+// Why a file could not be written, in the user's words for the usual causes; empty for the
+// others, which the system names.
+std::u16string_view WriteFailureReason(const std::error_code& e) {
+    using std::errc;
+    const struct {
+        errc why;
+        const char16_t* text;
+    } reasons[] = {
+        {errc::is_a_directory, u"同じ名前のフォルダがあります。"},
+        {errc::permission_denied, u"書き込みが許可されていません。"},
+        {errc::operation_not_permitted, u"ファイルではないため、置き換えられません。"},
+        {errc::read_only_file_system, u"書き込み禁止のドライブです。"},
+        {errc::no_space_on_device, u"ディスクの空きが足りません。"},
+        {errc::no_such_file_or_directory, u"保存先のフォルダがありません。"},
+        {errc::not_a_directory, u"保存先のフォルダがありません。"},
+        {errc::device_or_resource_busy, u"ほかのプログラムが使用中です。"},
+        {errc::text_file_busy, u"ほかのプログラムが使用中です。"},
+        {errc::filename_too_long, u"ファイルの名前が長すぎます。"},
+        {errc::too_many_files_open, u"開いているファイルが多すぎます。"},
+        {errc::io_error, u"読み書きの途中でエラーが起きました。"},
+    };
+    for (const auto& r : reasons)
+        if (e == r.why) return r.text;
+    return {};
+}
 
 std::vector<std::u16string> ColourItems() {
     std::vector<std::u16string> v{u"現在線色"};
@@ -110,12 +116,7 @@ void TForm1::FormCreate() {
     Undo = HatchUndo{};
     g_.EscDown = [this] { return PollEsc(); };
 
-    std::u16string help;
-    for (size_t i = 0; i < std::size(kHelp); ++i) {
-        if (i > 0) help += u"\r\n";
-        help += kHelp[i];
-    }
-    host_.SetText(Ctl::Memo1, help);
+    host_.SetText(Ctl::Memo1, HelpText());
 }
 
 void TForm1::FormShow() {
@@ -213,10 +214,13 @@ bool TForm1::RunGaibuProc() {
     }
     // The window stays as it is, so the user can remove the cause and press OK again.
     ShowStatus(status::kNotSaved);
-    std::u16string text = r.outcome == WriteOutcome::ReadOnly ? kBoxReadOnly : kBoxFailed;
+    std::u16string text = out.filename().u16string();
+    text += r.outcome == WriteOutcome::ReadOnly ? kBoxReadOnly : kBoxFailed;
     text += u"\r\n" + out.u16string();
-    if (r.outcome == WriteOutcome::Failed)
-        text += u"\r\n" + (kBoxReason + host_.ErrorText(r.error));
+    if (r.outcome == WriteOutcome::Failed) {
+        const std::u16string_view ours = WriteFailureReason(r.error);
+        text += u"\r\n" + (kBoxReason + (ours.empty() ? host_.ErrorText(r.error) : std::u16string(ours)));
+    }
     text += u"\r\n\r\n";
     text += kBoxRetry;
     host_.ShowMessage(text);

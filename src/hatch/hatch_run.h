@@ -43,7 +43,7 @@ struct HatchRequest {
     // The displayed entities in drawing units (see EntityIndex); without them the ends stay
     // where the raster puts them and texts bound by their strokes.
     const EntityIndex* entities = nullptr;
-    bool snap = true;          // ends onto the entities ("線に合わせる")
+    bool snap = true;          // ends onto the entities ("端点を図形に合わせる")
     bool textIslands = true;   // texts and dimension figures kept free ("文字を避ける")
 };
 
