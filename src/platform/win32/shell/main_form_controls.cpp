@@ -26,6 +26,8 @@ constexpr DWORD kPanelEx = WS_EX_CONTROLPARENT;
 
 // The form, in pixels at 96 DPI.
 constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 390;
+// The status line holds two lines: a status with its values breaks rather than being cut.
+constexpr int kStatusH = 2 * kLabelH;
 // The help keeps a few lines in sight between the hatch settings and the counters.
 constexpr int kMemoMinH = 90;   // four lines, its edges and its horizontal scroll bar
 // The smallest window: the settings' 320, and room for the hatch settings, the help and the
@@ -268,7 +270,8 @@ void MainForm::ApplyFont() {
 SIZE MainForm::MinClientSize() const {
     const int bevel = Scale(1) > 0 ? Scale(1) : 1;
     return {Scale(kPanel3W) + 2 * bevel + Scale(kMinPaintBoxW),
-            Scale(kPanel2H) + 4 * bevel + Scale(kPanel4H) + Scale(kMemoMinH) + 2 * Scale(kLabelH)};
+            Scale(kPanel2H) + 4 * bevel + Scale(kPanel4H) + Scale(kMemoMinH) + Scale(kLabelH) +
+                Scale(kStatusH)};
 }
 
 // Never so small that the counters cover the hatch settings.
@@ -307,8 +310,9 @@ void MainForm::Layout() {
     // Inside Panel1's bevel.
     const int x0 = bevel, y0 = bevel, w1 = cw - 2 * bevel, h1 = ch - p2h - 2 * bevel;
     const int lh = Scale(kLabelH), p3w = std::min(Scale(kPanel3W), std::max(w1, 0));
-    place(Ctrl(Ctl::LabelM), x0, y0 + h1 - lh, w1, lh);
-    const int h1r = h1 - lh;
+    const int sh = Scale(kStatusH);
+    place(Ctrl(Ctl::LabelM), x0, y0 + h1 - sh, w1, sh);
+    const int h1r = h1 - sh;
     place(Ctrl(Ctl::Panel3), x0 + w1 - p3w, y0, p3w, h1r);
     place(Ctrl(Ctl::PaintBox1), x0, y0, w1 - p3w, h1r);
 

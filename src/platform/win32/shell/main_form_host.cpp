@@ -13,6 +13,7 @@
 #include "app/hatch_window.h"
 #include "app/window_placement.h"
 #include "platform/win32/shell/main_form_common.h"
+#include "platform/win32/shell/message_box.h"
 
 using namespace shell;
 
@@ -203,8 +204,7 @@ bool MainForm::CloseRequested() {
 }
 
 void MainForm::ShowMessage(std::u16string_view text) {
-    const std::u16string s(text);
-    MessageBoxW(hwnd_, W(s.c_str()), W(kAppTitle), MB_OK | MB_ICONWARNING);
+    ShowTextBox(instance_, hwnd_, text, kAppTitle, dpi_);
 }
 
 namespace {
