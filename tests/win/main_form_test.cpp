@@ -227,6 +227,80 @@ TEST_F(Window, HelpLinesFitTheColumnAndNameEveryBox) {
     }
 }
 
+// What the box showed, read while it is open.
+struct SeenBox {
+    std::u16string text;
+    bool noPrefix = false, fits = false;
+    LONG fontHeight = 0;
+} g_seen;
+
+int g_ticks = 0;
+
+// A dialog box of this thread on the screen; with `ours`, only one with our text control.
+HWND OpenBox(bool ours) {
+    struct Want {
+        bool ours;
+        HWND found = nullptr;
+    } want{ours};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+            auto& w = *reinterpret_cast<Want*>(p);
+            wchar_t cls[16] = {};
+            GetClassNameW(h, cls, 16);
+            if (std::wstring(cls) != L"#32770" || !IsWindowVisible(h)) return TRUE;
+            if (w.ours && !GetDlgItem(h, 100)) return TRUE;
+            w.found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&want));
+    return want.found;
+}
+
+void CALLBACK ReadBoxAndClose(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = OpenBox(true);
+    if (!box) {
+        // Not open yet, or another kind of box: closed after two seconds, unread.
+        if (++g_ticks < 20) return;
+        KillTimer(nullptr, id);
+        if (HWND other = OpenBox(false)) SendMessageW(other, WM_COMMAND, IDOK, 0);
+        return;
+    }
+    KillTimer(nullptr, id);
+    HWND text = GetDlgItem(box, 100);
+    wchar_t buf[1024] = {};
+    GetWindowTextW(text, buf, 1024);
+    g_seen.text = reinterpret_cast<const char16_t*>(buf);
+    g_seen.noPrefix = (GetWindowLongW(text, GWL_STYLE) & SS_NOPREFIX) != 0;
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
+    LOGFONTW lf{};
+    if (font) GetObjectW(font, sizeof lf, &lf);
+    g_seen.fontHeight = lf.lfHeight;
+    RECT rc{};
+    GetClientRect(text, &rc);
+    const RECT need = TextBox(text, g_seen.text, rc.right, DT_WORDBREAK);
+    g_seen.fits = need.right <= rc.right && need.bottom <= rc.bottom;
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+// The message box shows its text as given, underscores and '&' included, whole, in the
+// window's font (in the system's message font Wine's Japanese faces drop the underscores).
+TEST_F(Window, MessageBoxShowsItsTextAsItIsInTheWindowsFont) {
+    const std::u16string text =
+        u"JWC_TEMP.TXT を保存できませんでした。\r\nC:\\外部変形_A&B\\JWC_TEMP.TXT\r\n"
+        u"理由：同じ名前のフォルダがあります。\r\n\r\n図面とハッチはそのまま残っています。"
+        u"原因を取り除いてからもう一度[OK]を押すか、[キャンセル]で保存せずに終了して下さい。";
+    g_seen = {};
+    g_ticks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, ReadBoxAndClose);
+    win_.ShowMessage(text);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_seen.text, text);
+    EXPECT_TRUE(g_seen.noPrefix);
+    EXPECT_TRUE(g_seen.fits);
+    EXPECT_EQ(g_seen.fontHeight, -S(13));
+}
+
 TEST_F(Window, WindowBoundsComeBackAsSet) {
     const WindowBounds set{120, 80, 640, 640};
     win_.SetWindowBounds(set);

@@ -111,8 +111,15 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             HWND owner = GetWindow(dlg, GW_OWNER);
             if (!owner || !GetWindowRect(owner, &o)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &o, 0);
             const int ww = w.right - w.left, wh = w.bottom - w.top;
-            SetWindowPos(dlg, nullptr, (o.left + o.right - ww) / 2, (o.top + o.bottom - wh) / 2, ww,
-                         wh, SWP_NOZORDER);
+            int x = (o.left + o.right - ww) / 2, y = (o.top + o.bottom - wh) / 2;
+            // Wider than a small window, it stays on the owner's screen all the same.
+            MONITORINFO mi{};
+            mi.cbSize = sizeof mi;
+            if (GetMonitorInfoW(MonitorFromRect(&o, MONITOR_DEFAULTTONEAREST), &mi)) {
+                x = std::max<int>(mi.rcWork.left, std::min<int>(x, mi.rcWork.right - ww));
+                y = std::max<int>(mi.rcWork.top, std::min<int>(y, mi.rcWork.bottom - wh));
+            }
+            SetWindowPos(dlg, nullptr, x, y, ww, wh, SWP_NOZORDER);
             SetFocus(ok);
             return FALSE;   // the focus is set
         }
