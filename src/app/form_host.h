@@ -95,7 +95,7 @@ public:
     // True while the user has asked to close the window (title-bar button, Alt+F4) and the
     // request waits for the current processing to end.
     virtual bool CloseRequested() = 0;
-    // Drops the Esc and Delete presses still queued for the window: keys pressed while it was
-    // busy must not undo once it is idle again.
+    // Drops the Esc, Delete and Ctrl+Z presses still queued for the window: keys pressed
+    // while it was busy must not undo once it is idle again.
     virtual void DiscardQueuedUndoKeys() = 0;
 };

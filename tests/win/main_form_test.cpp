@@ -371,6 +371,8 @@ TEST_F(Window, DiscardQueuedUndoKeysKeepsTheOtherKeysInOrder) {
     PostMessageW(h, WM_KEYDOWN, 'B', 0);
     PostMessageW(h, WM_KEYDOWN, VK_DELETE, 0);
     PostMessageW(h, WM_KEYUP, VK_DELETE, 0);
+    PostMessageW(h, WM_KEYDOWN, 'Z', 0);
+    PostMessageW(h, WM_CHAR, 0x1A, 0);
     PostMessageW(h, WM_KEYDOWN, 'C', 0);
     win_.DiscardQueuedUndoKeys();
     std::string left;

@@ -261,14 +261,15 @@ std::u16string MainForm::ErrorText(const std::error_code& error) {
 bool MainForm::EscDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 void MainForm::DiscardQueuedUndoKeys() {
-    // Take every queued key message out, then put back all but those of Esc and Delete, in
-    // order.
+    // Take every queued key message out, then put back all but those of Esc, Delete and
+    // Ctrl+Z, in order.
     std::vector<MSG> keep;
     MSG m;
     while (PeekMessageW(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
         const bool key = m.message == WM_KEYDOWN || m.message == WM_KEYUP;
-        const bool undo = (key && (m.wParam == VK_ESCAPE || m.wParam == VK_DELETE)) ||
-                          (m.message == WM_CHAR && m.wParam == 0x1B);
+        // Z goes too, for Ctrl+Z: while busy the boxes are disabled, so no one types it.
+        const bool undo = (key && (m.wParam == VK_ESCAPE || m.wParam == VK_DELETE || m.wParam == 'Z')) ||
+                          (m.message == WM_CHAR && (m.wParam == 0x1B || m.wParam == 0x1A));
         if (!undo) keep.push_back(m);
     }
     for (const MSG& k : keep) PostMessageW(k.hwnd, k.message, k.wParam, k.lParam);
