@@ -292,6 +292,10 @@ TEST_F(Window, MessageBoxShowsItsTextAsItIsInTheWindowsFont) {
         u"原因を取り除いてからもう一度[OK]を押すか、[キャンセル]で保存せずに終了して下さい。";
     g_seen = {};
     g_ticks = 0;
+    // A window of an earlier test posted the quit that ends the program: a modal loop
+    // would end on it at once.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, ReadBoxAndClose);
     win_.ShowMessage(text);
     KillTimer(nullptr, timer);

@@ -347,6 +347,13 @@ kill -0 "$app_pid" 2>/dev/null; check "the program is still running" $?
 [ "$(cd "$d" && md5sum JWC_TEMP.TXT)" = "$sum_before" ]; check "JWC_TEMP.TXT is unchanged" $?
 [ "$(ls "$d" | wc -l)" -eq 2 ]; check "no temporary file is left beside it" $? "$(ls "$d")"
 [ -n "$box" ] && { timeout 10 xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key Return; sleep 0.5; }
+# Wine without a window manager waits up to 2 s for a closed window to be withdrawn.
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Zelkor' 2>/dev/null | grep -qv "^$win$" || break
+  sleep 0.1
+done
+! xdotool search --onlyvisible --name '^Zelkor' 2>/dev/null | grep -qv "^$win$"
+check "Enter closes the message box" $?
 [ "$(box_mean)" = "$hatched" ]; check "the window still shows the hatch" $?
 key Return   # OK again: the box comes back, the window stays
 sleep 1
