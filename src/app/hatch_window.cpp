@@ -219,7 +219,8 @@ bool TForm1::RunGaibuProc() {
     text += u"\r\n" + out.u16string();
     if (r.outcome == WriteOutcome::Failed) {
         const std::u16string_view ours = WriteFailureReason(r.error);
-        text += u"\r\n" + (kBoxReason + (ours.empty() ? host_.ErrorText(r.error) : std::u16string(ours)));
+        const std::u16string why = ours.empty() ? host_.ErrorText(r.error) : std::u16string(ours);
+        text += u"\r\n" + (kBoxReason + why);
     }
     text += u"\r\n\r\n";
     text += kBoxRetry;

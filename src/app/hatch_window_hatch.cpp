@@ -77,7 +77,8 @@ void TForm1::ShowHover(int x, int y) {
     hover_ = std::move(r);
     if (f.open || f.capped) {
         const std::u16string keep = status_;
-        host_.SetText(Ctl::LabelM, f.capped ? std::u16string(status::kCapped) : LeakStatus(f.leakWidth));
+        host_.SetText(Ctl::LabelM,
+                      f.capped ? std::u16string(status::kCapped) : LeakStatus(f.leakWidth));
         hoverStatus_ = true;
         status_ = keep;
     } else if (hoverStatus_) {

@@ -17,7 +17,9 @@ constexpr char16_t kNext[] = u"ハッチを行う箇所をクリックして下�
 // A typed value is shown up to the boxes' own length; more would push the rest off the line.
 constexpr size_t kShownChars = 12;
 
-std::u16string Ascii(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
+std::u16string Ascii(const char* s) {
+    return std::u16string(s, s + std::char_traits<char>::length(s));
+}
 
 // A bound rounded up to two significant digits, so that typing it in is enough.
 std::u16string UpText(double v) {
@@ -125,19 +127,35 @@ std::u16string Notes(const std::vector<std::u16string>& notes) {
 
 std::vector<std::u16string> StatusSamples() {
     std::vector<std::u16string> v = {
-        kReady,       kWriting,  kSaving,        kNoFile,        kUnreadable,   kNoEntities,
-        kNotSaved,    kSaveStopped, kErode,      kTrace,         kEdges,        kHatch,
-        kInterrupted, kOnLine,   kOutside,       kCapped,        kTooSmall,     kNothingToUndo,
+        kReady,
+        kWriting,
+        kSaving,
+        kNoFile,
+        kUnreadable,
+        kNoEntities,
+        kNotSaved,
+        kSaveStopped,
+        kErode,
+        kTrace,
+        kEdges,
+        kHatch,
+        kInterrupted,
+        kOnLine,
+        kOutside,
+        kCapped,
+        kTooSmall,
+        kNothingToUndo,
         kNothingToRedo,
         std::u16string(kFailed) + u"：" + kNoMemory,
-        std::u16string(kHatchTooDense), std::u16string(kHatchTooSparse),
+        std::u16string(kHatchTooDense),
+        std::u16string(kHatchTooSparse),
     };
     // The widest typed value: twelve full-width characters, and one cut after them.
     const std::u16string wide(kShownChars, u'Ｗ'), wider(kShownChars + 5, u'Ｗ');
     // The largest area: the 2 x 2 m of paper the finder holds, at 1:100000.
     const double area = 4.0e10 - 0.01;
-    const TUndoField most{.linen = 999999, .tenn = 0, .arcn = 0,
-                          .sld3n = 999999, .sld4n = 0, .textn = 9};
+    const TUndoField most{
+        .linen = 999999, .tenn = 0, .arcn = 0, .sld3n = 999999, .sld4n = 0, .textn = 9};
     const TUndoField lines{.linen = 999999};
     std::vector<std::u16string> notes = {SpacingReplaced(wide), SpacingReplaced(wider),
                                          SpacingReplaced(u""), AngleReplaced(wider),

@@ -45,7 +45,8 @@ TEST_F(FormTest, UndoAndRedoSayWhatTheyTookAndGaveBack) {
         std::u16string says;
     } steps[] = {
         {"Ctrl+Z takes the fill", kKeyZ, false, true, u"元に戻しました：" + fill + u" を削除"},
-        {"Delete takes the hatch", kKeyDelete, false, false, u"元に戻しました：" + hatch + u" を削除"},
+        {"Delete takes the hatch", kKeyDelete, false, false,
+         u"元に戻しました：" + hatch + u" を削除"},
         {"Esc with nothing left", kKeyEscape, false, false, status::kNothingToUndo},
         {"Ctrl+Y gives the hatch", kKeyY, false, true, u"やり直しました：" + hatch + u" を復元"},
         {"Shift+Delete gives the fill", kKeyDelete, true, false,
@@ -131,7 +132,8 @@ TEST_F(FormTest, TooDenseSaysTheLeastSpacingThatHatches) {
             const std::u16string s = Status(host);
             const std::u16string head = u"間隔が小さすぎます（";
             ASSERT_EQ(s.substr(0, head.size()), head) << Utf16ToUtf8(s);
-            const std::u16string number = s.substr(head.size(), s.find(u" mm 以上）") - head.size());
+            const std::u16string number =
+                s.substr(head.size(), s.find(u" mm 以上）") - head.size());
             ASSERT_TRUE(ReadFloat(number, bound)) << Utf16ToUtf8(s);
             EXPECT_EQ(form->Undo.UndoN, 0) << "nothing added";
             host.text[Ctl::Edit1] = host.text[Ctl::Edit2] = number;

@@ -268,7 +268,8 @@ void MainForm::DiscardQueuedUndoKeys() {
     while (PeekMessageW(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
         const bool key = m.message == WM_KEYDOWN || m.message == WM_KEYUP;
         // Z goes too, for Ctrl+Z: while busy the boxes are disabled, so no one types it.
-        const bool undo = (key && (m.wParam == VK_ESCAPE || m.wParam == VK_DELETE || m.wParam == 'Z')) ||
+        const bool undoKey = m.wParam == VK_ESCAPE || m.wParam == VK_DELETE || m.wParam == 'Z';
+        const bool undo = (key && undoKey) ||
                           (m.message == WM_CHAR && (m.wParam == 0x1B || m.wParam == 0x1A));
         if (!undo) keep.push_back(m);
     }

@@ -40,10 +40,10 @@ std::vector<WORD> Template(const std::u16string& title) {
     };
     dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER);
     dword(0);
-    t.push_back(3);   // items
+    t.push_back(3);                               // items
     for (int i = 0; i < 4; ++i) t.push_back(0);   // x, y, cx, cy
-    t.push_back(0);   // no menu
-    t.push_back(0);   // the standard class
+    t.push_back(0);                               // no menu
+    t.push_back(0);                               // the standard class
     text(title);
     const struct {
         DWORD style;
@@ -109,7 +109,8 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             // Centred on the owner, as the system's box is.
             RECT o{};
             HWND owner = GetWindow(dlg, GW_OWNER);
-            if (!owner || !GetWindowRect(owner, &o)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &o, 0);
+            if (!owner || !GetWindowRect(owner, &o))
+                SystemParametersInfoW(SPI_GETWORKAREA, 0, &o, 0);
             const int ww = w.right - w.left, wh = w.bottom - w.top;
             int x = (o.left + o.right - ww) / 2, y = (o.top + o.bottom - wh) / 2;
             // Wider than a small window, it stays on the owner's screen all the same.
@@ -137,8 +138,8 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 }   // namespace
 
-void ShowTextBox(HINSTANCE instance, HWND owner, std::u16string_view text, std::u16string_view title,
-                 UINT dpi) {
+void ShowTextBox(HINSTANCE instance, HWND owner, std::u16string_view text,
+                 std::u16string_view title, UINT dpi) {
     const std::u16string body(text);
     const std::vector<WORD> t = Template(std::u16string(title));
     BoxState state{&body, dpi ? dpi : 96};
@@ -147,5 +148,6 @@ void ShowTextBox(HINSTANCE instance, HWND owner, std::u16string_view text, std::
                                               owner, BoxProc, reinterpret_cast<LPARAM>(&state));
     // Should the box itself fail, the system's says it all the same.
     if (r == -1)
-        MessageBoxW(owner, W(body.c_str()), W(std::u16string(title).c_str()), MB_OK | MB_ICONWARNING);
+        MessageBoxW(owner, W(body.c_str()), W(std::u16string(title).c_str()),
+                    MB_OK | MB_ICONWARNING);
 }

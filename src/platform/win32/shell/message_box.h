@@ -6,5 +6,5 @@
 
 #include <string_view>
 
-void ShowTextBox(HINSTANCE instance, HWND owner, std::u16string_view text, std::u16string_view title,
-                 UINT dpi);
+void ShowTextBox(HINSTANCE instance, HWND owner, std::u16string_view text,
+                 std::u16string_view title, UINT dpi);
