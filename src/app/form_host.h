@@ -23,7 +23,7 @@ enum class Ctl {
     CheckBox3,
     CheckBox4,   // cross hatch; hide hatch lines; hide non-solid lines
     CheckBox5,
-    CheckBox6,   // ends on the lines ("線に合わせる"); texts as islands ("文字を避ける")
+    CheckBox6,   // ends on the lines ("端点を図形に合わせる"); texts as islands ("文字を避ける")
     Edit1,
     Edit2,   // spacings
     ComboBox4,
@@ -98,7 +98,7 @@ public:
     // True while the user has asked to close the window (title-bar button, Alt+F4) and the
     // request waits for the current processing to end.
     virtual bool CloseRequested() = 0;
-    // Drops the Esc and Delete presses still queued for the window: keys pressed while it was
-    // busy must not undo once it is idle again.
+    // Drops the Esc, Delete and Ctrl+Z presses still queued for the window: keys pressed
+    // while it was busy must not undo once it is idle again.
     virtual void DiscardQueuedUndoKeys() = 0;
 };

@@ -3,6 +3,9 @@
 // hatch, its undo and the live preview in hatch_window_hatch.cpp.
 #include "app/hatch_window.h"
 
+#include "app/help_text.h"
+#include "app/status_texts.h"
+
 #include "drawing/drawing_units.h"
 #include "drawing/interchange.h"
 #include "render/special_codes.h"
@@ -10,47 +13,38 @@
 
 namespace {
 
-constexpr char16_t kMsgReady[] = u"ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgGapRefused[] =
-    u"隙間は 0～10 mm で指定して下さい：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgWriting[] = u"処理中です";
-constexpr char16_t kMsgSaving[] = u"ファイル生成中です";
-constexpr char16_t kMsgNoFile[] =
-    u"JWC_TEMP.TXT がありません：Jw_cad の外部変形から起動して下さい。";
-constexpr char16_t kMsgUnreadable[] =
-    u"JWC_TEMP.TXT を読み込めません：Jw_cad の外部変形から起動して下さい。";
-constexpr char16_t kMsgNoEntities[] =
-    u"選択範囲に図形がありません：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgNotSaved[] =
-    u"保存できませんでした：[OK]で再試行、[キャンセル]で保存せずに終了します。";
-constexpr char16_t kMsgSaveStopped[] = u"中断しました：ファイルは保存していません。";
-constexpr char16_t kBoxReadOnly[] = u"JWC_TEMP.TXT が読み取り専用のため、保存できませんでした。";
-constexpr char16_t kBoxFailed[] = u"JWC_TEMP.TXT を保存できませんでした。";
+constexpr char16_t kBoxReadOnly[] = u" が読み取り専用のため、保存できませんでした。";
+constexpr char16_t kBoxFailed[] = u" を保存できませんでした。";
 constexpr char16_t kBoxReason[] = u"理由：";
 constexpr char16_t kBoxRetry[] =
     u"図面とハッチはそのまま残っています。原因を取り除いてからもう一度[OK]を押すか、"
     u"[キャンセル]で保存せずに終了して下さい。";
 
-const char16_t* const kHelp[] = {
-    u"・外部変形ですので",
-    u"　ブロック図形は",
-    u"　表示されません。",
-    u"・画面は簡易表示です。",
-    u"・クリックした位置が",
-    u"　ハッチの通過点となります。",
-    u"・作図後に[Delete]を押すと",
-    u"　直前の塗りハッチを削除します。",
-    u"",
-    u"◆ブロック図形内のものは",
-    u"　処理出来ませんので",
-    u"　御注意下さい。",
-    u"　ブロック編集内で行う",
-    u"　場合には、本ソフトを",
-    u"　Jw_cadのインストール・",
-    u"　フォルダに配置して",
-    u"　実行を行う必要がある",
-    u"　場合があります。",
-};
+// Why a file could not be written, in the user's words for the usual causes; empty for the
+// others, which the system names.
+std::u16string_view WriteFailureReason(const std::error_code& e) {
+    using std::errc;
+    const struct {
+        errc why;
+        const char16_t* text;
+    } reasons[] = {
+        {errc::is_a_directory, u"同じ名前のフォルダがあります。"},
+        {errc::permission_denied, u"書き込みが許可されていません。"},
+        {errc::operation_not_permitted, u"ファイルではないため、置き換えられません。"},
+        {errc::read_only_file_system, u"書き込み禁止のドライブです。"},
+        {errc::no_space_on_device, u"ディスクの空きが足りません。"},
+        {errc::no_such_file_or_directory, u"保存先のフォルダがありません。"},
+        {errc::not_a_directory, u"保存先のフォルダがありません。"},
+        {errc::device_or_resource_busy, u"ほかのプログラムが使用中です。"},
+        {errc::text_file_busy, u"ほかのプログラムが使用中です。"},
+        {errc::filename_too_long, u"ファイルの名前が長すぎます。"},
+        {errc::too_many_files_open, u"開いているファイルが多すぎます。"},
+        {errc::io_error, u"読み書きの途中でエラーが起きました。"},
+    };
+    for (const auto& r : reasons)
+        if (e == r.why) return r.text;
+    return {};
+}
 
 std::vector<std::u16string> ColourItems() {
     std::vector<std::u16string> v{u"現在線色"};
@@ -122,12 +116,7 @@ void TForm1::FormCreate() {
     Undo = HatchUndo{};
     g_.EscDown = [this] { return PollEsc(); };
 
-    std::u16string help;
-    for (size_t i = 0; i < std::size(kHelp); ++i) {
-        if (i > 0) help += u"\r\n";
-        help += kHelp[i];
-    }
-    host_.SetText(Ctl::Memo1, help);
+    host_.SetText(Ctl::Memo1, HelpText());
 }
 
 void TForm1::FormShow() {
@@ -166,13 +155,13 @@ void TForm1::FormShow() {
     ShowRegionSettings();
     switch (DrawingRead) {
         case ReadOutcome::Missing:
-            ShowStatus(kMsgNoFile);
+            ShowStatus(status::kNoFile);
             break;
         case ReadOutcome::Unreadable:
-            ShowStatus(kMsgUnreadable);
+            ShowStatus(status::kUnreadable);
             break;
         case ReadOutcome::Read:
-            ShowStatus(JG->EntN == 0 ? kMsgNoEntities : kMsgReady);
+            ShowStatus(JG->EntN == 0 ? status::kNoEntities : status::kReady);
             break;
     }
     host_.SetText(Ctl::LabelN, CountersText());
@@ -180,7 +169,7 @@ void TForm1::FormShow() {
     SetTextCodeValues(g_, JG->ZumenFile, JG->LGrpScale[JG->CurLGrp & 15]);
 
     FitView();   // nothing is drawn yet: the first paint fits and renders again
-    if (DrawingRead == ReadOutcome::Read && g_.ExtClamped) ShowStatus(kMsgFarDrawing);
+    if (DrawingRead == ReadOutcome::Read && g_.ExtClamped) ShowStatus(status::kFarDrawing);
     FirstDrawFlag = true;
 
     JG->A_LGrp(JG->CurLGrp);
@@ -217,21 +206,25 @@ void TForm1::FormClose() {
 
 bool TForm1::RunGaibuProc() {
     const std::filesystem::path out = files_.output.empty() ? files_.drawing : files_.output;
-    ShowStatus(kMsgWriting);
+    ShowStatus(status::kWriting);
     const WriteResult r = WriteInterchangeFile(
-        *JG, out, {[this] { return PollEsc(); }, [this] { ShowStatus(kMsgSaving); }});
+        *JG, out, {[this] { return PollEsc(); }, [this] { ShowStatus(status::kSaving); }});
     EndProcessing();
     if (r.Ok()) return true;
     if (r.outcome == WriteOutcome::Interrupted) {
-        ShowStatus(kMsgSaveStopped);
+        ShowStatus(status::kSaveStopped);
         return false;
     }
     // The window stays as it is, so the user can remove the cause and press OK again.
-    ShowStatus(kMsgNotSaved);
-    std::u16string text = r.outcome == WriteOutcome::ReadOnly ? kBoxReadOnly : kBoxFailed;
+    ShowStatus(status::kNotSaved);
+    std::u16string text = out.filename().u16string();
+    text += r.outcome == WriteOutcome::ReadOnly ? kBoxReadOnly : kBoxFailed;
     text += u"\r\n" + out.u16string();
-    if (r.outcome == WriteOutcome::Failed)
-        text += u"\r\n" + (kBoxReason + host_.ErrorText(r.error));
+    if (r.outcome == WriteOutcome::Failed) {
+        const std::u16string_view ours = WriteFailureReason(r.error);
+        const std::u16string why = ours.empty() ? host_.ErrorText(r.error) : std::u16string(ours);
+        text += u"\r\n" + (kBoxReason + why);
+    }
     text += u"\r\n\r\n";
     text += kBoxRetry;
     host_.ShowMessage(text);
@@ -248,9 +241,10 @@ void TForm1::Button1Click() {
     hat_tx = host_.GetChecked(Ctl::CheckBox6) ? 1 : 0;
     // What is saved is what a hatch would use.
     hat_p1 = UsableSpacing(TextToFloat(host_.GetText(Ctl::Edit1)));
-    hat_p2 = ReduceAngle(TextToFloat(host_.GetText(Ctl::ComboBox4)));
+    bool reset = false;
+    hat_p2 = TypedAngle(host_.GetText(Ctl::ComboBox4), reset);
     hat_p3 = UsableSpacing(TextToFloat(host_.GetText(Ctl::Edit2)));
-    hat_p4 = ReduceAngle(TextToFloat(host_.GetText(Ctl::ComboBox5)));
+    hat_p4 = TypedAngle(host_.GetText(Ctl::ComboBox5), reset);
     ReadGap();
     hat_preview = host_.GetChecked(Ctl::CheckBox7) ? 1 : 0;
     hide_hasen = host_.GetChecked(Ctl::CheckBox4) ? 1 : 0;
@@ -300,21 +294,33 @@ void TForm1::CheckBox7Click() {
     }
 }
 
-void TForm1::Edit3Change() { ReadGap(); }
+void TForm1::Edit3Change() {
+    const bool wasRefused = gapRefused_;
+    ReadGap();
+    if (wasRefused && !gapRefused_) ShowStatus(status::kReady);   // the refusal no longer holds
+}
 
 // "隙間" as typed: a width from 0 to the largest the tool closes, in paper mm; an empty box is
-// 0. Anything else is refused, and the tolerance stays as it was.
-bool TForm1::ReadGap() {
+// 0. Anything else is refused: the tolerance stays as it was and the status says so. At a
+// click the box shows the tolerance used again, and the note waits for the click's status.
+void TForm1::ReadGap(bool atClick) {
     const std::u16string text = host_.GetText(Ctl::Edit3);
-    double v = text.empty() ? 0 : TextToFloat(text);
-    if (!(v >= 0 && v <= kMaxGapMm)) {
-        ShowStatus(kMsgGapRefused);
-        return false;
+    double v = 0;
+    gapRefused_ = !text.empty() && !(ReadFloat(text, v) && v >= 0 && v <= kMaxGapMm);
+    if (gapRefused_) {
+        const std::u16string note = status::GapRefused(text, hat_gap);
+        if (atClick) {
+            notes_.push_back(note);
+            gapRefused_ = false;
+            host_.SetText(Ctl::Edit3, FloatToText(hat_gap));
+        } else {
+            ShowStatus(note);
+        }
+        return;
     }
     // The finder sees the new tolerance in the scene; the hover showed the old one's region.
     if (v != hat_gap) ClearHover();
     hat_gap = v;
-    return true;
 }
 
 // --- Esc ------------------------------------------------------------------------------------

@@ -36,6 +36,7 @@ enum : int {
     kKeyInsert = 0x2D,
     kKeyDelete = 0x2E,
     kKeyY = 0x59,
+    kKeyZ = 0x5A,
 };
 
 // Mouse buttons and modifiers as the events report them (MouseBtnState bits).
@@ -49,9 +50,6 @@ enum : int {
     kMouseCtrl = 64,
 };
 
-// The view cannot reach a drawing that far from the origin.
-inline constexpr char16_t kMsgFarDrawing[] =
-    u"原点から遠すぎて表示できない図形があります：ハッチを行う箇所をクリックして下さい。";
 inline constexpr char16_t kAppTitle[] = u"Zelkor－塗りハッチ２";
 
 // The files the window reads and writes.
@@ -207,8 +205,11 @@ private:
     std::vector<HatchLabel> AreaLabels(const ExactRegion& region, double m2);
     // Takes the red marks of the last open region off the preview.
     void DropLeakMarks();
-    // Reads "隙間"; false, with the status saying so, for a width the tool cannot close.
-    bool ReadGap();
+    // Reads "隙間"; a width the tool cannot close keeps the last one and is named in the
+    // status, or at a click in the click's status.
+    void ReadGap(bool atClick = false);
+    bool gapRefused_ = false;             // the status names a gap that was refused
+    std::vector<std::u16string> notes_;   // values replaced for the click that runs
     // The boxes as a request (families, snap, texts, islands); the through point unset.
     HatchRequest ReadHatchRequest();
     // The hatch of one region, checked; `usable` when it makes something (else the status

@@ -3,6 +3,8 @@
 // region a click would hatch.
 #include "app/hatch_window.h"
 
+#include "app/status_texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,54 +15,20 @@
 
 namespace {
 
-constexpr char16_t kMsgErode[] = u"ハッチを行う箇所をスキャン中です（[Esc]:中断）";
-constexpr char16_t kMsgTrace[] = u"エッジをスキャン中です（[Esc]:中断）";
-constexpr char16_t kMsgEdges[] = u"エッジ処理中です";
-constexpr char16_t kMsgHatch[] = u"ハッチ処理中です（[Esc]:中断）";
-constexpr char16_t kMsgInterrupted[] = u"中断しました：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgOnLine[] = u"線の上です：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgOutside[] = u"画面の外です：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgOutsideDrawing[] = u"図形の外です：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgCapped[] = u"領域が大きすぎて途中で切れます";
-constexpr char16_t kMsgTooSmall[] =
-    u"ハッチ線がありません（領域が間隔より狭い）：ハッチを行う箇所をクリックして下さい。";
-
-// "12.34": square metres to the hundredth.
-std::u16string AreaText(double m2) {
-    const long long c = std::llround(m2 * 100);
-    std::string s =
-        std::to_string(c / 100) + "." + std::to_string(c % 100 / 10) + std::to_string(c % 10);
-    return std::u16string(s.begin(), s.end());
-}
-
-// The status after a hatch that made lines: done, the area, and a warning when the view's
-// edge bounded the region.
-std::u16string DoneText(double m2, const HatchResult& r) {
-    const std::u16string area = u"（面積 " + AreaText(m2) + u"㎡）";
-    if (r.capped) return u"完了しました" + area + u"：領域が大きすぎて切れています。";
-    if (r.leaks) return u"完了しました" + area + u"：開いた領域です。";
-    return u"完了しました" + area + u"：ハッチを行う箇所をクリックして下さい。";
-}
-
 // The status text while a stage runs; none for the fill, which is too quick to show.
 const char16_t* StageText(HatchStage s) {
     switch (s) {
         case HatchStage::Erode:
-            return kMsgErode;
+            return status::kErode;
         case HatchStage::Trace:
-            return kMsgTrace;
+            return status::kTrace;
         case HatchStage::Edges:
-            return kMsgEdges;
+            return status::kEdges;
         case HatchStage::Lines:
-            return kMsgHatch;
+            return status::kHatch;
         default:
             return nullptr;
     }
-}
-
-// The status of a click that found an open region: what is wrong and how to hatch it anyway.
-std::u16string OpenStatus(double widthMm) {
-    return LeakStatus(widthMm) + u"：再度クリックでハッチします。";
 }
 
 }   // namespace
@@ -121,7 +89,8 @@ void TForm1::ShowHover(int x, int y) {
     hover_ = std::move(r);
     if (f.open || f.capped) {
         const std::u16string keep = status_;
-        host_.SetText(Ctl::LabelM, f.capped ? std::u16string(kMsgCapped) : LeakStatus(f.leakWidth));
+        host_.SetText(Ctl::LabelM,
+                      f.capped ? std::u16string(status::kCapped) : LeakStatus(f.leakWidth));
         hoverStatus_ = true;
         status_ = keep;
     } else if (hoverStatus_) {
@@ -142,9 +111,10 @@ void TForm1::DropLeakMarks() {
 void TForm1::RunHatch(int x, int y) {
     ClearHover();
     DropLeakMarks();
-    if (!ReadGap()) return;   // the status says why the tolerance cannot be used
+    notes_.clear();
+    ReadGap(true);   // a tolerance that cannot be used leaves the last one, and says so
     if (x < 0 || y < 0 || x >= g_.VWidth || y >= g_.VHeight) {
-        ShowStatus(kMsgOutside);
+        ShowStatus(status::kOutside);
         return;
     }
     const RasterView view(g_);
@@ -157,7 +127,7 @@ void TForm1::RunHatch(int x, int y) {
     const HatchResult r = HatchRegion(vx, vy, again);
     if (JG && Undo.UndoN != entries) Redraw();   // lines, a fill or a label came
     if (r.leaks && !r.Interrupted() && r.spans.empty() && r.refused.empty()) {
-        ShowStatus(OpenStatus(r.leakWidth));
+        ShowStatus(status::Open(r.leakWidth));
         openOffer_ = {true, x, y, indexBuilds_};
         leakMarks_ = ChordMarks(r.leakChords, view, Entities().ToDrawing());
         if (!leakMarks_.empty()) DrawLeakMarks(paintBox_, leakMarks_);
@@ -188,7 +158,15 @@ HatchRequest TForm1::ReadHatchRequest() {
         if (!fam.on || fill) continue;   // a fill makes no line
         const HatchFamilyParams p =
             ReadHatchFamily(host_.GetText(fam.spacing), host_.GetText(fam.angle));
-        if (p.spacingReset) host_.SetText(fam.spacing, u"1.0");
+        // What cannot be used is replaced in its box and named in the status.
+        if (p.spacingReset) {
+            notes_.push_back(status::SpacingReplaced(host_.GetText(fam.spacing)));
+            host_.SetText(fam.spacing, u"1.0");
+        }
+        if (p.angleReset) {
+            notes_.push_back(status::AngleReplaced(host_.GetText(fam.angle)));
+            host_.SetText(fam.angle, u"0");
+        }
         req.families.push_back({p.d, p.a});
     }
     req.entities = &Entities();   // the area needs it whatever the boxes say
@@ -205,7 +183,7 @@ HatchResult TForm1::RegionHatch(double vx, double vy, bool hatchOpen, const Hatc
     if (r.Interrupted()) {
         // The press is used up: it must not also remove the previous hatch.
         EndProcessing();
-        ShowStatus(kMsgInterrupted);
+        ShowStatus(status::kInterrupted);
         return r;
     }
     // A click that makes no line says why and records no undo entry, so that Delete always
@@ -215,16 +193,19 @@ HatchResult TForm1::RegionHatch(double vx, double vy, bool hatchOpen, const Hatc
     LastCutAtEdge = false;
     LastSolids = 0;
     if (!r.filled) {
-        ShowStatus(!r.outside ? kMsgOnLine : g_.ExtClamped ? kMsgFarDrawing : kMsgOutsideDrawing);
+        ShowStatus(!r.outside        ? status::kOnLine
+                   : g_.ExtClamped ? status::kFarDrawing
+                                   : status::kOutsideDrawing);
         return r;
     }
     if (r.leaks && r.region.Empty()) return r;   // the caller offers to hatch it open
     if (!r.refused.empty()) {   // nothing added, so nothing for Delete to take back
-        ShowStatus(r.refused);
+        ShowStatus(r.refused == kHatchTooDense ? status::TooDense(r.minSpacing)
+                                               : std::u16string(r.refused));
         return r;
     }
     if (fill_mode == 1 ? r.region.Empty() : r.spans.empty()) {
-        ShowStatus(kMsgTooSmall);
+        ShowStatus(status::kTooSmall);
         return r;
     }
     usable = true;
@@ -282,7 +263,7 @@ void TForm1::CommitHatch(const std::vector<const HatchResult*>& parts, const Hat
     }
     pending_.clear();
     if (fill ? solids.empty() : spans.empty()) {
-        ShowStatus(kMsgTooSmall);
+        ShowStatus(status::kTooSmall);
         Redraw();   // the pending tint goes
         return;
     }
@@ -295,14 +276,8 @@ void TForm1::CommitHatch(const std::vector<const HatchResult*>& parts, const Hat
     LastAreas = areas;
     LastSolids = added.sld3n + added.sld4n;
     LastCutAtEdge = cut;
-    std::u16string text = DoneText(LastArea, *warn);
-    if (areas.size() > 1) {
-        std::u16string list;
-        for (double a : areas) list += (list.empty() ? u"" : u" + ") + AreaText(a);
-        const size_t at = text.find(u"）");
-        text.insert(at, u"＝" + list);
-    }
-    ShowStatus(text);
+    ShowStatus(status::Done(areas, warn->capped, warn->leaks, status::Notes(notes_)));
+    notes_.clear();
 }
 
 const EntityIndex& TForm1::Entities() {
@@ -337,8 +312,17 @@ void TForm1::UndoHatch() {
         if (Undo.AddTextN != texts || removals) ++drawingVersion_;
         LinesChangedFrom(JG->EntLineN);
         Redraw();
+        // The area shown was the hatch's that is gone now.
+        LastArea = -1;
+        LastAreas.clear();
+        LastCutAtEdge = false;
+        LastSolids = 0;
+        ShowStatus(status::Undone(Undo.UndoL[size_t(Undo.UndoN)]));
     } else if (hadPending) {
         Redraw();   // the tint of the regions dropped goes
+        ShowStatus(status::kPendingDropped);
+    } else {
+        ShowStatus(status::kNothingToUndo);
     }
     host_.SetText(Ctl::LabelN, CountersText());
 }
@@ -356,8 +340,12 @@ void TForm1::RedoHatch() {
         if (Undo.AddTextN != texts || removals) ++drawingVersion_;   // a label came back
         LinesChangedFrom(before);
         Redraw();
+        ShowStatus(status::Redone(Undo.UndoL[size_t(Undo.UndoN) - 1]));
     } else if (hadPending) {
         Redraw();   // the tint of the regions dropped goes
+        ShowStatus(status::kPendingDropped);
+    } else {
+        ShowStatus(status::kNothingToRedo);
     }
     host_.SetText(Ctl::LabelN, CountersText());
 }

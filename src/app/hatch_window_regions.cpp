@@ -3,6 +3,8 @@
 // the replacement of older hatches and the layer the hatch goes to.
 #include "app/hatch_window.h"
 
+#include "app/status_texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,16 +18,6 @@ namespace {
 constexpr uint32_t kPendingTint = 0x80FF80;   // 0x00BBGGRR: the regions waiting for the hatch
 constexpr char16_t kItemCurrentLayer[] = u"書込レイヤ";
 constexpr const char16_t* kIslandItems[] = {u"通常", u"外側", u"無視"};
-
-std::u16string Num(long long v) {
-    const std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
-
-std::u16string Square(double m2) {
-    const long long c = std::llround(m2 * 100);
-    return Num(c / 100) + u"." + Num(c % 100 / 10) + Num(c % 10) + u"㎡";
-}
 
 // "0-7 ハッチ": group and layer in Jw_cad's hexadecimal digits, with the name the file gave.
 std::u16string LayerItem(const TJGdata& jg, int gl) {
@@ -64,28 +56,29 @@ void TForm1::DropPending() {
     if (pending_.empty()) return;
     pending_.clear();
     Redraw();
-    ShowStatus(u"追加した領域を取り消しました");
+    ShowStatus(status::kPendingDropped);
 }
 
 void TForm1::AddRegion(int x, int y) {
     ClearHover();
     DropLeakMarks();
     openOffer_.on = false;
-    if (!JG || !HasDrawing() || !ReadGap()) return;
+    if (!JG || !HasDrawing()) return;
+    ReadGap(true);   // a tolerance that cannot be used leaves the last one
     if (x < 0 || y < 0 || x >= g_.VWidth || y >= g_.VHeight) return;
     const RasterView view(g_);
     const double vx = view.ViewX(x), vy = view.ViewY(y);
-    auto sumText = [this] {
+    auto sumText = [this](bool added) {
         double sum = 0;
         for (const PendingRegion& p : pending_) sum += p.r.region.area;
         const double m2 =
             AreaInSquareMetres(sum, HatchToDrawingScale(*JG), JG->LGrpScale[JG->CurLGrp & 15]);
-        return u"（" + Num(static_cast<long long>(pending_.size())) + u" 領域 " + Square(m2) + u"）";
+        return status::Gathered(added, pending_.size(), m2);
     };
     if (const int i = PendingAt(vx, vy); i >= 0) {   // a second Shift+click takes it out again
         pending_.erase(pending_.begin() + i);
         Redraw();
-        ShowStatus(u"外しました" + sumText() + u"：クリックでハッチ");
+        ShowStatus(sumText(false));
         return;
     }
     HatchRequest req = ReadHatchRequest();
@@ -117,11 +110,12 @@ void TForm1::AddRegion(int x, int y) {
         TintSpans(*RepBmp, h.spans, kPendingTint);
     }
     host_.PresentPaintBox();
-    ShowStatus(u"追加しました" + sumText() + u"：クリックでハッチ、[Esc]:取消");
+    ShowStatus(sumText(true));
 }
 
 void TForm1::AddRegionsInBand(int x1, int y1, int x2, int y2) {
-    if (!JG || !HasDrawing() || !ReadGap()) return;
+    if (!JG || !HasDrawing()) return;
+    ReadGap(true);   // a tolerance that cannot be used leaves the last one
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     x1 = std::max(x1, 0);
@@ -175,7 +169,7 @@ void TForm1::AddRegionsInBand(int x1, int y1, int x2, int y2) {
         if (pending_.size() > before) ++added;
     }
     if (added == 0)
-        ShowStatus(u"範囲内に閉じた領域がありません");
+        ShowStatus(status::kNoRegionInBand);
 }
 
 // --- the hatch's entities -------------------------------------------------------------------
@@ -225,7 +219,7 @@ void TForm1::ShowRegionSettings() {
     host_.SetItemIndex(Ctl::ComboBox7, hat_islands);
     host_.SetChecked(Ctl::CheckBox10, hat_replace != 0);
     std::vector<std::u16string> layers{kItemCurrentLayer};
-    for (int gl = 0; gl < 256; ++gl) layers.push_back(JG ? LayerItem(*JG, gl) : Num(gl));
+    for (int gl = 0; gl < 256; ++gl) layers.push_back(JG ? LayerItem(*JG, gl) : IntToText(gl));
     host_.SetItems(Ctl::ComboBox8, layers);
     host_.SetItemIndex(Ctl::ComboBox8, hat_layer + 1);
 }

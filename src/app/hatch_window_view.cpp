@@ -53,9 +53,13 @@ void TForm1::FormKeyDown(int& key, bool shift, bool ctrl) {
             else
                 UndoHatch();
             break;
-        case kKeyY:
+        case kKeyY:   // Ctrl+Y and Ctrl+Z, as everywhere in Windows
             if (!ctrl) return;
             RedoHatch();
+            break;
+        case kKeyZ:
+            if (!ctrl) return;
+            UndoHatch();
             break;
         default:
             return;

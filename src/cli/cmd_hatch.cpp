@@ -55,7 +55,7 @@ struct Options {
     bool textHoles = false;   // text boxes cut out of a fill
     bool zoomed = false;
     double view[4] = {0, 0, 0, 0};   // drawing units
-    bool snap = true, textIslands = true;   // "線に合わせる", "文字を避ける"
+    bool snap = true, textIslands = true;   // "端点を図形に合わせる", "文字を避ける"
     int color = 0, ltype = 0;
     int islands = 0;    // 通常, 外側, 無視
     bool replace = false;

@@ -62,7 +62,7 @@ public:
     bool CloseRequested() override { return closeRequest && closeRequest(); }
     void DiscardQueuedUndoKeys() override {
         ++escDiscards;
-        std::erase_if(keyQueue, [](int k) { return k == 0x1B || k == 0x2E; });
+        std::erase_if(keyQueue, [](int k) { return k == 0x1B || k == 0x2E || k == 0x5A; });
     }
 
     void Resize(int width, int height) {

@@ -20,11 +20,17 @@ double UsableSpacing(double spacing) {
     return std::isfinite(spacing) && spacing > 0 ? spacing : 1.0;
 }
 
+double TypedAngle(std::u16string_view text, bool& reset) {
+    double a = 0;
+    reset = !text.empty() && !(ReadFloat(text, a) && std::fabs(a) <= kMaxTypedAngle);
+    return reset ? 0 : ReduceAngle(a);
+}
+
 HatchFamilyParams ReadHatchFamily(std::u16string_view spacingText, std::u16string_view angleText) {
     HatchFamilyParams f;
     const double d = TextToFloat(spacingText);
     f.d = UsableSpacing(d);
     f.spacingReset = f.d != d;
-    f.a = ReduceAngle(TextToFloat(angleText)) * std::numbers::pi / 180;
+    f.a = TypedAngle(angleText, f.angleReset) * std::numbers::pi / 180;
     return f;
 }

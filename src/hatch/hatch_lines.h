@@ -23,13 +23,22 @@ double ReduceAngle(double degrees);
 // A spacing as the window reads it: a value that is not a finite positive number becomes 1.0.
 double UsableSpacing(double spacing);
 
+// The largest angle the window takes as typed, either way round: beyond it a number is
+// taken as a slip, not as so many turns.
+inline constexpr double kMaxTypedAngle = 360;
+// An angle box as typed, in degrees through ReduceAngle; 0 with `reset` set for a text that
+// is no number or lies beyond kMaxTypedAngle (an empty box is 0 as it is).
+double TypedAngle(std::u16string_view text, bool& reset);
+
 // Spacing (paper millimetres) and angle (radians) of one family as read from the window's
 // texts, through UsableSpacing and ReduceAngle. When the spacing had to become 1.0,
-// spacingReset tells the window to show "1.0" in the edit box.
+// spacingReset tells the window to show "1.0" in the edit box; an angle that is no number or
+// lies beyond kMaxTypedAngle becomes 0 and sets angleReset (an empty angle is 0 as it is).
 struct HatchFamilyParams {
     double d = 1.0;
     double a = 0;
     bool spacingReset = false;
+    bool angleReset = false;
 };
 HatchFamilyParams ReadHatchFamily(std::u16string_view spacingText, std::u16string_view angleText);
 

@@ -1,5 +1,6 @@
 #include "hatch/hatch_run.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hatch/hatch_trace.h"
@@ -15,24 +16,54 @@ void Fill(Canvas& raster, const HatchRequest& req, HatchResult& r, CanvasRect& b
     r.leaks = r.filled && BoxTouchesEdge(box, raster);
 }
 
+// The point the lines go through, drawing units.
+GeoPoint Through(const HatchRequest& req) {
+    const double k = req.toDrawing;
+    const bool exact = std::isfinite(req.throughX) && std::isfinite(req.throughY);
+    return {(exact ? req.throughX : req.view.ViewX(req.x)) * k,
+            (exact ? req.throughY : req.view.ViewY(req.y)) * k};
+}
+
+// A spacing (paper mm) that, given to every family, keeps the spans within kMaxHatchSpans:
+// the spans a line of each family gets on average, measured on a trial of a thousand lines,
+// times the lines at that spacing, with a little to spare; -1 when it cannot be measured.
+double SpacingForSpans(const ExactRegion& region, const HatchRequest& req) {
+    const GeoPoint click = Through(req);
+    const double k = std::fabs(req.toDrawing);
+    double need = 0;   // spans times spacing, over all families
+    for (const HatchFamilyLines& f : req.families) {
+        const double width = ClipLineCount(region, click, f.spacing * k, f.angle) * f.spacing;
+        const double trial = width / 1000;
+        const double lines = ClipLineCount(region, click, trial * k, f.angle);
+        if (!std::isfinite(width) || !(lines > 0) || !std::isfinite(lines)) return -1;
+        RegionClipper clip(region);
+        std::vector<HatchSegment> spans;
+        if (!ClipFamilySpans(clip, click, trial * k, f.angle, req.esc, spans)) return -1;
+        need += double(spans.size()) / lines * width;
+    }
+    return need * 1.05 / double(kMaxHatchSpans);
+}
+
 // Every family clipped against the region; false when Esc stopped one (then there are none).
 bool ClippedLines(const ExactRegion& region, const HatchRequest& req, HatchResult& r) {
     const double k = req.toDrawing;
-    const bool exact = std::isfinite(req.throughX) && std::isfinite(req.throughY);
-    const GeoPoint click{(exact ? req.throughX : req.view.ViewX(req.x)) * k,
-                         (exact ? req.throughY : req.view.ViewY(req.y)) * k};
+    const GeoPoint click = Through(req);
     auto spacing = [&](const HatchFamilyLines& f) { return f.spacing * std::fabs(k); };
-    double count = 0;
+    double count = 0, width = 0;   // width: the region across the families, paper mm
     for (const HatchFamilyLines& f : req.families) {
         // A spacing beyond what drawing units hold (1.7e308 typed) is too large, not small.
         if (std::isfinite(f.spacing) && f.spacing > 0 && !std::isfinite(spacing(f))) {
             r.refused = kHatchTooSparse;
             return true;
         }
-        count += ClipLineCount(region, click, spacing(f), f.angle);
+        const double n = ClipLineCount(region, click, spacing(f), f.angle);
+        count += n;
+        width += n * f.spacing;
     }
     if (!(count <= kMaxHatchLines)) {
         r.refused = kHatchTooDense;
+        // n lines at spacing d span (n - 1) d: a line or two more at the bound, whatever it is.
+        if (std::isfinite(width)) r.minSpacing = width / (kMaxHatchLines - 4);
         return true;
     }
     RegionClipper clip(region);
@@ -111,6 +142,7 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
         SubtractTextBoxes(r.spans, TextBoxesNear(*req.entities, r.region),
                           kTextMergeMm * std::fabs(req.toDrawing));
     if (r.spans.size() > kMaxHatchSpans) {
+        r.minSpacing = SpacingForSpans(rebuilt ? r.region : rasterOnly, req);
         r.spans.clear();
         r.refused = kHatchTooDense;
     }

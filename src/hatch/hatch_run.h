@@ -44,7 +44,7 @@ struct HatchRequest {
     // The displayed entities in drawing units (see EntityIndex); without them the ends stay
     // where the raster puts them and texts bound by their strokes.
     const EntityIndex* entities = nullptr;
-    bool snap = true;          // ends onto the entities ("線に合わせる")
+    bool snap = true;          // ends onto the entities ("端点を図形に合わせる")
     bool textIslands = true;   // texts and dimension figures kept free ("文字を避ける")
     IslandStyle islands = IslandStyle::Normal;   // which nested outlines are hatched
 };
@@ -65,6 +65,9 @@ struct HatchResult {
     // (a spacing too small for the region, or no usable spacing, angle or view): the status
     // text for the user.
     std::u16string_view refused;
+    // With kHatchTooDense: a spacing (paper mm) that, given to every family, keeps the hatch
+    // within the bounds for this region; -1 when no spacing would (an unusable view).
+    double minSpacing = -1;
     bool Interrupted() const { return reached != HatchStage::Done; }
 };
 

@@ -64,7 +64,8 @@ int32_t ParseInt(std::basic_string_view<C> s) {
 // hexadecimal digits, and stops silently at trailing junk) and hands the checked characters,
 // without a leading "+", to from_chars.
 template <class C>
-double ParseFloat(std::basic_string_view<C> s) {
+double ParseFloat(std::basic_string_view<C> s, bool* valid = nullptr) {
+    if (valid) *valid = false;
     size_t i = 0, n = s.size();
     while (i < n && s[i] == C(' ')) ++i;
     size_t start = i;
@@ -100,6 +101,7 @@ double ParseFloat(std::basic_string_view<C> s) {
     }
     // Beyond the range of a 64-bit real ("1e999") there is no finite value: reads as 0.
     if (r.ec != std::errc()) return 0;
+    if (valid) *valid = true;
     return v;
 }
 
@@ -108,6 +110,11 @@ double ParseFloat(std::basic_string_view<C> s) {
 int32_t TextToInt(std::u16string_view s) { return ParseInt(s); }
 int32_t TextToInt(std::string_view s) { return ParseInt(s); }
 double TextToFloat(std::u16string_view s) { return ParseFloat(s); }
+bool ReadFloat(std::u16string_view s, double& v) {
+    bool valid = false;
+    v = ParseFloat(s, &valid);
+    return valid;
+}
 double TextToFloat(std::string_view s) { return ParseFloat(s); }
 
 std::u16string IntToText(int32_t v) {

@@ -8,6 +8,7 @@
 int32_t TextToInt(std::u16string_view s);   // 0 when not a valid 32-bit integer
 std::u16string IntToText(int32_t v);
 double TextToFloat(std::u16string_view s);             // 0 when not a valid decimal number
+bool ReadFloat(std::u16string_view s, double& v);      // TextToFloat; false when it was not one
 std::u16string FloatToText(double x);                  // 15 significant digits, "." always
 void AppendFloatToText(std::u16string& s, double x);   // the same, appended without a temporary
 // Halves away from zero. Inline: every drawn point goes through it. Out-of-range and NaN

@@ -394,7 +394,7 @@ TEST_F(FormTest, TooDenseHatchSaysSoAndAddsNothing) {
     ASSERT_GT(first, 0u);
     host.text[Ctl::Edit1] = u"0.000001";
     Click(512, 392);   // between two of the first hatch's lines: the click is not on one
-    EXPECT_EQ(host.text[Ctl::LabelM], kHatchTooDense);
+    EXPECT_EQ(host.text[Ctl::LabelM].substr(0, 10), u"間隔が小さすぎます（");
     EXPECT_EQ(AddedLines().size(), first);
     Key(kKeyDelete);
     EXPECT_TRUE(AddedLines().empty());

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/form_fixture.h"
+#include "app/status_texts.h"
 #include "util/text_number.h"
 #include "util/text_unit.h"
 
@@ -31,8 +32,15 @@ TEST_F(FormTest, StartUpFillsTheWindow) {
     EXPECT_EQ(host.text[Ctl::LabelN], u"線:0　点:0　円弧:0");
     EXPECT_EQ(host.bounds.left, 50);   // no settings file: the defaults place the window
     EXPECT_EQ(host.bounds.width, 480);
-    EXPECT_NE(host.text[Ctl::Memo1].find(u"　直前の塗りハッチを削除します。\r\n"),
-              std::u16string::npos);
+    // The help names every key and gesture the window takes, and every box.
+    for (const char16_t* named :
+         {u"クリック", u"Shift+クリック", u"Ctrl+ドラッグ", u"ホイール", u"中ボタンドラッグ",
+          u"左右ボタンでドラッグ", u"[Delete]", u"[Shift+Delete]", u"[Ctrl+Z]", u"[Ctrl+Y]",
+          u"[Esc]", u"[PageUp]", u"[PageDown]", u"[Home]", u"[End]", u"[Insert]", u"矢印キー",
+          u"[Enter]", u"線色", u"線種", u"ハッチング線を非表示", u"実線以外を非表示", u"間隔",
+          u"角度", u"クロスハッチ", u"端点を図形に合わせる", u"文字を避ける", u"隙間",
+          u"プレビュー", u"塗り", u"面積を記入", u"帖"})
+        EXPECT_NE(host.text[Ctl::Memo1].find(named), std::u16string::npos) << Utf16ToUtf8(named);
     // The fitted preview: the room's frame is drawn in the middle of the paint box.
     EXPECT_EQ(form->PaintBox().Width(), 1024);
     EXPECT_GT(host.presented, 0);
@@ -246,7 +254,7 @@ TEST_F(FormTest, FailedWriteKeepsTheWindowTheDrawingAndTheFile) {
          [](FormTest& t) {
              fs::permissions(t.Temp(), fs::perms::owner_write, fs::perm_options::add);
          },
-         u"読み取り専用"},
+         u"JWC_TEMP.TXT が読み取り専用のため"},
         {"a folder in the file's place",
          [](FormTest& t) {
              fs::rename(t.Temp(), t.dir / "kept.txt");
@@ -256,7 +264,8 @@ TEST_F(FormTest, FailedWriteKeepsTheWindowTheDrawingAndTheFile) {
              fs::remove(t.Temp());
              fs::rename(t.dir / "kept.txt", t.Temp());
          },
-         u"理由："},
+         u"JWC_TEMP.TXT を保存できませんでした。\r\n" + Temp().u16string() +
+             u"\r\n理由：同じ名前のフォルダがあります。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,7 +376,7 @@ TEST_F(FormTest, AnglesAndSpacingsAreReducedAsReadAndSavedAsUsed) {
         std::u16string spacing, angle;
         double savedSpacing, savedAngle;
     } cases[] = {
-        {u"1", u"1e20", 1, std::fmod(1e20, 360.0)},
+        {u"1", u"1e20", 1, 0},   // no angle anyone means: replaced, not reduced
         {u"1", u"-30", 1, 330},
         {u"1", u"720", 1, 0},
         {u"1", u"-0.0", 1, 0},
@@ -464,7 +473,7 @@ TEST_F(FormTest, ClickBeyondTheDrawingIsToldNotHatched) {
         const char16_t* says;
     } cases[] = {
         {&kRoom, u"ハッチを行う箇所をクリックして下さい。", u"図形の外です：ハッチを行う箇所をクリックして下さい。"},
-        {&far, kMsgFarDrawing, kMsgFarDrawing},
+        {&far, status::kFarDrawing, status::kFarDrawing},
     };
     for (const auto& c : cases) {
         Start(*c.drawing);

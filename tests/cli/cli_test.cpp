@@ -212,9 +212,15 @@ TEST_F(CliTest, HatchWritesTheExpectedFileAndUndoGivesThePassthrough) {
     const Result u = Cli("hatch '" + kExample.string() + "' -o '" + undone.string() + "'" + opts +
                          " --click 700,250 --undo");
     ASSERT_EQ(u.code, 0);
-    EXPECT_NE(u.out.find("undo\t完了しました（面積 "
-                         "23.50㎡）：ハッチを行う箇所をクリックして下さい。\t線:0　点:0　円弧:0\n"),
-              std::string::npos);
+    // The undo line names what went, as many lines as the click's counters showed, and no
+    // longer the area of the hatch that is gone.
+    const size_t counted = u.out.find("\t線:");
+    ASSERT_NE(counted, std::string::npos);
+    const std::string lines = u.out.substr(counted + 5, u.out.find("　", counted) - counted - 5);
+    EXPECT_NE(u.out.find("undo\t元に戻しました：線 " + lines +
+                         " を削除（[Ctrl+Y]でやり直し）\t線:0　点:0　円弧:0\n"),
+              std::string::npos)
+        << u.out;
     ASSERT_EQ(Cli("passthrough '" + kExample.string() + "' -o '" + plain.string() + "'").code, 0);
     EXPECT_EQ(Slurp(undone), Slurp(plain));
 }

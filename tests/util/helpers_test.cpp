@@ -164,6 +164,21 @@ TEST(TextToFloat, TableOnWideAndNarrowText) {
     }
 }
 
+// ReadFloat reads what TextToFloat reads and tells a number from a text that is none: in the
+// table every number but the zeros below reads as something else than 0.
+TEST(ReadFloat, TellsANumberFromNone) {
+    for (const auto& c : kFloatCases) {
+        double v = -1;
+        EXPECT_EQ(ReadFloat(Widen(c.text), v), c.want != 0) << '"' << c.text << '"';
+        EXPECT_EQ(v, c.want) << '"' << c.text << '"';
+    }
+    for (const char* zero : {"0", "-0.0", "0e5", " .0"}) {
+        double v = -1;
+        EXPECT_TRUE(ReadFloat(Widen(zero), v)) << zero;
+        EXPECT_EQ(v, 0) << zero;
+    }
+}
+
 TEST(TextToFloat, UnitsOutsideAsciiAreRejected) {
     EXPECT_EQ(TextToFloat(u"1\u012E5"), 0);   // low byte '.'
     EXPECT_EQ(TextToFloat(u"1\u0165"

@@ -10,7 +10,10 @@
 #include <string>
 
 #include "app/hatch_window.h"
+#include "app/help_text.h"
+#include "app/status_texts.h"
 #include "render/view.h"
+#include "util/text_unit.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +27,8 @@ int Dpi() {
 }
 
 int S(int v) { return MulDiv(v, Dpi(), 96); }
+
+std::string Utf16(const std::u16string& s) { return Utf16ToUtf8(s); }
 
 struct Box {
     int x, y, w, h;
@@ -84,7 +89,7 @@ protected:
 
 // The least client height: the bar, the status line, the hatch settings, four lines of help
 // and the counters.
-int MinClientH() { return S(41) + S(16) + S(466) + S(90) + S(16) + 4 * (S(1) > 0 ? S(1) : 1); }
+int MinClientH() { return S(41) + S(32) + S(466) + S(90) + S(16) + 4 * (S(1) > 0 ? S(1) : 1); }
 
 TEST_F(Window, OpensAtTheDesignedClientSizeWithItsCaption) {
     EXPECT_EQ(Client(), (Box{0, 0, S(499), MinClientH()}));
@@ -97,7 +102,7 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
     SetClientSize(S(499), S(660));
     const int b = S(1) > 0 ? S(1) : 1;   // panel bevel
     const int w = S(499), h = S(660);
-    const int boxW = w - 2 * b - S(194), boxH = h - S(41) - S(16) - 2 * b;
+    const int boxW = w - 2 * b - S(194), boxH = h - S(41) - S(32) - 2 * b;
     const struct {
         const char* name;
         Ctl c;
@@ -105,7 +110,7 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
     } cases[] = {
         {"paint box, the rest of Panel1", Ctl::PaintBox1, {b, b, boxW, boxH}},
         {"settings column on the right", Ctl::Panel3, {b + boxW, b, S(194), boxH}},
-        {"status line under both", Ctl::LabelM, {b, b + boxH, w - 2 * b, S(16)}},
+        {"status line under both, two lines high", Ctl::LabelM, {b, b + boxH, w - 2 * b, S(32)}},
         {"hatch settings at the column's top",
          Ctl::Panel4,
          {b + boxW + b, 2 * b, S(194) - 2 * b, S(466)}},
@@ -124,9 +129,9 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
 }
 
 TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
-    SetClientSize(S(499), S(640));
+    SetClientSize(S(499), S(660));
     const Box box = Place(Ctl::PaintBox1), p4 = Place(Ctl::Panel4), memo = Place(Ctl::Memo1);
-    SetClientSize(S(499) + 200, S(640) + 60);
+    SetClientSize(S(499) + 200, S(660) + 60);
     EXPECT_EQ(Place(Ctl::PaintBox1), (Box{box.x, box.y, box.w + 200, box.h + 60}));
     EXPECT_EQ(Place(Ctl::Panel3).w, S(194));
     EXPECT_EQ(Place(Ctl::Panel4), (Box{p4.x + 200, p4.y, p4.w, p4.h}));
@@ -151,6 +156,153 @@ TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
     GetWindowRect(win_.Hwnd(), &wr);
     EXPECT_GE(wr.right - wr.left, S(320));
     EXPECT_GE(wr.bottom - wr.top, S(320));
+}
+
+// The window at its default size for `dpi`, as Windows resizes it when the DPI changes.
+void AtDefaultSize(HWND form, UINT dpi) {
+    auto s = [&](int v) { return MulDiv(v, int(dpi), 96); };
+    const int b = s(1) > 0 ? s(1) : 1;
+    RECT r{0, 0, s(499), s(41) + s(32) + s(466) + s(90) + s(16) + 4 * b};
+    AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongPtrW(form, GWL_EXSTYLE)));
+    SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+}
+
+// The text's box in the control's own font, broken into lines as the control breaks them.
+RECT TextBox(HWND control, const std::u16string& text, int width, UINT format) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), -1, &r,
+              format | DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return r;
+}
+
+// Every status text the window can show fits its status line, whole, at the default width:
+// broken into lines no wider than the line and no more of them than it holds.
+TEST_F(Window, EveryStatusTextFitsTheStatusLineAtTheDefaultSize) {
+    for (const UINT dpi : {96u, 144u}) {
+        SCOPED_TRACE(dpi);
+        AtDefaultSize(win_.Hwnd(), dpi);
+        HWND label = win_.Control(Ctl::LabelM);
+        RECT rc{};
+        GetClientRect(label, &rc);
+        ASSERT_EQ(rc.right, MulDiv(499, int(dpi), 96) - 2 * std::max(1, MulDiv(1, int(dpi), 96)));
+        for (const std::u16string& text : status::StatusSamples()) {
+            const RECT r = TextBox(label, text, rc.right, DT_CENTER | DT_WORDBREAK);
+            EXPECT_LE(r.right, rc.right) << Utf16(text);
+            EXPECT_LE(r.bottom, rc.bottom) << Utf16(text);
+        }
+    }
+}
+
+// The help shows each of its lines whole in the column, and names every box by its caption.
+TEST_F(Window, HelpLinesFitTheColumnAndNameEveryBox) {
+    for (const UINT dpi : {96u, 144u}) {
+        SCOPED_TRACE(dpi);
+        AtDefaultSize(win_.Hwnd(), dpi);
+        HWND memo = win_.Control(Ctl::Memo1);
+        RECT area{};
+        SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+        const std::u16string help = HelpText();
+        for (size_t from = 0; from < help.size();) {
+            const size_t end = std::min(help.find(u"\r\n", from), help.size());
+            const std::u16string line = help.substr(from, end - from);
+            if (!line.empty()) {
+                EXPECT_LE(TextBox(memo, line, 0, DT_SINGLELINE).right, area.right - area.left)
+                    << Utf16(line);
+            }
+            from = end + 2;
+        }
+    }
+    for (Ctl c : {Ctl::CheckBox2, Ctl::CheckBox3, Ctl::CheckBox4, Ctl::CheckBox5, Ctl::CheckBox6,
+                  Ctl::CheckBox7, Ctl::CheckBox8, Ctl::CheckBox9}) {
+        const std::u16string caption = win_.GetText(c);
+        ASSERT_FALSE(caption.empty());
+        EXPECT_NE(HelpText().find(caption), std::u16string::npos) << Utf16(caption);
+        EXPECT_FALSE(ControlHint(c).empty()) << Utf16(caption);
+    }
+}
+
+// What the box showed, read while it is open.
+struct SeenBox {
+    std::u16string text;
+    bool noPrefix = false, fits = false;
+    LONG fontHeight = 0;
+} g_seen;
+
+int g_ticks = 0;
+
+// A dialog box of this thread on the screen; with `ours`, only one with our text control.
+HWND OpenBox(bool ours) {
+    struct Want {
+        bool ours;
+        HWND found = nullptr;
+    } want{ours};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+            auto& w = *reinterpret_cast<Want*>(p);
+            wchar_t cls[16] = {};
+            GetClassNameW(h, cls, 16);
+            if (std::wstring(cls) != L"#32770" || !IsWindowVisible(h)) return TRUE;
+            if (w.ours && !GetDlgItem(h, 100)) return TRUE;
+            w.found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&want));
+    return want.found;
+}
+
+void CALLBACK ReadBoxAndClose(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = OpenBox(true);
+    if (!box) {
+        // Not open yet, or another kind of box: closed after two seconds, unread.
+        if (++g_ticks < 20) return;
+        KillTimer(nullptr, id);
+        if (HWND other = OpenBox(false)) SendMessageW(other, WM_COMMAND, IDOK, 0);
+        return;
+    }
+    KillTimer(nullptr, id);
+    HWND text = GetDlgItem(box, 100);
+    wchar_t buf[1024] = {};
+    GetWindowTextW(text, buf, 1024);
+    g_seen.text = reinterpret_cast<const char16_t*>(buf);
+    g_seen.noPrefix = (GetWindowLongW(text, GWL_STYLE) & SS_NOPREFIX) != 0;
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
+    LOGFONTW lf{};
+    if (font) GetObjectW(font, sizeof lf, &lf);
+    g_seen.fontHeight = lf.lfHeight;
+    RECT rc{};
+    GetClientRect(text, &rc);
+    const RECT need = TextBox(text, g_seen.text, rc.right, DT_WORDBREAK);
+    g_seen.fits = need.right <= rc.right && need.bottom <= rc.bottom;
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+// The message box shows its text as given, underscores and '&' included, whole, in the
+// window's font (in the system's message font Wine's Japanese faces drop the underscores).
+TEST_F(Window, MessageBoxShowsItsTextAsItIsInTheWindowsFont) {
+    const std::u16string text =
+        u"JWC_TEMP.TXT を保存できませんでした。\r\nC:\\外部変形_A&B\\JWC_TEMP.TXT\r\n"
+        u"理由：同じ名前のフォルダがあります。\r\n\r\n図面とハッチはそのまま残っています。"
+        u"原因を取り除いてからもう一度[OK]を押すか、[キャンセル]で保存せずに終了して下さい。";
+    g_seen = {};
+    g_ticks = 0;
+    // A window of an earlier test posted the quit that ends the program: a modal loop
+    // would end on it at once.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, ReadBoxAndClose);
+    win_.ShowMessage(text);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_seen.text, text);
+    EXPECT_TRUE(g_seen.noPrefix);
+    EXPECT_TRUE(g_seen.fits);
+    EXPECT_EQ(g_seen.fontHeight, -S(13));
 }
 
 TEST_F(Window, WindowBoundsComeBackAsSet) {
@@ -223,6 +375,8 @@ TEST_F(Window, DiscardQueuedUndoKeysKeepsTheOtherKeysInOrder) {
     PostMessageW(h, WM_KEYDOWN, 'B', 0);
     PostMessageW(h, WM_KEYDOWN, VK_DELETE, 0);
     PostMessageW(h, WM_KEYUP, VK_DELETE, 0);
+    PostMessageW(h, WM_KEYDOWN, 'Z', 0);
+    PostMessageW(h, WM_CHAR, 0x1A, 0);
     PostMessageW(h, WM_KEYDOWN, 'C', 0);
     win_.DiscardQueuedUndoKeys();
     std::string left;

@@ -267,14 +267,16 @@ start "$d"; check "window appears again" $?
 xdotool mousemove $((bx + bw + 53 + 30)) $((by + 102 + 10)) click 1
 sleep 0.3
 key End BackSpace BackSpace BackSpace BackSpace 5
-# The area around the rectangle is open: the first click only says so, a second click on the
-# same spot hatches it up to the drawing's extents.
+# Beyond the drawing's box there is nothing to hatch: neither a click nor a second one there
+# changes the preview. Inside the rectangle a click hatches.
 before=$(box_mean)
 xdotool mousemove $((bx + 4)) $((by + 4)) click 1
 sleep 1
-[ "$(box_mean)" = "$before" ]; check "a click on an open region hatches nothing" $?
-xdotool mousemove $((bx + 4)) $((by + 4)) click 1
-wait_change "$before"; check "a second click there hatches around the rectangle" $?
+xdotool mousemove $((bx + 5)) $((by + 5)) click 1
+sleep 1
+[ "$(box_mean)" = "$before" ]; check "two clicks beyond the drawing hatch nothing" $?
+xdotool mousemove "$cx" "$cy" click 1
+wait_change "$before"; check "a click inside the rectangle hatches it with the new spacing" $?
 shot "$shots/5-before-cancel.png"
 # Cancel sits on the bar below the status line: 100 + 130 / 2 across, 4 + 35 / 2 down.
 xdotool mousemove $((bx - 1 + 165)) $((by + bh + 1 + 16 + 21)) click 1
@@ -347,6 +349,13 @@ kill -0 "$app_pid" 2>/dev/null; check "the program is still running" $?
 [ "$(cd "$d" && md5sum JWC_TEMP.TXT)" = "$sum_before" ]; check "JWC_TEMP.TXT is unchanged" $?
 [ "$(ls "$d" | wc -l)" -eq 2 ]; check "no temporary file is left beside it" $? "$(ls "$d")"
 [ -n "$box" ] && { timeout 10 xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key Return; sleep 0.5; }
+# Wine without a window manager waits up to 2 s for a closed window to be withdrawn.
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Zelkor' 2>/dev/null | grep -qv "^$win$" || break
+  sleep 0.1
+done
+! xdotool search --onlyvisible --name '^Zelkor' 2>/dev/null | grep -qv "^$win$"
+check "Enter closes the message box" $?
 [ "$(box_mean)" = "$hatched" ]; check "the window still shows the hatch" $?
 key Return   # OK again: the box comes back, the window stays
 sleep 1

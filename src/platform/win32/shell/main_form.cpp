@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/hatch_window.h"
+#include "app/status_texts.h"
 #include "platform/win32/shell/main_form_common.h"
 #include "util/text_unit.h"
 
@@ -48,11 +49,11 @@ std::u16string WhatText(const char* what) {
 }
 
 std::u16string FailureText(const std::exception_ptr& e) {
-    const std::u16string s = u"エラーが発生しました";
+    const std::u16string s = status::kFailed;
     try {
         std::rethrow_exception(e);
     } catch (const std::bad_alloc&) {
-        return s + u"：メモリが足りません";
+        return s + u"：" + status::kNoMemory;
     } catch (const std::exception& x) {
         const std::u16string what = WhatText(x.what());
         if (!what.empty()) return s + u"：" + what;

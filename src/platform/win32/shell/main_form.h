@@ -74,6 +74,7 @@ private:
     void CreatePanels();
     void CreateSettingsBoxes();
     void CreateHelp();
+    void CreateTips();   // a tooltip on each control that has a hint
     void ConfigureBoxes();
     void ApplyFont();
     void Layout();
@@ -108,5 +109,6 @@ private:
     DWORD lastClosePeek_ = 0;
     bool trackingLeave_ = false;   // TrackMouseEvent asked for WM_MOUSELEAVE
     HBRUSH swatch_ = nullptr;      // the fill colour's swatch
+    HWND tips_ = nullptr;          // the controls' tooltips
     COLORREF swatchColour_ = 0;
 };

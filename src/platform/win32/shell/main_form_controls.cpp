@@ -6,7 +6,9 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <string>
 
+#include "app/help_text.h"
 #include "app/hatch_window.h"
 #include "platform/win32/shell/main_form_common.h"
 
@@ -24,6 +26,8 @@ constexpr DWORD kPanelEx = WS_EX_CONTROLPARENT;
 
 // The form, in pixels at 96 DPI.
 constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 466;
+// The status line holds two lines: a status with its values breaks rather than being cut.
+constexpr int kStatusH = 2 * kLabelH;
 // The help keeps a few lines in sight between the hatch settings and the counters.
 constexpr int kMemoMinH = 90;   // four lines, its edges and its horizontal scroll bar
 // The smallest window: the settings' 320, and room for the hatch settings, the help and the
@@ -119,6 +123,7 @@ void MainForm::CreateControls() {
     CreateSettingsBoxes();
     CreateHelp();
     ConfigureBoxes();
+    CreateTips();
 }
 
 // The panels, the buttons, the status line, the paint box and the counters; the order of
@@ -174,7 +179,7 @@ void MainForm::CreateSettingsBoxes() {
     caption(u"角度：");
     MakeChild(Ctl::ComboBox5, WC_COMBOBOXW, L"", editList, 0, p4);
     caption(u"°");
-    MakeChild(Ctl::CheckBox5, WC_BUTTONW, W(u"線に合わせる"), check, 0, p4);
+    MakeChild(Ctl::CheckBox5, WC_BUTTONW, W(u"端点を図形に合わせる"), check, 0, p4);
     MakeChild(Ctl::CheckBox6, WC_BUTTONW, W(u"文字を避ける"), check, 0, p4);
     caption(u"隙間：");
     MakeChild(Ctl::Edit3, WC_EDITW, L"", edit, WS_EX_CLIENTEDGE, p4);
@@ -200,6 +205,34 @@ void MainForm::CreateHelp() {
         ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL,
         WS_EX_CLIENTEDGE, Ctrl(Ctl::Panel3));
     SetWindowSubclass(memo, MemoProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+// The tips appear where the mouse rests on a control; a combo box's edit part, which gets the
+// mouse there, carries its box's tip too.
+void MainForm::CreateTips() {
+    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
+                            nullptr, instance_, nullptr);
+    if (!tips_) return;
+    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, Scale(320));
+    auto add = [&](HWND h, const std::u16string& text) {
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        ti.hwnd = hwnd_;
+        ti.uId = reinterpret_cast<UINT_PTR>(h);
+        ti.lpszText = const_cast<wchar_t*>(W(text.c_str()));   // the tooltip keeps a copy
+        SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    };
+    for (size_t i = 0; i < kCtlCount; ++i) {
+        const std::u16string hint(ControlHint(Ctl(i)));
+        HWND h = ctl_[i];
+        if (hint.empty() || !h) continue;
+        add(h, hint);
+        COMBOBOXINFO ci{};
+        ci.cbSize = sizeof ci;
+        if (GetComboBoxInfo(h, &ci) && ci.hwndItem && ci.hwndItem != h) add(ci.hwndItem, hint);
+    }
 }
 
 // The boxes' length limits, the angle lists, and no input method where numbers are typed.
@@ -243,7 +276,8 @@ void MainForm::ApplyFont() {
 SIZE MainForm::MinClientSize() const {
     const int bevel = Scale(1) > 0 ? Scale(1) : 1;
     return {Scale(kPanel3W) + 2 * bevel + Scale(kMinPaintBoxW),
-            Scale(kPanel2H) + 4 * bevel + Scale(kPanel4H) + Scale(kMemoMinH) + 2 * Scale(kLabelH)};
+            Scale(kPanel2H) + 4 * bevel + Scale(kPanel4H) + Scale(kMemoMinH) + Scale(kLabelH) +
+                Scale(kStatusH)};
 }
 
 // Never so small that the counters cover the hatch settings.
@@ -282,8 +316,9 @@ void MainForm::Layout() {
     // Inside Panel1's bevel.
     const int x0 = bevel, y0 = bevel, w1 = cw - 2 * bevel, h1 = ch - p2h - 2 * bevel;
     const int lh = Scale(kLabelH), p3w = std::min(Scale(kPanel3W), std::max(w1, 0));
-    place(Ctrl(Ctl::LabelM), x0, y0 + h1 - lh, w1, lh);
-    const int h1r = h1 - lh;
+    const int sh = Scale(kStatusH);
+    place(Ctrl(Ctl::LabelM), x0, y0 + h1 - sh, w1, sh);
+    const int h1r = h1 - sh;
     place(Ctrl(Ctl::Panel3), x0 + w1 - p3w, y0, p3w, h1r);
     place(Ctrl(Ctl::PaintBox1), x0, y0, w1 - p3w, h1r);
 

@@ -13,6 +13,7 @@
 #include "app/hatch_window.h"
 #include "app/window_placement.h"
 #include "platform/win32/shell/main_form_common.h"
+#include "platform/win32/shell/message_box.h"
 
 using namespace shell;
 
@@ -203,8 +204,7 @@ bool MainForm::CloseRequested() {
 }
 
 void MainForm::ShowMessage(std::u16string_view text) {
-    const std::u16string s(text);
-    MessageBoxW(hwnd_, W(s.c_str()), W(kAppTitle), MB_OK | MB_ICONWARNING);
+    ShowTextBox(instance_, hwnd_, text, kAppTitle, dpi_);
 }
 
 namespace {
@@ -261,14 +261,16 @@ std::u16string MainForm::ErrorText(const std::error_code& error) {
 bool MainForm::EscDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 void MainForm::DiscardQueuedUndoKeys() {
-    // Take every queued key message out, then put back all but those of Esc and Delete, in
-    // order.
+    // Take every queued key message out, then put back all but those of Esc, Delete and
+    // Ctrl+Z, in order.
     std::vector<MSG> keep;
     MSG m;
     while (PeekMessageW(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
         const bool key = m.message == WM_KEYDOWN || m.message == WM_KEYUP;
-        const bool undo = (key && (m.wParam == VK_ESCAPE || m.wParam == VK_DELETE)) ||
-                          (m.message == WM_CHAR && m.wParam == 0x1B);
+        // Z goes too, for Ctrl+Z: while busy the boxes are disabled, so no one types it.
+        const bool undoKey = m.wParam == VK_ESCAPE || m.wParam == VK_DELETE || m.wParam == 'Z';
+        const bool undo = (key && undoKey) ||
+                          (m.message == WM_CHAR && (m.wParam == 0x1B || m.wParam == 0x1A));
         if (!undo) keep.push_back(m);
     }
     for (const MSG& k : keep) PostMessageW(k.hwnd, k.message, k.wParam, k.lParam);
