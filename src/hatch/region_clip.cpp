@@ -213,14 +213,14 @@ bool ClipFamilySpans(RegionClipper& clip, GeoPoint through, double d, double a,
 
 namespace {
 
-// Where displayed entities cross the inside of the segment from a to b: its parameters
-// (0 to len), sorted. The index is asked along the segment piece by piece, so a long slanted
-// line does not look at the whole box it spans.
-void CrossingsAlong(const EntityIndex& index, bool texts, GeoPoint a, GeoPoint b, double pixel,
-                    std::vector<double>& out) {
-    out.clear();
+// The first and the last place where a displayed entity crosses the inside of the segment
+// from a to b (parameters from 0 to len); false when none does. The index is asked along the
+// segment piece by piece from each end, so a long slanted line does not look at the whole box
+// it spans, and a span across a thousand entities stops at the first piece that meets one.
+bool OuterCrossings(const EntityIndex& index, bool texts, GeoPoint a, GeoPoint b, double pixel,
+                    double& first, double& last) {
     const double len = std::hypot(b.x - a.x, b.y - a.y);
-    if (!(len > 0) || !std::isfinite(len)) return;
+    if (!(len > 0) || !std::isfinite(len)) return false;
     const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
     // The span's own ends lie on entities to a rounding of their coordinates; anything
     // farther in crosses it, however small the view shows it.
@@ -228,7 +228,10 @@ void CrossingsAlong(const EntityIndex& index, bool texts, GeoPoint a, GeoPoint b
     const double margin = std::min(1e-3 * pixel, 1e-9 * (1 + size)), step = 64 * pixel;
     const int pieces = int(std::min(4096.0, std::ceil(len / step)));
     std::vector<GeoCrossing> hits;
-    for (int i = 0; i < pieces; ++i) {
+    first = INFINITY;
+    last = -INFINITY;
+    // Every crossing of piece i: a crossing within a piece is found by that piece's query.
+    auto piece = [&](int i) {
         const double s0 = len * i / pieces, s1 = len * (i + 1) / pieces;
         const double x0 = a.x + ux * s0, y0 = a.y + uy * s0, x1 = a.x + ux * s1, y1 = a.y + uy * s1;
         for (const int32_t q : index.Query(std::min(x0, x1) - margin, std::min(y0, y1) - margin,
@@ -238,13 +241,24 @@ void CrossingsAlong(const EntityIndex& index, bool texts, GeoPoint a, GeoPoint b
             hits.clear();
             LineCrossings(p, a.x, a.y, ux, uy, hits);
             for (const GeoCrossing& c : hits)
-                if (c.s > margin && c.s < len - margin) out.push_back(c.s);
+                if (c.s > margin && c.s < len - margin) {
+                    first = std::min(first, c.s);
+                    last = std::max(last, c.s);
+                }
         }
+    };
+    // From the start until the pieces looked at hold a crossing, then likewise from the end.
+    int i = 0;
+    for (; i < pieces; ++i) {
+        piece(i);
+        if (first <= len * (i + 1) / pieces) break;
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end(),
-                          [&](double x, double y) { return y - x <= margin; }),
-              out.end());
+    if (i == pieces) return false;
+    for (int j = pieces - 1; j > i; --j) {
+        if (last >= len * (j + 1) / pieces) break;   // pieces beyond j hold the last
+        piece(j);
+    }
+    return true;
 }
 
 }   // namespace
@@ -254,11 +268,10 @@ int CutAtLostEntities(std::vector<HatchSegment>& spans, const EntityIndex& index
     int cut = 0;
     std::vector<HatchSegment> kept;
     kept.reserve(spans.size());
-    std::vector<double> at;
     for (const HatchSegment& s : spans) {
         const GeoPoint a{s.x1, s.y1}, b{s.x2, s.y2};
-        CrossingsAlong(index, texts, a, b, pixel, at);
-        if (at.empty()) {
+        double front = 0, back = 0;
+        if (!OuterCrossings(index, texts, a, b, pixel, front, back)) {
             kept.push_back(s);
             continue;
         }
@@ -274,8 +287,8 @@ int CutAtLostEntities(std::vector<HatchSegment>& spans, const EntityIndex& index
                     if (InsideTextBox(box, mx, my)) return;
             kept.push_back(piece);
         };
-        keep({a.x, a.y, a.x + ux * at.front(), a.y + uy * at.front()});
-        keep({a.x + ux * at.back(), a.y + uy * at.back(), b.x, b.y});
+        keep({a.x, a.y, a.x + ux * front, a.y + uy * front});
+        keep({a.x + ux * back, a.y + uy * back, b.x, b.y});
     }
     spans.swap(kept);
     return cut;
