@@ -446,20 +446,21 @@ bool InsideBox(const std::array<GeoPoint, 4>& q, GeoPoint a, GeoPoint b, double&
 
 namespace {
 
-// Distance from p to the segment from a to b.
-double SegmentDistance(GeoPoint a, GeoPoint b, GeoPoint p) {
+// Squared distance from p to the segment from a to b.
+double SegmentDistance2(GeoPoint a, GeoPoint b, GeoPoint p) {
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
     const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
     const double ex = a.x + dx * t - p.x, ey = a.y + dy * t - p.y;
-    return std::sqrt(ex * ex + ey * ey);
+    return ex * ex + ey * ey;
 }
 
-// Distance from p to the box's outline (0 inside).
+// Distance from p to the box's outline (0 inside). One root of the least square: the root
+// keeps order, so it is the least of the four distances to the last bit.
 double BoxDistance(const std::array<GeoPoint, 4>& q, GeoPoint p) {
     if (InsideTextBox(q, p.x, p.y)) return 0;
-    double d = INFINITY;
-    for (size_t i = 0; i < 4; ++i) d = std::min(d, SegmentDistance(q[i], q[(i + 1) % 4], p));
-    return d;
+    double d2 = INFINITY;
+    for (size_t i = 0; i < 4; ++i) d2 = std::min(d2, SegmentDistance2(q[i], q[(i + 1) % 4], p));
+    return std::sqrt(d2);
 }
 
 // The box (a rectangle, either way round) grown by d on every side.
