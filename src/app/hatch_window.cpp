@@ -207,6 +207,10 @@ void TForm1::FormClose() {
 bool TForm1::RunGaibuProc() {
     const std::filesystem::path out = files_.output.empty() ? files_.drawing : files_.output;
     ShowStatus(status::kWriting);
+    // The write needs memory of the drawing's size, and so does the index: the index goes
+    // (a hatch after a failed write builds it again).
+    entities_ = EntityIndex{};
+    indexKey_ = IndexKey{};
     const WriteResult r = WriteInterchangeFile(
         *JG, out, {[this] { return PollEsc(); }, [this] { ShowStatus(status::kSaving); }});
     EndProcessing();

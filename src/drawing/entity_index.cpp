@@ -415,6 +415,11 @@ void EntityIndex::SyncLines(const TJGdata& jg, const TgraAttribute& att, int32_t
         Build(jg, att, toDrawing_);
         return;
     }
+    for (size_t i = size_t(built_); i < prims_.size(); ++i) {
+        const GeoPrim& p = prims_[i];
+        box_ = {std::min(box_[0], p.bx1), std::min(box_[1], p.by1), std::max(box_[2], p.bx2),
+                std::max(box_[3], p.by2)};
+    }
     stamp_.assign(prims_.size(), 0);
     epoch_ = 0;
 }
@@ -434,6 +439,7 @@ void EntityIndex::MakeGrid() {
         x2 = std::max(x2, p.bx2), y2 = std::max(y2, p.by2);
         reach += (p.bx2 - p.bx1) + (p.by2 - p.by1);
     }
+    box_ = {x1, y1, x2, y2};
     const double w = std::max(x2 - x1, 1e-9), h = std::max(y2 - y1, 1e-9);
     const double target =
         std::clamp(double(prims_.size()) / 2, 1.0, double(kMaxCellsPerSide) * kMaxCellsPerSide);
@@ -564,6 +570,12 @@ const std::vector<int32_t>& EntityIndex::Query(double x1, double y1, double x2, 
     if (nx_ == 0) return result_;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
+    // Beside every primitive: the edge cells, which also hold what reaches beyond the grid,
+    // may hold many.
+    if (x2 < box_[0] || x1 > box_[2] || y2 < box_[1] || y1 > box_[3]) {
+        ++examined_;
+        return result_;
+    }
     if (++epoch_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0);
         epoch_ = 1;

@@ -85,6 +85,7 @@ private:
     int32_t lineLimit_ = INT32_MAX;
     // Grid: cells of size cell_ from (ox_, oy_), for the build's primitives and the added.
     double ox_ = 0, oy_ = 0, cell_ = 1;
+    std::array<double, 4> box_{};   // x1, y1, x2, y2 of every primitive's box
     int nx_ = 0, ny_ = 0;
     CellLists base_, added_;
     mutable std::vector<uint32_t> stamp_;

@@ -213,14 +213,119 @@ bool ClipFamilySpans(RegionClipper& clip, GeoPoint through, double d, double a,
 
 namespace {
 
-// Where displayed entities cross the inside of the segment from a to b: its parameters
-// (0 to len), sorted. The index is asked along the segment piece by piece, so a long slanted
-// line does not look at the whole box it spans.
-void CrossingsAlong(const EntityIndex& index, bool texts, GeoPoint a, GeoPoint b, double pixel,
-                    std::vector<double>& out) {
-    out.clear();
+// The primitives that can cut the spans (text edges only when texts count), in a grid of their
+// own over the spans' box: in a drawing of labels most of the index is text edges, which are
+// then set aside once rather than at every piece of every span. Not usable when its cells
+// would hold too many entries (long lines across the box); the index is asked then.
+class CutCandidates {
+public:
+    CutCandidates(const EntityIndex& index, bool texts, const std::vector<HatchSegment>& spans,
+                  double pixel)
+        : index_(index) {
+        if (spans.empty()) return;
+        x0_ = y0_ = INFINITY;
+        double x1 = -INFINITY, y1 = -INFINITY;
+        for (const HatchSegment& s : spans) {
+            x0_ = std::min({x0_, s.x1, s.x2}), y0_ = std::min({y0_, s.y1, s.y2});
+            x1 = std::max({x1, s.x1, s.x2}), y1 = std::max({y1, s.y1, s.y2});
+        }
+        // Wider than any piece's margin.
+        const double grow = 2e-3 * std::fabs(pixel) + 1e-6 * (1 + std::max({std::fabs(x0_),
+                                                    std::fabs(y0_), std::fabs(x1), std::fabs(y1)}));
+        x0_ -= grow, y0_ -= grow, x1 += grow, y1 += grow;
+        if (!(x1 - x0_ < INFINITY) || !(y1 - y0_ < INFINITY)) return;
+        for (const int32_t q : index.Query(x0_, y0_, x1, y1))
+            if (texts || !index.Prims()[size_t(q)].text) prims_.push_back(q);
+        if (prims_.empty()) {
+            usable_ = true;
+            return;
+        }
+        constexpr int kMaxSide = 1024;
+        constexpr size_t kMaxEntries = size_t(1) << 22;
+        const double w = x1 - x0_, h = y1 - y0_;
+        cell_ = std::max({64 * std::fabs(pixel), std::sqrt(w * h / double(prims_.size())),
+                          w / kMaxSide, h / kMaxSide, 1e-300});
+        nx_ = std::min(kMaxSide, int(w / cell_) + 1), ny_ = std::min(kMaxSide, int(h / cell_) + 1);
+        start_.assign(size_t(nx_) * ny_ + 1, 0);
+        size_t total = 0;
+        for (const int32_t q : prims_) {
+            int c0, r0, c1, r1;
+            Cells(index.Prims()[size_t(q)], c0, r0, c1, r1);
+            total += size_t(c1 - c0 + 1) * size_t(r1 - r0 + 1);
+            if (total > kMaxEntries) return;
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) ++start_[size_t(r) * nx_ + c + 1];
+        }
+        for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+        items_.resize(total);
+        std::vector<int32_t> fill(start_.begin(), start_.end() - 1);
+        for (const int32_t q : prims_) {
+            int c0, r0, c1, r1;
+            Cells(index.Prims()[size_t(q)], c0, r0, c1, r1);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) items_[size_t(fill[size_t(r) * nx_ + c]++)] = q;
+        }
+        seen_.assign(index.Prims().size(), 0);
+        usable_ = true;
+    }
+    bool Usable() const { return usable_; }
+
+    // f(q) for the candidates whose boxes meet the box (some more than once), or with the
+    // grid unusable, for the index's primitives that meet it.
+    template <class F>
+    void InBox(double x0, double y0, double x1, double y1, bool texts, F&& f) {
+        if (!usable_) {
+            for (const int32_t q : index_.Query(x0, y0, x1, y1))
+                if (texts || !index_.Prims()[size_t(q)].text) f(q);
+            return;
+        }
+        if (prims_.empty()) return;
+        if (++epoch_ == 0) std::fill(seen_.begin(), seen_.end(), 0), epoch_ = 1;
+        const int c0 = Col(x0), c1 = Col(x1), r0 = Row(y0), r1 = Row(y1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const size_t k = size_t(r) * nx_ + c;
+                for (int32_t j = start_[k]; j < start_[k + 1]; ++j) {
+                    const int32_t q = items_[size_t(j)];
+                    if (seen_[size_t(q)] == epoch_) continue;
+                    seen_[size_t(q)] = epoch_;
+                    const GeoPrim& p = index_.Prims()[size_t(q)];
+                    if (p.bx2 < x0 || p.bx1 > x1 || p.by2 < y0 || p.by1 > y1) continue;
+                    f(q);
+                }
+            }
+    }
+
+private:
+    int Col(double x) const { return Clamp((x - x0_) / cell_, nx_); }
+    int Row(double y) const { return Clamp((y - y0_) / cell_, ny_); }
+    static int Clamp(double v, int n) {
+        const double c = std::floor(v);
+        return !(c >= 0) ? 0 : c >= n - 1 ? n - 1 : int(c);
+    }
+    void Cells(const GeoPrim& p, int& c0, int& r0, int& c1, int& r1) const {
+        c0 = Col(p.bx1), c1 = Col(p.bx2), r0 = Row(p.by1), r1 = Row(p.by2);
+    }
+
+    const EntityIndex& index_;
+    bool usable_ = false;
+    std::vector<int32_t> prims_;
+    double x0_ = 0, y0_ = 0, cell_ = 1;
+    int nx_ = 0, ny_ = 0;
+    std::vector<int32_t> start_, items_;
+    std::vector<uint32_t> seen_;
+    uint32_t epoch_ = 0;
+};
+
+// The first and the last place where a displayed entity crosses the inside of the segment
+// from a to b (parameters from 0 to len); false when none does. The candidates are asked
+// along the segment piece by piece from each end, so a long slanted line does not look at the
+// whole box it spans, and a span across a thousand entities stops at the first piece that
+// meets one.
+bool OuterCrossings(const EntityIndex& index, CutCandidates& near, bool texts, GeoPoint a,
+                    GeoPoint b, double pixel, double& first, double& last) {
     const double len = std::hypot(b.x - a.x, b.y - a.y);
-    if (!(len > 0) || !std::isfinite(len)) return;
+    if (!(len > 0) || !std::isfinite(len)) return false;
     const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
     // The span's own ends lie on entities to a rounding of their coordinates; anything
     // farther in crosses it, however small the view shows it.
@@ -228,23 +333,35 @@ void CrossingsAlong(const EntityIndex& index, bool texts, GeoPoint a, GeoPoint b
     const double margin = std::min(1e-3 * pixel, 1e-9 * (1 + size)), step = 64 * pixel;
     const int pieces = int(std::min(4096.0, std::ceil(len / step)));
     std::vector<GeoCrossing> hits;
-    for (int i = 0; i < pieces; ++i) {
+    first = INFINITY;
+    last = -INFINITY;
+    // Every crossing of piece i: a crossing within a piece is found by that piece's query.
+    auto piece = [&](int i) {
         const double s0 = len * i / pieces, s1 = len * (i + 1) / pieces;
         const double x0 = a.x + ux * s0, y0 = a.y + uy * s0, x1 = a.x + ux * s1, y1 = a.y + uy * s1;
-        for (const int32_t q : index.Query(std::min(x0, x1) - margin, std::min(y0, y1) - margin,
-                                           std::max(x0, x1) + margin, std::max(y0, y1) + margin)) {
-            const GeoPrim& p = index.Prims()[size_t(q)];
-            if (p.text && !texts) continue;
-            hits.clear();
-            LineCrossings(p, a.x, a.y, ux, uy, hits);
-            for (const GeoCrossing& c : hits)
-                if (c.s > margin && c.s < len - margin) out.push_back(c.s);
-        }
+        near.InBox(std::min(x0, x1) - margin, std::min(y0, y1) - margin, std::max(x0, x1) + margin,
+                   std::max(y0, y1) + margin, texts, [&](int32_t q) {
+                       hits.clear();
+                       LineCrossings(index.Prims()[size_t(q)], a.x, a.y, ux, uy, hits);
+                       for (const GeoCrossing& c : hits)
+                           if (c.s > margin && c.s < len - margin) {
+                               first = std::min(first, c.s);
+                               last = std::max(last, c.s);
+                           }
+                   });
+    };
+    // From the start until the pieces looked at hold a crossing, then likewise from the end.
+    int i = 0;
+    for (; i < pieces; ++i) {
+        piece(i);
+        if (first <= len * (i + 1) / pieces) break;
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end(),
-                          [&](double x, double y) { return y - x <= margin; }),
-              out.end());
+    if (i == pieces) return false;
+    for (int j = pieces - 1; j > i; --j) {
+        if (last >= len * (j + 1) / pieces) break;   // pieces beyond j hold the last
+        piece(j);
+    }
+    return true;
 }
 
 }   // namespace
@@ -254,11 +371,11 @@ int CutAtLostEntities(std::vector<HatchSegment>& spans, const EntityIndex& index
     int cut = 0;
     std::vector<HatchSegment> kept;
     kept.reserve(spans.size());
-    std::vector<double> at;
+    CutCandidates near(index, texts, spans, pixel);
     for (const HatchSegment& s : spans) {
         const GeoPoint a{s.x1, s.y1}, b{s.x2, s.y2};
-        CrossingsAlong(index, texts, a, b, pixel, at);
-        if (at.empty()) {
+        double front = 0, back = 0;
+        if (!OuterCrossings(index, near, texts, a, b, pixel, front, back)) {
             kept.push_back(s);
             continue;
         }
@@ -274,8 +391,8 @@ int CutAtLostEntities(std::vector<HatchSegment>& spans, const EntityIndex& index
                     if (InsideTextBox(box, mx, my)) return;
             kept.push_back(piece);
         };
-        keep({a.x, a.y, a.x + ux * at.front(), a.y + uy * at.front()});
-        keep({a.x + ux * at.back(), a.y + uy * at.back(), b.x, b.y});
+        keep({a.x, a.y, a.x + ux * front, a.y + uy * front});
+        keep({a.x + ux * back, a.y + uy * back, b.x, b.y});
     }
     spans.swap(kept);
     return cut;
@@ -329,20 +446,21 @@ bool InsideBox(const std::array<GeoPoint, 4>& q, GeoPoint a, GeoPoint b, double&
 
 namespace {
 
-// Distance from p to the segment from a to b.
-double SegmentDistance(GeoPoint a, GeoPoint b, GeoPoint p) {
+// Squared distance from p to the segment from a to b.
+double SegmentDistance2(GeoPoint a, GeoPoint b, GeoPoint p) {
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
     const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
     const double ex = a.x + dx * t - p.x, ey = a.y + dy * t - p.y;
-    return std::sqrt(ex * ex + ey * ey);
+    return ex * ex + ey * ey;
 }
 
-// Distance from p to the box's outline (0 inside).
+// Distance from p to the box's outline (0 inside). One root of the least square: the root
+// keeps order, so it is the least of the four distances to the last bit.
 double BoxDistance(const std::array<GeoPoint, 4>& q, GeoPoint p) {
     if (InsideTextBox(q, p.x, p.y)) return 0;
-    double d = INFINITY;
-    for (size_t i = 0; i < 4; ++i) d = std::min(d, SegmentDistance(q[i], q[(i + 1) % 4], p));
-    return d;
+    double d2 = INFINITY;
+    for (size_t i = 0; i < 4; ++i) d2 = std::min(d2, SegmentDistance2(q[i], q[(i + 1) % 4], p));
+    return std::sqrt(d2);
 }
 
 // The box (a rectangle, either way round) grown by d on every side.

@@ -1,7 +1,11 @@
 #include "render/canvas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/canvas_line.h"
 #include "render/flood_fill.h"
@@ -84,6 +88,23 @@ std::vector<TipRow> PenTip(int w) {
         if (x1 >= x0) rows.push_back({dy, x0, x1});
     }
     return rows;
+}
+
+// Spans at least this long are written past the caches: a canvas of thousands of pixels a side
+// does not fit them, and a normal store would first read every line it writes.
+constexpr int kStreamSpan = 2048;
+
+// Fills row[0, n) with the pixel.
+void FillPixels(uint32_t* row, int n, uint32_t pixel) {
+#if defined(__SSE2__)
+    if (n >= kStreamSpan) {
+        while (reinterpret_cast<uintptr_t>(row) % 16 != 0 && n > 0) *row++ = pixel, --n;
+        const __m128i v = _mm_set1_epi32(int(pixel));
+        for (; n >= 4; n -= 4, row += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(row), v);
+        _mm_sfence();   // the streamed pixels are in memory before anything reads them
+    }
+#endif
+    std::fill(row, row + n, pixel);
 }
 
 }   // namespace
@@ -285,7 +306,7 @@ void Canvas::PaintBrushSpan(int y, int x0, int x1, PenMode mode) {
         if (x)
             for (int c = x0; c < x1; ++c) row[c] ^= pixel;
         else
-            std::fill(row + x0, row + x1, pixel);
+            FillPixels(row + x0, x1 - x0, pixel);
         return;
     }
     const uint8_t bits = kHatch[int(brush_.style) - int(BrushStyle::Horizontal)][y & 7];

@@ -1,5 +1,6 @@
 #include "render/primitives.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <numbers>
@@ -109,6 +110,71 @@ void DrawChords(UnitGval& g, Canvas& cv, const PointAt& at) {
         DrawLineW(g, cv, p.x, p.y, q.x, q.y);
         p = q;
     }
+}
+
+// The same chords as DrawChords when the whole curve lies inside the view, so that no chord is
+// clipped: each point is rounded to its pixel once, and only the chords that light a pixel not
+// lit already are stroked. A small circle has 72 chords but only a few pixels, so most chords
+// end on the pixel they start from, which the chord before has just set.
+template <class PixelAt>
+void DrawInsideChords(Canvas& cv, const PixelAt& pixelAt) {
+    CanvasPoint pix[kArcSteps + 1];
+    for (int i = 0; i <= kArcSteps; ++i) pix[i] = pixelAt(i);
+    const CanvasPen& pen = cv.Pen();
+    const bool thin = pen.width <= 1;
+    // A copy-mode pen lights the first pixel of any chord whatever its style.
+    const bool copy = thin && pen.mode == PenMode::Copy && pen.style != PenStyle::Null;
+    const uint32_t color = pen.color;
+    PixLine(cv, pix[0].x, pix[0].y, pix[1].x, pix[1].y);
+    for (int i = 2; i <= kArcSteps; ++i) {
+        const CanvasPoint a = pix[i - 1], b = pix[i];
+        // The end pixel of the chord before is set; a chord on it alone sets it again.
+        if (thin && a == b) continue;
+        if (copy && std::abs(b.x - a.x) <= 1 && std::abs(b.y - a.y) <= 1) {
+            cv.SetPixel(b.x, b.y, color);
+            continue;
+        }
+        PixLine(cv, a.x, a.y, b.x, b.y);
+    }
+    cv.MoveTo(pix[kArcSteps].x, pix[kArcSteps].y);   // where the last chord leaves the pen
+}
+
+// Draws the curve of the ellipse e through at(0) .. at(72) as DrawChords does, at a cost that
+// follows its size in pixels; pixelAt(i) is the pixel of at(i). Curves that reach the view's
+// edge, or whose values are not all finite, take the chords one by one.
+template <class PointAt, class PixelAt>
+void DrawCurve(UnitGval& g, Canvas& cv, const Ellipse& e, bool finite, const PointAt& at,
+               const PixelAt& pixelAt) {
+    const double R = std::fabs(e.r) * std::max(1.0, std::fabs(e.flat));
+    if (!finite || !std::isfinite(e.flat) || !std::isfinite(R) || !std::isfinite(g.VScale) ||
+        !(g.VScale > 0)) {
+        DrawChords(g, cv, at);
+        return;
+    }
+    // Every point lies within R of the centre, up to rounding.
+    const double m = (std::fabs(e.cx) + std::fabs(e.cy) + R) * 1e-12;
+    const double x0 = e.cx - R - m, x1 = e.cx + R + m, y0 = e.cy - R - m, y1 = e.cy + R + m;
+    if (ClipCode(g, x0, y0) != 0 || ClipCode(g, x1, y1) != 0) {
+        DrawChords(g, cv, at);
+        return;
+    }
+    // Rounding to pixels keeps order, so a box on one pixel puts every point there: each chord
+    // sets that pixel alone.
+    const int32_t px = g.PixX(x0), py = g.PixY(y0);
+    if (cv.Pen().width <= 1 && px == g.PixX(x1) && py == g.PixY(y1)) {
+        cv.SetPixel(px, py, cv.Pen().color);
+        cv.MoveTo(px, py);
+        return;
+    }
+    DrawInsideChords(cv, pixelAt);
+}
+
+// Half-away rounding of v when every value within d of it rounds alike; false when v lies so
+// close to a half that a value that near could round the other way.
+bool RoundsClear(double v, double d, int32_t& out) {
+    const int32_t lo = RoundHalf(v - d), hi = RoundHalf(v + d);
+    out = lo;
+    return lo == hi;
 }
 
 // True when every point lies beyond one and the same edge.
@@ -222,14 +288,46 @@ void DrawEllipseW(UnitGval& g, Canvas& cv, double cx, double cy, double r, doubl
                   double tilt) {
     static const CircleSteps steps;
     const Ellipse e(cx, cy, r, flat, tilt);
-    DrawChords(g, cv, [&](int i) { return e.At(steps.c[i], steps.s[i]); });
+    const bool finite = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(tilt);
+    const auto at = [&](int i) { return e.At(steps.c[i], steps.s[i]); };
+    DrawCurve(g, cv, e, finite, at, [&](int i) {
+        const TGraph_Point q = at(i);
+        return CanvasPoint{g.PixX(q.x), g.PixY(q.y)};
+    });
 }
 
 void DrawArcW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double flat, double tilt,
               double start, double sweep) {
     const Ellipse e(cx, cy, r, flat, tilt);
     const double step = sweep / kArcSteps;
-    DrawChords(g, cv, [&](int i) { return e.At(start + i * step); });
+    const bool finite = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(tilt) &&
+                        std::isfinite(start) && std::isfinite(sweep);
+    const auto at = [&](int i) { return e.At(start + i * step); };
+    // The cosine and sine of each step by turning the last pair by the step: a sixth of the
+    // cost of the library's, and within 1e-13 of it over 72 steps. Angles as large as
+    // start + sweep carry their own rounding into the exact points. Where the turned point is
+    // too near a pixel boundary to tell its rounding, the exact point is worked out instead.
+    const double cStep = std::cos(step), sStep = std::sin(step);
+    double c = std::cos(start), s = std::sin(start);
+    const double R = std::fabs(r) * std::max(1.0, std::fabs(flat));
+    const double angleErr = 1e-12 + (std::fabs(start) + std::fabs(sweep)) * 1e-15;
+    const double roundErr = (std::fabs(cx) + std::fabs(cy) + std::fabs(g.VLeft) +
+                             std::fabs(g.VBottom) + R) * 1e-14;
+    const double d = (2 * R * angleErr + roundErr) * g.VScale + 1e-9;
+    DrawCurve(g, cv, e, finite, at, [&](int i) {
+        if (i > 0) {
+            const double cn = c * cStep - s * sStep;
+            s = s * cStep + c * sStep;
+            c = cn;
+        }
+        const TGraph_Point q = e.At(c, s);
+        int32_t px = 0, row = 0;
+        if (RoundsClear((q.x - g.VLeft) * g.VScale, d, px) &&
+            RoundsClear((q.y - g.VBottom) * g.VScale, d, row))
+            return CanvasPoint{px, g.VHeight - row};
+        const TGraph_Point x = at(i);
+        return CanvasPoint{g.PixX(x.x), g.PixY(x.y)};
+    });
 }
 
 void DrawPolylineW(UnitGval& g, Canvas& cv) {
