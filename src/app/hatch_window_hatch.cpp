@@ -141,8 +141,9 @@ void TForm1::RunHatch(int x, int y) {
                        std::abs(openOffer_.x - x) <= 3 && std::abs(openOffer_.y - y) <= 3;
     openOffer_.on = false;
     const int32_t entries = Undo.UndoN;
+    const EntityCounts before = EntityCounts::Of(*JG);
     const HatchResult r = HatchRegion(vx, vy, again);
-    if (JG && Undo.UndoN != entries) Redraw();   // lines, a fill or a label came
+    if (JG && Undo.UndoN != entries) RedrawChanged(before);   // lines, a fill or a label came
     if (r.leaks && !r.Interrupted() && r.spans.empty() && r.refused.empty()) {
         ShowStatus(OpenStatus(r.leakWidth));
         openOffer_ = {true, x, y, indexBuilds_};
@@ -244,10 +245,11 @@ void TForm1::LinesChangedFrom(int32_t before) {
 void TForm1::UndoHatch() {
     DropLeakMarks();
     const int32_t texts = Undo.AddTextN;
+    const EntityCounts before = JG ? EntityCounts::Of(*JG) : EntityCounts{};
     if (JG && ::UndoHatch(*JG, Undo)) {
         if (Undo.AddTextN != texts) ++drawingVersion_;   // a label went
         LinesChangedFrom(JG->EntLineN);
-        Redraw();
+        RedrawChanged(before);
     }
     host_.SetText(Ctl::LabelN, CountersText());
 }
@@ -256,10 +258,11 @@ void TForm1::RedoHatch() {
     DropLeakMarks();
     const int32_t before = JG ? JG->EntLineN : 0;
     const int32_t texts = Undo.AddTextN;
+    const EntityCounts counts = JG ? EntityCounts::Of(*JG) : EntityCounts{};
     if (JG && ::RedoHatch(*JG, Undo)) {
         if (Undo.AddTextN != texts) ++drawingVersion_;   // a label came back
         LinesChangedFrom(before);
-        Redraw();
+        RedrawChanged(counts);
     }
     host_.SetText(Ctl::LabelN, CountersText());
 }

@@ -339,7 +339,9 @@ public:
     // Box of the drawing in view units, into g.ExtMinX .. g.ExtMaxY.
     void GetMinMaxZahyo(struct UnitGval& g) const;
     // Every visible entity in the fixed pass order; stops early while Esc is down.
-    void GLDrawALL(struct UnitGval& g, class Canvas& cv) const;
+    // Every visible entity in the pass order; with `only`, just the entities it names.
+    void GLDrawALL(struct UnitGval& g, class Canvas& cv,
+                   const struct DrawSelection* only = nullptr) const;
     static bool CheckAbort(const struct UnitGval& g);
     void GLDrawLine(struct UnitGval& g, class Canvas& cv, const TJwwEntLine& e) const;
     void GLDrawCirc(struct UnitGval& g, class Canvas& cv, const TJwwEntCircle& e) const;

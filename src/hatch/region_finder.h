@@ -68,7 +68,8 @@ public:
     const FoundRegion& Find(const RegionScene& scene, double vx, double vy, bool leakSearch);
     // The raster of the last Find (the clean picture, gaps closed); a hatch works on a copy.
     const Canvas& Raster() const;
-    // A copy of it to work on, in a buffer kept from one hatch to the next.
+    // A copy of it to work on, in a buffer kept from one hatch to the next: only the part the
+    // last hatch worked in is copied again.
     Canvas& WorkingCopy();
     // Forget every cached raster (the drawing or what it shows changed).
     void Invalidate();
@@ -103,6 +104,7 @@ private:
         int w = 0, h = 0;
         bool valid = false;
         std::vector<GapChord> chords;   // drawn into it
+        uint64_t stamp = 0;             // which rendering the canvas holds
     };
     bool Render(const RegionScene& s, int level, int64_t i0, int64_t j0, int w, int h);
     void FillFrom(int level, int col, int row);
@@ -111,6 +113,10 @@ private:
 
     std::array<Level, kRegionLevels> levels_;
     Canvas scratch_, work_;
+    // The working copy is of this level's rendering, and differs from it only in this box.
+    int workLevel_ = -1;
+    uint64_t workStamp_ = 0, stamps_ = 0;
+    CanvasRect workDirty_;
     int lastLevel_ = 0;
     FoundRegion found_;
     uint64_t version_ = ~uint64_t(0);
