@@ -283,7 +283,7 @@ void PreviewBoxes::Measure(const TJGdata& jg, const UnitGval& g, size_t kind, in
     std::vector<Box>& v = boxes_[kind];
     const size_t n = std::min(size_t(std::max(upTo, 0)), CapacityOf(jg, DrawKind(kind)));
     if (v.size() >= n) return;
-    v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
+    if (n > v.capacity()) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
     const Measurer m{jg, g};
     for (size_t i = v.size(); i < n; ++i) {
         const Reach r = m.Of(DrawKind(kind), i);
