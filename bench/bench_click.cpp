@@ -120,7 +120,9 @@ struct TiledForm {
         form->FormCreate();
         form->FormShow();
         form->PaintBox1Paint();
-        for (const int32_t n : EntityCounts::Of(*form->JG).n) entities += n;
+        const TJGdata& jg = *form->JG;
+        entities = jg.EntLineN + jg.EntCircN + jg.EntArcN + jg.EntTextN + jg.EntPntN +
+                   jg.EntMarkN + jg.EntDimN + jg.EntSld2N + jg.EntSld3N + jg.EntSld4N;
         const double scale = 50;   // the plan's 1:50
         const double cx = (side / 2) * kPitchX, cy = (side / 2) * kPitchY;
         // Eight by five tiles around the middle one in view, as when working on a floor.
