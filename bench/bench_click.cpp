@@ -196,6 +196,7 @@ void BM_UndoTiled(benchmark::State& state) {
 // room and tints it. The click before and the undo after are not timed.
 void BM_FirstHoverAfterHatch(benchmark::State& state) {
     TiledForm& f = Tiled(int(state.range(0)));
+    const int renders = f.form->RegionRenders();
     for (auto _ : state) {
         state.PauseTiming();
         f.form->PaintBox1MouseMove(0, f.x, f.y);
@@ -207,6 +208,9 @@ void BM_FirstHoverAfterHatch(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["entities"] = f.entities;
+    // Region rasters rendered per run: the neighbour's room lies outside the clicked one's.
+    state.counters["renders"] =
+        double(f.form->RegionRenders() - renders) / double(state.iterations());
 }
 
 // The full redraw of the whole tiled plan, fitted in the view (a zoom, a pan, a display

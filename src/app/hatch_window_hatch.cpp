@@ -73,7 +73,8 @@ RegionScene TForm1::Scene() {
                        .index = &index,
                        .textIslands = host_.GetChecked(Ctl::CheckBox6),
                        .gap = hat_gap,
-                       .version = indexBuilds_};
+                       .version = indexBuilds_,
+                       .boxes = &previewBoxes_};
 }
 
 void TForm1::ClearHover() {
@@ -211,8 +212,10 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
         AreaInSquareMetres(r.region.area, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
     const std::vector<HatchLabel> labels = AreaLabels(r.region, m2);
     const int32_t before = JG->EntLineN;
+    const EntityCounts counts = EntityCounts::Of(*JG);
     const TUndoField added = AddHatchEntities(*JG, r.spans, solids, FillColour(), labels, Undo);
     LinesChangedFrom(before);
+    previewBoxes_.Changed(counts);   // what an undo left behind may be overwritten
     if (added.textn > 0) ++drawingVersion_;   // a label is a text the next click must see
     host_.SetText(Ctl::LabelN, CountersText());
     LastArea = m2;

@@ -122,7 +122,12 @@ bool RegionFinder::Render(const RegionScene& s, int level, int64_t i0, int64_t j
     L.canvas.Reshape(w, h);
     std::fill(L.canvas.Bits(), L.canvas.Bits() + size_t(w) * size_t(h),
               PixelFromColor(kHatchErased));
-    s.jg->GLDrawALL(g, L.canvas);
+    if (s.boxes) {
+        s.boxes->Select(*s.jg, g, CanvasRect{0, 0, w, h}, selection_);
+        s.jg->GLDrawALL(g, L.canvas, &selection_);
+    } else {
+        s.jg->GLDrawALL(g, L.canvas);
+    }
     ++renders_;
     L.stamp = ++stamps_;
     L.valid = false;

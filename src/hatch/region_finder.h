@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "drawing/preview_patch.h"
 #include "hatch/gap_chords.h"
 #include "hatch/hatch_preview.h"
 #include "hatch/raster_view.h"
@@ -38,6 +39,9 @@ struct RegionScene {
     double gap = 0;            // gaps up to this width (paper mm) are closed
     // Changes whenever what the raster shows may have changed (drawing, display switches).
     uint64_t version = 0;
+    // The entities' reach, kept up to date with the drawing: a raster then draws only the
+    // entities that reach it instead of asking every entity of the drawing.
+    PreviewBoxes* boxes = nullptr;
 };
 
 struct FoundRegion {
@@ -113,6 +117,7 @@ private:
 
     std::array<Level, kRegionLevels> levels_;
     Canvas scratch_, work_;
+    DrawSelection selection_;
     // The working copy is of this level's rendering, and differs from it only in this box.
     int workLevel_ = -1;
     uint64_t workStamp_ = 0, stamps_ = 0;

@@ -193,7 +193,8 @@ TEST(RegionFinder, HostileClicksAndDrawingsAnswerSafely) {
 
 // A hatch works on a copy of the finder's raster, which after each hatch gets back only the
 // box the hatch worked in: before every hatch the copy must be the clean raster again, over
-// random clicks in rooms, on walls and outside, at two of the finder's levels.
+// random clicks in rooms, on walls and outside. The rasters drawn with only the entities the
+// boxes say reach them are those drawn asking every entity.
 TEST(RegionFinderCopy, TheWorkingCopyIsTheCleanRasterBeforeEveryHatch) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         exact_checker::PlanShape shape;
@@ -209,8 +210,12 @@ TEST(RegionFinderCopy, TheWorkingCopyIsTheCleanRasterBeforeEveryHatch) {
         FitViewToExtents(jg, g, 640, 480);
         EntityIndex index;
         index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
-        RegionFinder finder;
-        const RegionScene scene{.jg = &jg, .g = &g, .index = &index, .gap = seed % 2 ? 0.0 : 1.0};
+        RegionFinder finder, plain;
+        PreviewBoxes boxes;
+        const RegionScene scene{
+            .jg = &jg, .g = &g, .index = &index, .gap = seed % 2 ? 0.0 : 1.0, .boxes = &boxes};
+        RegionScene everyEntity = scene;
+        everyEntity.boxes = nullptr;
         HatchRequest req{.toDrawing = index.ToDrawing()};
         req.families.push_back({1.5, 0.6});
         req.entities = &index;
@@ -227,6 +232,13 @@ TEST(RegionFinderCopy, TheWorkingCopyIsTheCleanRasterBeforeEveryHatch) {
                 plan.Turn(uni(room.x0 + 50, room.x1 - 50), uni(room.y0 + 50, room.y1 - 50), px, py);
             }
             const HatchResult r = HatchClick(finder, scene, px / 100, py / 100, req, n % 5 == 4);
+            plain.Find(everyEntity, px / 100, py / 100, n % 5 != 4);
+            ASSERT_EQ(finder.Raster().Width(), plain.Raster().Width());
+            ASSERT_EQ(finder.Raster().Height(), plain.Raster().Height());
+            const size_t pixels = size_t(plain.Raster().Width()) * plain.Raster().Height();
+            ASSERT_TRUE(std::equal(plain.Raster().Bits(), plain.Raster().Bits() + pixels,
+                                   finder.Raster().Bits()))
+                << "seed " << seed << " click " << n;
             if (!r.filled) continue;
             const Canvas& copy = finder.WorkingCopy();
             const Canvas& clean = finder.Raster();
