@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -209,6 +210,22 @@ void BM_ErodeWholeRaster(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ErodeWholeRaster)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+
+// The memory floor under the whole-raster erosion, in the same run: the C library's
+// vectorised search through every byte of the same raster (restored before each run) for a
+// byte it does not hold.
+void BM_RasterReadFloor(benchmark::State& state) {
+    const Stages& st = TheStages();
+    Canvas c = st.filled;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c = st.filled;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            std::memchr(c.Bits(), 0x7F, size_t(c.Width()) * size_t(c.Height()) * 4));
+    }
+}
+BENCHMARK(BM_RasterReadFloor)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
 
 // The same erosion through one canvas call per pixel read or write, for comparison.
 void BM_ErodePerPixelCalls(benchmark::State& state) {
