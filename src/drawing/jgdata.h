@@ -264,7 +264,15 @@ public:
 
     // --- writer ---
     void S_Init();
-    void SendMem(std::u16string s);
+    // Appends a line, encoded at once in the file's encoding (MojiCode as it is now).
+    void SendMem(std::u16string_view s);
+    // Line i of the buffer as text, without its CR LF.
+    std::u16string MemLine(int32_t i) const;
+    // Drops the lines from `n` on (n <= t_MemN).
+    void TakeBackTo(int32_t n);
+    // Takes the last line off the buffer, as its encoded bytes; SendMemBytes puts one back.
+    std::string PopMem();
+    void SendMemBytes(std::string_view bytes);
     void StopJwwGaibu();
     void S_LGrp(int32_t lgrp);
     void S_Lay(int32_t lay);
@@ -302,8 +310,9 @@ public:
     // Writes the buffer; false when the file could not be written (then whatever was at `fn`
     // stays as it was, and no temporary file is left).
     bool SaveTempFile(const std::filesystem::path& fn);
-    // The bytes SaveTempFile writes.
+    // The bytes SaveTempFile writes, and a view of them valid until the buffer changes.
     std::string EncodeTempFile() const;
+    std::string_view TempFileBytes() const;
 
     // --- entity construction ---
     void A_LGrp(int32_t lgrp) { w_LGrp = lgrp; }
@@ -393,8 +402,11 @@ public:
     EntTable<TJwwEntSldD> EntSldG;
     TJwwEntLine EntSunLine;
 
+    // The lines written so far, as the file's bytes: each ends with CR LF, the UTF-8 mark
+    // comes first when MojiCode; t_MemN counts them and t_Line holds where each begins.
     int32_t t_MemN = 0;
-    EntTable<std::u16string> t_Mem;
+    std::string t_Out;
+    std::vector<size_t> t_Line;
 
 private:
     friend struct TJGdataReader;   // the handlers of the reader's command table

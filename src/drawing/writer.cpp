@@ -57,16 +57,55 @@ bool SameWrittenPoint(double x1, double y1, double x2, double y2) { return Near(
 
 void TJGdata::S_Init() { static_cast<TJGattrState&>(*this) = TJGattrState{}; }
 
-void TJGdata::SendMem(std::u16string s) {
+void TJGdata::SendMem(std::u16string_view s) {
+    if (t_MemN == 0) t_Out.assign(MojiCode ? "\xEF\xBB\xBF" : "");
+    t_Line.push_back(t_Out.size());
     ++t_MemN;
-    t_Mem.reserveFor(t_MemN);
-    t_Mem[t_MemN - 1] = std::move(s);
+    // Most lines are numbers: ASCII is the same in both encodings, so it goes in as it is.
+    if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; }))
+        t_Out.append(s.begin(), s.end());
+    else
+        t_Out += MojiCode ? EncodeUtf8(s) : EncodeAnsi(s);
+    t_Out += "\r\n";
+}
+
+void TJGdata::SendMemBytes(std::string_view bytes) {
+    if (t_MemN == 0) t_Out.assign(MojiCode ? "\xEF\xBB\xBF" : "");
+    t_Line.push_back(t_Out.size());
+    ++t_MemN;
+    t_Out += bytes;
+    t_Out += "\r\n";
+}
+
+std::string TJGdata::PopMem() {
+    if (t_MemN == 0) return {};
+    const size_t at = t_Line.back();
+    std::string line = t_Out.substr(at, t_Out.size() - at - 2);
+    TakeBackTo(t_MemN - 1);
+    return line;
+}
+
+void TJGdata::TakeBackTo(int32_t n) {
+    if (n < 0 || n >= t_MemN) return;
+    t_Out.resize(t_Line[size_t(n)]);
+    t_Line.resize(size_t(n));
+    t_MemN = n;
+}
+
+std::u16string TJGdata::MemLine(int32_t i) const {
+    if (i < 0 || i >= t_MemN) return {};
+    const size_t at = t_Line[size_t(i)];
+    const size_t end = size_t(i) + 1 < t_Line.size() ? t_Line[size_t(i) + 1] : t_Out.size();
+    const std::string_view bytes = std::string_view(t_Out).substr(at, end - at - 2);
+    if (!MojiCode) return DecodeAnsi(bytes);
+    TextEncoding enc{};
+    return DecodeText("\xEF\xBB\xBF" + std::string(bytes), enc);
 }
 
 void TJGdata::StopJwwGaibu() {
     t_MemN = 0;
-    t_Mem.v.clear();
-    t_Mem.v.shrink_to_fit();
+    std::string().swap(t_Out);
+    std::vector<size_t>().swap(t_Line);
 }
 
 // --- attribute emitters ---------------------------------------------------------------
