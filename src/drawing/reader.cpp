@@ -1,6 +1,8 @@
 // Reading JWC_TEMP.TXT: loading, field splitting, and the command table with one handler per
 // command.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "drawing/jgdata.h"
 #include "util/text_number.h"
@@ -533,12 +535,37 @@ bool TJGdata::OpenTempFile(const std::filesystem::path& fn) {
     MojiCode = false;
     std::string bytes;
     if (!ReadFileBytes(fn, bytes)) return false;
-    TextEncoding enc;
-    std::u16string text = DecodeText(bytes, enc);
-    bytes.clear();
-    bytes.shrink_to_fit();
-    MojiCode = enc == TextEncoding::Utf8Bom;
-    ParseText(text);
+    const std::string_view all(bytes);
+    if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF")) {   // UTF-16: as a whole
+        TextEncoding enc;
+        ParseText(DecodeText(all, enc));
+        return true;
+    }
+    // ANSI or UTF-8 with its mark: a line ends at the same bytes as its text (neither encoding
+    // has CR or LF inside a character), so each line is decoded alone into one buffer, and
+    // the file is never held twice.
+    MojiCode = all.starts_with("\xEF\xBB\xBF");
+    const std::string_view body = all.substr(MojiCode ? 3 : 0);
+    std::u16string line;
+    auto parse = [&](std::string_view b) {
+        if (std::all_of(b.begin(), b.end(), [](char c) { return uint8_t(c) < 0x80; }))
+            line.assign(b.begin(), b.end());
+        else
+            line = MojiCode ? DecodeUtf8(b) : DecodeAnsi(b);
+        ParseLine(line);
+    };
+    size_t start = 0, i = 0;
+    while (i < body.size()) {
+        const char c = body[i];
+        if (c == '\r' || c == '\n') {
+            parse(body.substr(start, i - start));
+            i += (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < body.size()) parse(body.substr(start));
     return true;
 }
 
