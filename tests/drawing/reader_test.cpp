@@ -1,9 +1,17 @@
 // The command table: lines in, model fields out.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+
+#include "drawing/interchange.h"
 #include "drawing_test_util.h"
+#include "util/textcodec.h"
 
 namespace {
 
@@ -240,3 +248,48 @@ TEST(DrawingModel, TablesGrowAndReuseSlotsAfterUndo) {
 }
 
 }   // namespace
+
+// A file is decoded line by line as it is read; it must read as its whole text decoded at
+// once does, whatever bytes it holds: Shift_JIS lead bytes at a line's end or before CR,
+// stray high bytes, lone CR and LF, in ANSI and in UTF-8 with its mark.
+TEST(ReaderFile, ReadsAsTheWholeTextDecodedAtOnce) {
+    const std::string pieces[] = {"ch 0 0 1 0 \"",
+                                  "\x93\xFA\x96\x7B",
+                                  "\x81",
+                                  "\x9F",
+                                  "\xE0",
+                                  "\xFC",
+                                  "\xA0",
+                                  "\x80",
+                                  "\xFD",
+                                  "\xE6\x97\xA5",
+                                  "\xE6\x97",
+                                  "\r",
+                                  "\n",
+                                  "\r\n",
+                                  "0 0 100 0",
+                                  " 5",
+                                  "cn\"$<",
+                                  ">",
+                                  "lg1\r\nly2\r\n",
+                                  "ci 0 0 50\n",
+                                  "pt 1 2\r"};
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                       ("nh_reader_lines_" + std::to_string(getpid()) + ".txt");
+    std::mt19937 rng(11);
+    for (int n = 0; n < 400; ++n) {
+        std::string bytes = n % 3 == 0 ? "\xEF\xBB\xBF" : "";
+        const int count = std::uniform_int_distribution<int>(1, 40)(rng);
+        for (int k = 0; k < count; ++k) bytes += pieces[rng() % std::size(pieces)];
+        { std::ofstream(file, std::ios::binary) << bytes; }
+        TJGdata read;
+        ASSERT_TRUE(read.OpenTempFile(file));
+        TJGdata whole;
+        TextEncoding enc;
+        whole.ParseText(DecodeText(bytes, enc));
+        whole.MojiCode = enc == TextEncoding::Utf8Bom;
+        EXPECT_EQ(read.MojiCode, whole.MojiCode) << n;
+        EXPECT_EQ(InterchangeText(read), InterchangeText(whole)) << n;
+    }
+    std::filesystem::remove(file);
+}
