@@ -188,11 +188,14 @@ struct EntTable {
     T& operator[](size_t i) { return v[i]; }
     const T& operator[](size_t i) const { return v[i]; }
     size_t capacity() const { return v.size(); }
-    // Makes room for entry `count - 1` (count already incremented), doubling from 16: a small
-    // drawing does not clear room for a thousand entities of every kind it holds.
+    // Makes room for entry `count - 1` (count already incremented). The memory grows by
+    // doubling from 16, but only the entries up to there are made: the rest of it is never
+    // touched until a drawing needs it.
     void reserveFor(int32_t count) {
         const size_t n = static_cast<size_t>(count);
-        if (n > v.size()) v.resize(std::max({n, v.size() * 2, size_t{16}}));
+        if (n <= v.size()) return;
+        if (n > v.capacity()) v.reserve(std::max({n, v.capacity() * 2, size_t{16}}));
+        v.resize(n);
     }
 };
 

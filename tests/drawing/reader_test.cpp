@@ -227,15 +227,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, ReaderRules, ::testing::ValuesIn(kCases),
 TEST(DrawingModel, TablesGrowAndReuseSlotsAfterUndo) {
     TJGdata jg;
     jg.A_Line(0, 0, 1, 0);
-    EXPECT_EQ(jg.EntLine.capacity(), 16u);
+    EXPECT_EQ(jg.EntLine.capacity(), 1u);   // only the entries the drawing holds are made
+    EXPECT_EQ(jg.EntLine.v.capacity(), 16u);
     for (int i = 1; i < 1024; ++i) jg.A_Line(0, i, 1, i);
-    EXPECT_EQ(jg.EntLine.capacity(), 1024u);
+    EXPECT_EQ(jg.EntLine.v.capacity(), 1024u);
     jg.A_Line(0, 1024, 1, 1024);
-    EXPECT_EQ(jg.EntLine.capacity(), 2048u);
+    EXPECT_EQ(jg.EntLine.v.capacity(), 2048u);   // the memory doubles
+    EXPECT_EQ(jg.EntLine.capacity(), 1025u);
     EXPECT_EQ(jg.EntN, 1025);
     EXPECT_EQ(jg.EntLine[1024].y1, 1024);
-    EXPECT_EQ(jg.EntLine[0].y1, 0);      // earlier lines survive the growth
-    EXPECT_EQ(jg.EntLine[1025].y1, 0);   // room beyond the count is zero-filled
+    EXPECT_EQ(jg.EntLine[0].y1, 0);   // earlier lines survive the growth
 
     // The undo drops the newest lines by lowering the counts; the next line reuses the slot.
     jg.EntN -= 2;
@@ -244,7 +245,8 @@ TEST(DrawingModel, TablesGrowAndReuseSlotsAfterUndo) {
     EXPECT_EQ(jg.EntN, 1024);
     EXPECT_EQ(jg.EntNo[1023], (TJwwEntNo{kEntLine, 1023}));
     EXPECT_EQ(jg.EntLine[1023].x1, 5);
-    EXPECT_EQ(jg.EntLine.capacity(), 2048u);   // never given back
+    EXPECT_EQ(jg.EntLine[1024].y1, 1024);   // the slot beyond the count keeps its line
+    EXPECT_EQ(jg.EntLine.capacity(), 1025u);   // never given back
 }
 
 }   // namespace
