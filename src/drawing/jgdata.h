@@ -406,10 +406,10 @@ public:
     TJwwEntLine EntSunLine;
 
     // The lines written so far, as the file's bytes: each ends with CR LF, the UTF-8 mark
-    // comes first when MojiCode; t_MemN counts them and t_Line holds where each begins.
+    // comes first when MojiCode; t_MemN counts them and t_Line holds each one's length.
     int32_t t_MemN = 0;
     std::string t_Out;
-    std::vector<size_t> t_Line;
+    std::vector<uint32_t> t_Line;
 
 private:
     friend struct TJGdataReader;   // the handlers of the reader's command table

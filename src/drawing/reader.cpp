@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "drawing/jgdata.h"
 #include "util/text_number.h"
@@ -533,20 +537,18 @@ const TJGdataReader::Command TJGdataReader::kCommands[] = {
 
 bool TJGdata::OpenTempFile(const std::filesystem::path& fn) {
     MojiCode = false;
-    std::string bytes;
-    if (!ReadFileBytes(fn, bytes)) return false;
-    const std::string_view all(bytes);
-    if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF")) {   // UTF-16: as a whole
-        TextEncoding enc;
-        ParseText(DecodeText(all, enc));
-        return true;
-    }
-    // ANSI or UTF-8 with its mark: a line ends at the same bytes as its text (neither encoding
-    // has CR or LF inside a character), so each line is decoded alone into one buffer, and
-    // the file is never held twice.
-    MojiCode = all.starts_with("\xEF\xBB\xBF");
-    const std::string_view body = all.substr(MojiCode ? 3 : 0);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fn, ec)) return false;
+    std::ifstream f(fn, std::ios::binary);
+    if (!f) return false;
+    // Read in blocks and parsed as the lines complete: the file is never held whole. A line
+    // ends at the same bytes as its text in ANSI and in UTF-8 (neither has CR or LF inside a
+    // character), so each line is decoded alone, into one buffer.
+    constexpr size_t kBlock = size_t(1) << 20;
+    std::string buf;
     std::u16string line;
+    bool first = true, utf16 = false;
+    size_t from = 0;   // where the bytes not parsed yet start in buf
     auto parse = [&](std::string_view b) {
         if (std::all_of(b.begin(), b.end(), [](char c) { return uint8_t(c) < 0x80; }))
             line.assign(b.begin(), b.end());
@@ -554,18 +556,57 @@ bool TJGdata::OpenTempFile(const std::filesystem::path& fn) {
             line = MojiCode ? DecodeUtf8(b) : DecodeAnsi(b);
         ParseLine(line);
     };
-    size_t start = 0, i = 0;
-    while (i < body.size()) {
-        const char c = body[i];
-        if (c == '\r' || c == '\n') {
-            parse(body.substr(start, i - start));
-            i += (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
+    // Parses the complete lines of buf from `from`; at the end of the file, the rest too.
+    auto lines = [&](bool atEnd) {
+        const std::string_view body(buf);
+        size_t start = from, i = from;
+        while (i < body.size()) {
+            const char c = body[i];
+            if (c == '\r' || c == '\n') {
+                // A CR as the block's last byte may be the first half of CR LF.
+                if (c == '\r' && i + 1 == body.size() && !atEnd) break;
+                parse(body.substr(start, i - start));
+                i += (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ? 2 : 1;
+                start = i;
+            } else {
+                ++i;
+            }
         }
+        if (atEnd && start < body.size()) {
+            parse(body.substr(start));
+            start = body.size();
+        }
+        from = start;
+    };
+    std::vector<char> block(kBlock);
+    while (f.read(block.data(), std::streamsize(kBlock)) || f.gcount() > 0) {
+        buf.erase(0, from);
+        from = 0;
+        buf.append(block.data(), size_t(f.gcount()));
+        if (first) {
+            if (buf.size() < 3 && !f.eof()) continue;   // the mark is not complete yet
+            first = false;
+            const std::string_view head(buf);
+            utf16 = head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
+            MojiCode = head.starts_with("\xEF\xBB\xBF");
+            if (MojiCode) from = 3;
+        }
+        if (!utf16) lines(false);   // UTF-16 is decoded as a whole at the end
     }
-    if (start < body.size()) parse(body.substr(start));
+    if (f.bad()) {   // nothing of a file that could not be read stays
+        DataInit();
+        return false;
+    }
+    if (utf16) {
+        TextEncoding enc;
+        ParseText(DecodeText(buf, enc));
+        return true;
+    }
+    if (first) {   // shorter than a block's first read: too short for a mark to matter
+        MojiCode = std::string_view(buf).starts_with("\xEF\xBB\xBF");
+        if (MojiCode) from = 3;
+    }
+    lines(true);
     return true;
 }
 

@@ -59,44 +59,48 @@ void TJGdata::S_Init() { static_cast<TJGattrState&>(*this) = TJGattrState{}; }
 
 void TJGdata::SendMem(std::u16string_view s) {
     if (t_MemN == 0) t_Out.assign(MojiCode ? "\xEF\xBB\xBF" : "");
-    t_Line.push_back(t_Out.size());
-    ++t_MemN;
+    const size_t at = t_Out.size();
     // Most lines are numbers: ASCII is the same in both encodings, so it goes in as it is.
     if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; }))
         t_Out.append(s.begin(), s.end());
     else
         t_Out += MojiCode ? EncodeUtf8(s) : EncodeAnsi(s);
     t_Out += "\r\n";
+    t_Line.push_back(uint32_t(t_Out.size() - at));
+    ++t_MemN;
 }
 
 void TJGdata::SendMemBytes(std::string_view bytes) {
     if (t_MemN == 0) t_Out.assign(MojiCode ? "\xEF\xBB\xBF" : "");
-    t_Line.push_back(t_Out.size());
-    ++t_MemN;
     t_Out += bytes;
     t_Out += "\r\n";
+    t_Line.push_back(uint32_t(bytes.size() + 2));
+    ++t_MemN;
 }
 
 std::string TJGdata::PopMem() {
     if (t_MemN == 0) return {};
-    const size_t at = t_Line.back();
-    std::string line = t_Out.substr(at, t_Out.size() - at - 2);
+    const size_t at = t_Out.size() - t_Line.back();
+    std::string line = t_Out.substr(at, t_Line.back() - 2);
     TakeBackTo(t_MemN - 1);
     return line;
 }
 
 void TJGdata::TakeBackTo(int32_t n) {
-    if (n < 0 || n >= t_MemN) return;
-    t_Out.resize(t_Line[size_t(n)]);
-    t_Line.resize(size_t(n));
-    t_MemN = n;
+    if (n < 0) return;
+    // Marks are taken a few lines back at most: the lengths are summed from the end.
+    while (t_MemN > n) {
+        t_Out.resize(t_Out.size() - t_Line.back());
+        t_Line.pop_back();
+        --t_MemN;
+    }
 }
 
 std::u16string TJGdata::MemLine(int32_t i) const {
     if (i < 0 || i >= t_MemN) return {};
-    const size_t at = t_Line[size_t(i)];
-    const size_t end = size_t(i) + 1 < t_Line.size() ? t_Line[size_t(i) + 1] : t_Out.size();
-    const std::string_view bytes = std::string_view(t_Out).substr(at, end - at - 2);
+    size_t at = MojiCode && std::string_view(t_Out).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (int32_t k = 0; k < i; ++k) at += t_Line[size_t(k)];
+    const std::string_view bytes = std::string_view(t_Out).substr(at, t_Line[size_t(i)] - 2);
     if (!MojiCode) return DecodeAnsi(bytes);
     TextEncoding enc{};
     return DecodeText("\xEF\xBB\xBF" + std::string(bytes), enc);
@@ -105,7 +109,7 @@ std::u16string TJGdata::MemLine(int32_t i) const {
 void TJGdata::StopJwwGaibu() {
     t_MemN = 0;
     std::string().swap(t_Out);
-    std::vector<size_t>().swap(t_Line);
+    std::vector<uint32_t>().swap(t_Line);
 }
 
 // --- attribute emitters ---------------------------------------------------------------

@@ -207,6 +207,10 @@ void TJGdata::S_EntOne(TJwwEntNo en, int32_t a1, int32_t a2, int32_t a3, int32_t
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
+    // Room for the lines at once: a buffer that doubles holds its old and new copies
+    // together for a moment. What is not written is never touched.
+    t_Out.reserve(t_Out.size() + size_t(std::max(EntN, 0)) * 128 + 4096);
+    t_Line.reserve(t_Line.size() + size_t(std::max(EntN, 0)) * 2 + 64);
     if (Zusun) SendMem(u"bz");
 
     // Lines read inside a "pl" block go back as a block, or Jw_cad, which deletes the selection,

@@ -295,3 +295,35 @@ TEST(ReaderFile, ReadsAsTheWholeTextDecodedAtOnce) {
     }
     std::filesystem::remove(file);
 }
+
+// A large file is read in blocks of a mebibyte: a CR LF, a two-byte character or the line
+// itself split across a block's end reads as it would in one piece.
+TEST(ReaderFile, LinesAcrossTheBlocksReadAsInOnePiece) {
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                       ("nh_reader_blocks_" + std::to_string(getpid()) + ".txt");
+    constexpr size_t kBlock = size_t(1) << 20;
+    for (const bool utf8 : {false, true}) {
+        for (int d = -3; d <= 3; ++d) {
+            std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
+            int k = 0;
+            // Lines up to a few bytes before the block's end, then the line that straddles it.
+            while (bytes.size() + 40 < kBlock + size_t(d))
+                bytes += "0 " + std::to_string(k++) + " 100 " + std::to_string(k) + "\r\n";
+            bytes += std::string(kBlock + size_t(d) - bytes.size() - 1, ' ') + "ch 0 0 1 0 \"" +
+                     (utf8 ? "\xE6\x97\xA5" : "\x93\xFA") + "\r\n" + "0 0 7 7\r" + "0 0 8 8\n";
+            for (int j = 0; j < 3000; ++j) bytes += "ci 0 " + std::to_string(j) + " 5\r\n";
+            {
+                std::ofstream(file, std::ios::binary) << bytes;
+            }
+            TJGdata read;
+            ASSERT_TRUE(read.OpenTempFile(file));
+            TJGdata whole;
+            TextEncoding enc;
+            whole.ParseText(DecodeText(bytes, enc));
+            whole.MojiCode = enc == TextEncoding::Utf8Bom;
+            EXPECT_EQ(read.EntN, whole.EntN) << utf8 << " " << d;
+            EXPECT_EQ(InterchangeText(read), InterchangeText(whole)) << utf8 << " " << d;
+        }
+    }
+    std::filesystem::remove(file);
+}
