@@ -16,6 +16,7 @@ struct RedrawCase {
     double zoom;   // applied at the view's centre after the first paint
     double turn;   // degrees the plan is turned by
     bool grid;
+    bool print;   // the preview in print mode (everything black), as the region raster is
 };
 
 // The first differing pixel, or "" when the pictures are the same.
@@ -43,6 +44,7 @@ TEST_P(FormRedraw, BoxRedrawsEqualAFullRedrawAfterRandomHatchesUndosAndRedos) {
         shape.seed = seed;
         const exact_checker::Plan plan = exact_checker::MakePlan(shape);
         Start(EncodeAnsi(plan.text));
+        if (cs.print) g.GraAtt.SetPrintMode(true, 0, 0, 0);
         form->grd = cs.grid ? 1 : 0;
         form->grdn = 500;
         if (cs.zoom != 1)
@@ -54,6 +56,8 @@ TEST_P(FormRedraw, BoxRedrawsEqualAFullRedrawAfterRandomHatchesUndosAndRedos) {
             return std::uniform_real_distribution<double>(a, b)(rng);
         };
         for (int step = 0; step < 30; ++step) {
+            const Canvas shownBefore = *form->RepBmp;
+            const int parts = host.presentedParts, wholes = host.presented;
             const double pick = uni(0, 1);
             std::string what;
             if (pick < 0.55) {
@@ -88,6 +92,17 @@ TEST_P(FormRedraw, BoxRedrawsEqualAFullRedrawAfterRandomHatchesUndosAndRedos) {
             const std::string where = "seed " + std::to_string(seed) + " step " +
                                       std::to_string(step) + " (" + what + "): ";
             ASSERT_EQ(FirstDifference(*form->RepBmp, full), "") << where << "the clean preview";
+            // What changed reached the screen: in the part presented alone when only a part
+            // was presented.
+            if (host.presentedParts != parts && host.presented == wholes) {
+                const ScreenRect part = host.lastPart;
+                for (int y = 0; y < cs.h; ++y)
+                    for (int x = 0; x < cs.w; ++x)
+                        if (full.GetPixel(x, y) != shownBefore.GetPixel(x, y))
+                            ASSERT_TRUE(part.Contains({x, y})) << where << x << "," << y;
+            } else if (host.presentedParts == parts && host.presented == wholes) {
+                ASSERT_EQ(FirstDifference(full, shownBefore), "") << where << "not presented";
+            }
             // The paint box shows it too, unless an open region's gaps are marked on it.
             if (host.text[Ctl::LabelM].find(u"閉じていません") == std::u16string::npos)
                 ASSERT_EQ(FirstDifference(form->PaintBox(), full), "") << where << "the paint box";
@@ -97,9 +112,10 @@ TEST_P(FormRedraw, BoxRedrawsEqualAFullRedrawAfterRandomHatchesUndosAndRedos) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ViewSizesAndZooms, FormRedraw,
-                         ::testing::Values(RedrawCase{700, 500, 1, 0, false},
-                                           RedrawCase{1031, 613, 2.3, 17, true},
-                                           RedrawCase{431, 377, 0.6, -40, false},
-                                           RedrawCase{800, 600, 4, 90, true}));
+                         ::testing::Values(RedrawCase{700, 500, 1, 0, false, false},
+                                           RedrawCase{1031, 613, 2.3, 17, true, false},
+                                           RedrawCase{431, 377, 0.6, -40, false, true},
+                                           RedrawCase{800, 600, 4, 90, true, false},
+                                           RedrawCase{900, 700, 1.7, 33, false, true}));
 
 }   // namespace
