@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -276,6 +277,9 @@ public:
     // Takes the last line off the buffer, as its encoded bytes; SendMemBytes puts one back.
     std::string PopMem();
     void SendMemBytes(std::string_view bytes);
+    // A line of numbers after `head` (ASCII, the same in both encodings), each after a blank
+    // unless it starts the line.
+    void SendNums(std::string_view head, std::initializer_list<double> vals);
     void StopJwwGaibu();
     void S_LGrp(int32_t lgrp);
     void S_Lay(int32_t lay);

@@ -97,15 +97,18 @@ TEST_P(FormRedraw, BoxRedrawsEqualAFullRedrawAfterRandomHatchesUndosAndRedos) {
             if (host.presentedParts != parts && host.presented == wholes) {
                 const ScreenRect part = host.lastPart;
                 for (int y = 0; y < cs.h; ++y)
-                    for (int x = 0; x < cs.w; ++x)
-                        if (full.GetPixel(x, y) != shownBefore.GetPixel(x, y))
+                    for (int x = 0; x < cs.w; ++x) {
+                        if (full.GetPixel(x, y) != shownBefore.GetPixel(x, y)) {
                             ASSERT_TRUE(part.Contains({x, y})) << where << x << "," << y;
+                        }
+                    }
             } else if (host.presentedParts == parts && host.presented == wholes) {
                 ASSERT_EQ(FirstDifference(full, shownBefore), "") << where << "not presented";
             }
             // The paint box shows it too, unless an open region's gaps are marked on it.
-            if (host.text[Ctl::LabelM].find(u"閉じていません") == std::u16string::npos)
+            if (host.text[Ctl::LabelM].find(u"閉じていません") == std::u16string::npos) {
                 ASSERT_EQ(FirstDifference(form->PaintBox(), full), "") << where << "the paint box";
+            }
         }
         form.reset();
     }

@@ -245,7 +245,7 @@ TEST(DrawingModel, TablesGrowAndReuseSlotsAfterUndo) {
     EXPECT_EQ(jg.EntN, 1024);
     EXPECT_EQ(jg.EntNo[1023], (TJwwEntNo{kEntLine, 1023}));
     EXPECT_EQ(jg.EntLine[1023].x1, 5);
-    EXPECT_EQ(jg.EntLine[1024].y1, 1024);   // the slot beyond the count keeps its line
+    EXPECT_EQ(jg.EntLine[1024].y1, 1024);      // the slot beyond the count keeps its line
     EXPECT_EQ(jg.EntLine.capacity(), 1025u);   // never given back
 }
 
@@ -307,14 +307,14 @@ TEST(ReaderFile, LinesAcrossTheBlocksReadAsInOnePiece) {
             std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
             int k = 0;
             // Lines up to a few bytes before the block's end, then the line that straddles it.
-            while (bytes.size() + 40 < kBlock + size_t(d))
-                bytes += "0 " + std::to_string(k++) + " 100 " + std::to_string(k) + "\r\n";
+            while (bytes.size() + 40 < kBlock + size_t(d)) {
+                bytes += "0 " + std::to_string(k) + " 100 " + std::to_string(k + 1) + "\r\n";
+                ++k;
+            }
             bytes += std::string(kBlock + size_t(d) - bytes.size() - 1, ' ') + "ch 0 0 1 0 \"" +
                      (utf8 ? "\xE6\x97\xA5" : "\x93\xFA") + "\r\n" + "0 0 7 7\r" + "0 0 8 8\n";
             for (int j = 0; j < 3000; ++j) bytes += "ci 0 " + std::to_string(j) + " 5\r\n";
-            {
-                std::ofstream(file, std::ios::binary) << bytes;
-            }
+            { std::ofstream(file, std::ios::binary) << bytes; }
             TJGdata read;
             ASSERT_TRUE(read.OpenTempFile(file));
             TJGdata whole;
