@@ -177,6 +177,7 @@ public:
                         for (uint32_t at = start_[c]; at < start_[c + 1]; ++at) {
                             const size_t k = items_[at] / 2;
                             const bool atStart = (items_[at] & 1) == 0;
+                            if (PLN_[k].p.empty()) continue;   // dropped since
                             if (f(k, atStart, atStart ? PLN_[k].p.front() : PLN_[k].p.back()))
                                 return;
                         }
