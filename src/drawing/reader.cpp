@@ -550,10 +550,14 @@ bool TJGdata::OpenTempFile(const std::filesystem::path& fn) {
     bool first = true, utf16 = false;
     size_t from = 0;   // where the bytes not parsed yet start in buf
     auto parse = [&](std::string_view b) {
-        if (std::all_of(b.begin(), b.end(), [](char c) { return uint8_t(c) < 0x80; }))
-            line.assign(b.begin(), b.end());
-        else
-            line = MojiCode ? DecodeUtf8(b) : DecodeAnsi(b);
+        // Widened as ASCII in one pass; a line with any other byte is decoded instead.
+        line.resize(b.size());
+        uint8_t high = 0;
+        for (size_t i = 0; i < b.size(); ++i) {
+            high |= uint8_t(b[i]);
+            line[i] = char16_t(uint8_t(b[i]));
+        }
+        if (high >= 0x80) line = MojiCode ? DecodeUtf8(b) : DecodeAnsi(b);
         ParseLine(line);
     };
     // Parses the complete lines of buf from `from`; at the end of the file, the rest too.
