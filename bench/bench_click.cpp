@@ -6,6 +6,7 @@
 // the same; the first hover after a hatch <= 3 ms at 100k; the full redraw at 100k <= 13 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -108,6 +109,7 @@ struct TiledForm {
     std::unique_ptr<TForm1> form;
     int entities = 0;
     int x = 0, y = 0, ox = 0, oy = 0;   // in the middle tile's big room; in the next tile's
+    double firstClickMs = 0;
 
     explicit TiledForm(int want) {
         dir = std::filesystem::temp_directory_path() /
@@ -121,8 +123,8 @@ struct TiledForm {
         form->FormShow();
         form->PaintBox1Paint();
         const TJGdata& jg = *form->JG;
-        entities = jg.EntLineN + jg.EntCircN + jg.EntArcN + jg.EntTextN + jg.EntPntN +
-                   jg.EntMarkN + jg.EntDimN + jg.EntSld2N + jg.EntSld3N + jg.EntSld4N;
+        entities = jg.EntLineN + jg.EntCircN + jg.EntArcN + jg.EntTextN + jg.EntPntN + jg.EntMarkN +
+                   jg.EntDimN + jg.EntSld2N + jg.EntSld3N + jg.EntSld4N;
         const double scale = 50;   // the plan's 1:50
         const double cx = (side / 2) * kPitchX, cy = (side / 2) * kPitchY;
         // Eight by five tiles around the middle one in view, as when working on a floor.
@@ -131,7 +133,12 @@ struct TiledForm {
         // The left room of the plan (0..3600 x 0..4500), away from its table and labels.
         x = g.PixX((cx + 2700) / scale), y = g.PixY((cy + 1800) / scale);
         ox = g.PixX((cx + kPitchX + 2700) / scale), oy = g.PixY((cy + 1800) / scale);
+        // The first click also builds what later clicks reuse (the indexes of the drawing).
+        const auto t0 = std::chrono::steady_clock::now();
         Click();
+        firstClickMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         Undo();
     }
     ~TiledForm() {
@@ -176,6 +183,7 @@ void BM_ClickTiled(benchmark::State& state) {
         state.ResumeTiming();
     }
     Counters(state, f, lines);
+    state.counters["first_click_ms"] = f.firstClickMs;
 }
 
 // Delete after a click: the hatch taken back and the preview redrawn. The click is not timed.
