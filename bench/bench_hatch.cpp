@@ -7,7 +7,11 @@
 // (about 580 ms at this size), so <= 5.8 ms even over the whole raster.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <random>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -210,6 +214,22 @@ void BM_ErodeWholeRaster(benchmark::State& state) {
 }
 BENCHMARK(BM_ErodeWholeRaster)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
 
+// The memory floor under the whole-raster erosion, in the same run: the C library's
+// vectorised search through every byte of the same raster (restored before each run) for a
+// byte it does not hold.
+void BM_RasterReadFloor(benchmark::State& state) {
+    const Stages& st = TheStages();
+    Canvas c = st.filled;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c = st.filled;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            std::memchr(c.Bits(), 0x7F, size_t(c.Width()) * size_t(c.Height()) * 4));
+    }
+}
+BENCHMARK(BM_RasterReadFloor)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+
 // The same erosion through one canvas call per pixel read or write, for comparison.
 void BM_ErodePerPixelCalls(benchmark::State& state) {
     const Stages& st = TheStages();
@@ -275,6 +295,38 @@ void BM_Close(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(CloseChains(st.simplified));
 }
 BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond);
+
+// Closing 3,000 open chains over a 1920 x 1080 raster: rings cut into pieces whose ends lie a
+// few pixels off their partners, as a region crowded with glyphs leaves them. Goal: <= 2 ms.
+void BM_CloseOpenChains(benchmark::State& state) {
+    std::mt19937 rng(7);
+    auto uni = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+    std::vector<TPolyLineField> chains;
+    while (chains.size() < 3000) {
+        const int cx = uni(0, kW), cy = uni(0, kH), rad = uni(4, 40);
+        TPolyLineField ring[3];
+        for (int k = 0; k <= 24; ++k) {
+            const double a = k * 2 * 3.14159265358979 / 24;
+            const TPolyField q{cx + int(std::lround(rad * std::cos(a))),
+                               cy + int(std::lround(rad * std::sin(a)))};
+            for (int p = 0; p < 3; ++p)
+                if (k >= p * 8 && k <= p * 8 + 8) ring[p].Append(q);
+        }
+        for (TPolyLineField& c : ring) {
+            c.p.front().x += uni(-3, 3), c.p.back().y += uni(-3, 3);
+            chains.push_back(c);
+        }
+    }
+    size_t kept = 0;
+    for (auto _ : state) {
+        const std::vector<TPolyLineField> closed = CloseChains(chains, kW, kH);
+        kept = size_t(std::count_if(closed.begin(), closed.end(),
+                                    [](const TPolyLineField& c) { return !c.p.empty(); }));
+    }
+    state.counters["open"] = double(chains.size());
+    state.counters["kept"] = double(kept);
+}
+BENCHMARK(BM_CloseOpenChains)->Unit(benchmark::kMillisecond);
 
 // Fill, erosion, tracing, simplification and closing from the print-mode preview: a hatch
 // without families.

@@ -3,6 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +153,42 @@ void BM_LoadedDrawingMemory(benchmark::State& state) {
     state.counters["peak_MiB"] = peak;
 }
 BENCHMARK(BM_LoadedDrawingMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole program on a 1,000,000-entity file: "nurihatch-cli passthrough" reads it as the
+// window does at start and writes it as OK does, in a child process whose peak resident
+// memory and wall time are measured. Goals: peak <= 2.5 x the file's size, time <= 0.6 s.
+void BM_PassthroughProcess(benchmark::State& state) {
+    static const fs::path in = fs::temp_directory_path() / "nurihatch_bench_io_1m.txt";
+    static const size_t size = [] {
+        const std::string bytes = MakeFile(1000000);
+        WriteFileAtomic(in, bytes);
+        return bytes.size();
+    }();
+    const fs::path out = fs::temp_directory_path() / "nurihatch_bench_io_1m_out.txt";
+    double peakMiB = 0, seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(NH_CLI_PATH, NH_CLI_PATH, "passthrough", in.c_str(), "-o", out.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage ru{};
+        wait4(pid, &status, 0, &ru);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(seconds);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("passthrough failed");
+        peakMiB = double(ru.ru_maxrss) / 1024;   // kilobytes on Linux
+    }
+    state.counters["file_MB"] = double(size) / 1e6;
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["peak_per_file"] = peakMiB * double(1 << 20) / double(size);
+    std::error_code ec;
+    fs::remove(out, ec);
+}
+BENCHMARK(BM_PassthroughProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }   // namespace
 

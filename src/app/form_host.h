@@ -75,6 +75,11 @@ public:
     virtual void GetPaintBoxSize(int& width, int& height) = 0;
     // Shows TForm1's paint-box canvas now, without waiting for the message loop.
     virtual void PresentPaintBox() = 0;
+    // The same for the pixels left..right-1 x top..bottom-1 alone, all that changed.
+    virtual void PresentPaintBoxPart(int left, int top, int right, int bottom) {
+        (void)left, (void)top, (void)right, (void)bottom;
+        PresentPaintBox();
+    }
 
     virtual ScreenPoint CursorPos() = 0;
     virtual ScreenRect ControlScreenRect(Ctl c) = 0;   // Panel3 and PaintBox1 are asked for

@@ -19,6 +19,7 @@
 #include "drawing/entity_index.h"
 #include "drawing/interchange.h"
 #include "drawing/jgdata.h"
+#include "drawing/preview_patch.h"
 #include "render/canvas.h"
 #include "render/view.h"
 
@@ -188,6 +189,12 @@ private:
     bool HasDrawing() const { return DrawingRead == ReadOutcome::Read; }
     void SaveView();
     void RedrawInto(Canvas& target);
+    // Shows what a hatch, an undo or a redo changed since the drawing counted `before`:
+    // only the box of the entities that came or went is drawn again and presented. Lines
+    // changed from `linesFrom` on (older hatch lines taken out or put back in the middle of
+    // the table), or `whole`, redraw everything.
+    void RedrawChanged(const EntityCounts& before, int32_t linesFrom = INT32_MAX,
+                       bool whole = false);
     void ShowStatus(std::u16string_view text);
     void WaitForEscRelease();
     bool PollEsc();
@@ -253,6 +260,10 @@ private:
         double toDrawing = 0;
         bool operator==(const IndexKey&) const = default;
     } indexKey_;
+
+    PreviewBoxes previewBoxes_;   // each entity's reach, for redrawing a box
+    DrawSelection patchEntities_;
+    Canvas patch_;                // the box is drawn here, then copied
 
     FormHost& host_;
     UnitGval& g_;

@@ -42,7 +42,8 @@ RegionScene TForm1::Scene() {
                        .index = &index,
                        .textIslands = host_.GetChecked(Ctl::CheckBox6),
                        .gap = hat_gap,
-                       .version = indexBuilds_};
+                       .version = indexBuilds_,
+                       .boxes = &previewBoxes_};
 }
 
 void TForm1::ClearHover() {
@@ -124,8 +125,13 @@ void TForm1::RunHatch(int x, int y) {
                        std::abs(openOffer_.x - x) <= 3 && std::abs(openOffer_.y - y) <= 3;
     openOffer_.on = false;
     const int32_t entries = Undo.UndoN;
+    const EntityCounts before = EntityCounts::Of(*JG);
+    const bool gathered = !pending_.empty();   // their tint goes with the hatch
     const HatchResult r = HatchRegion(vx, vy, again);
-    if (JG && Undo.UndoN != entries) Redraw();   // lines, a fill or a label came
+    if (JG && Undo.UndoN != entries) {   // lines, a fill or a label came
+        const TUndoField& e = Undo.UndoL[size_t(Undo.UndoN) - 1];
+        RedrawChanged(before, e.removed.empty() ? INT32_MAX : e.removed.front().index, gathered);
+    }
     if (r.leaks && !r.Interrupted() && r.spans.empty() && r.refused.empty()) {
         ShowStatus(status::Open(r.leakWidth));
         openOffer_ = {true, x, y, indexBuilds_};
@@ -261,6 +267,9 @@ void TForm1::CommitHatch(const std::vector<const HatchResult*>& parts, const Hat
             warn = p;
         }
     }
+    // `parts` points into the pending regions: their buffer moves here and lives until the
+    // hatch is added.
+    const std::vector<PendingRegion> gathered = std::move(pending_);
     pending_.clear();
     if (fill ? solids.empty() : spans.empty()) {
         ShowStatus(status::kTooSmall);
@@ -268,7 +277,14 @@ void TForm1::CommitHatch(const std::vector<const HatchResult*>& parts, const Hat
         return;
     }
     const int32_t before = JG->EntLineN;
+    const EntityCounts counts = EntityCounts::Of(*JG);
     const TUndoField added = AddRegionEntities(parts, spans, solids, labels, req);
+    // What an undo left behind may be overwritten, and lines taken out shift those after them.
+    EntityCounts changed = counts;
+    if (!added.removed.empty())
+        changed.n[size_t(DrawKind::Line)] =
+            std::min(changed.n[size_t(DrawKind::Line)], added.removed.front().index);
+    previewBoxes_.Changed(changed);
     LinesChangedFrom(added.removed.empty() ? before : added.removed.front().index);
     if (added.textn > 0 || !added.removed.empty()) ++drawingVersion_;
     host_.SetText(Ctl::LabelN, CountersText());
@@ -306,18 +322,20 @@ void TForm1::UndoHatch() {
     pending_.clear();   // gathered on the drawing as it was
     const int32_t texts = Undo.AddTextN;
     const bool removals = Undo.UndoN > 0 && !Undo.UndoL[size_t(Undo.UndoN) - 1].removed.empty();
+    const EntityCounts before = JG ? EntityCounts::Of(*JG) : EntityCounts{};
     if (JG && ::UndoHatch(*JG, Undo)) {
         g_.GraAtt.OwnLinesFrom = Undo.OwnLinesFrom;
         // A label went, or older hatch lines came back.
         if (Undo.AddTextN != texts || removals) ++drawingVersion_;
         LinesChangedFrom(JG->EntLineN);
-        Redraw();
+        const TUndoField& gone = Undo.UndoL[size_t(Undo.UndoN)];
+        RedrawChanged(before, removals ? gone.removed.front().index : INT32_MAX);
         // The area shown was the hatch's that is gone now.
         LastArea = -1;
         LastAreas.clear();
         LastCutAtEdge = false;
         LastSolids = 0;
-        ShowStatus(status::Undone(Undo.UndoL[size_t(Undo.UndoN)]));
+        ShowStatus(status::Undone(gone));
     } else if (hadPending) {
         Redraw();   // the tint of the regions dropped goes
         ShowStatus(status::kPendingDropped);
@@ -335,12 +353,14 @@ void TForm1::RedoHatch() {
     const int32_t texts = Undo.AddTextN;
     const bool removals = size_t(Undo.UndoN) < Undo.UndoL.size() && Undo.RedoN > 0 &&
                           !Undo.UndoL[size_t(Undo.UndoN)].removed.empty();
+    const EntityCounts counts = JG ? EntityCounts::Of(*JG) : EntityCounts{};
     if (JG && ::RedoHatch(*JG, Undo)) {
         g_.GraAtt.OwnLinesFrom = Undo.OwnLinesFrom;
         if (Undo.AddTextN != texts || removals) ++drawingVersion_;   // a label came back
         LinesChangedFrom(before);
-        Redraw();
-        ShowStatus(status::Redone(Undo.UndoL[size_t(Undo.UndoN) - 1]));
+        const TUndoField& back = Undo.UndoL[size_t(Undo.UndoN) - 1];
+        RedrawChanged(counts, removals ? back.removed.front().index : INT32_MAX);
+        ShowStatus(status::Redone(back));
     } else if (hadPending) {
         Redraw();   // the tint of the regions dropped goes
         ShowStatus(status::kPendingDropped);

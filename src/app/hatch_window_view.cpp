@@ -2,6 +2,7 @@
 // the preview's redraw and its paint.
 #include "app/hatch_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -118,6 +119,46 @@ void TForm1::Redraw() {
         RepBmp = std::make_unique<Canvas>(paintBox_);
     TintPending();
     host_.PresentPaintBox();
+    EndProcessing();
+}
+
+void TForm1::RedrawChanged(const EntityCounts& before, int32_t linesFrom, bool whole) {
+    const EntityCounts now = EntityCounts::Of(*JG);
+    // Entities from the lower of the two counts on were added, removed or overwritten.
+    EntityCounts from;
+    for (size_t k = 0; k < kDrawKinds; ++k) from.n[k] = std::min(before.n[k], now.n[k]);
+    const size_t line = size_t(DrawKind::Line);
+    if (linesFrom < from.n[line]) {
+        from.n[line] = linesFrom;
+        whole = true;
+    }
+    previewBoxes_.Changed(from);
+    if (whole) {
+        Redraw();
+        return;
+    }
+    int w = 0, h = 0;
+    host_.GetPaintBoxSize(w, h);
+    if (!FirstDrawFlag || !RepBmp || RepBmp->Width() != w || RepBmp->Height() != h ||
+        paintBox_.Width() != w || paintBox_.Height() != h || g_.VWidth != w || g_.VHeight != h) {
+        Redraw();
+        return;
+    }
+    // What covered the picture goes first, from the clean copy, as a full redraw drops it.
+    ClearHover();
+    if (!leakMarks_.empty()) RestoreMarks(paintBox_, *RepBmp, leakMarks_);
+    leakMarks_.clear();
+    if (hoverStatus_) ShowStatus(status_);
+    DrawRB1 = false;
+    WaitForEscRelease();
+    const CanvasRect box = previewBoxes_.ReachOf(*JG, g_, before, now);
+    if (box.right > box.left && box.bottom > box.top) {
+        previewBoxes_.Select(*JG, g_, box, patchEntities_);
+        RedrawPreviewBox(*JG, g_, *RepBmp, patch_, PreviewGrid{grd == 1, grdn, grdx, grdy}, box,
+                         patchEntities_);
+        paintBox_.CopyRect(box.left, box.top, *RepBmp, box);
+        host_.PresentPaintBoxPart(box.left, box.top, box.right, box.bottom);
+    }
     EndProcessing();
 }
 

@@ -33,6 +33,10 @@ public:
         height = h_;
     }
     void PresentPaintBox() override { ++presented; }
+    void PresentPaintBoxPart(int left, int top, int right, int bottom) override {
+        ++presentedParts;
+        lastPart = {left, top, right - 1, bottom - 1};
+    }
 
     ScreenPoint CursorPos() override { return cursor; }
     // The paint box sits at the screen's origin, the settings column to its right.
@@ -80,6 +84,8 @@ public:
     WindowBounds bounds;
     bool closed = false;
     int presented = 0;
+    int presentedParts = 0;   // presentations of a part alone, the last one's pixels
+    ScreenRect lastPart;
     // Esc as a function of the poll count (1 for the first poll), e.g. "down from the 100th on".
     std::function<bool(long)> esc;
     long escPolls = 0;

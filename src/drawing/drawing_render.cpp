@@ -9,6 +9,7 @@
 #include "drawing/drawing_text.h"
 #include "drawing/drawing_units.h"
 #include "drawing/jgdata.h"
+#include "drawing/preview_patch.h"
 #include "drawing/view_cull.h"
 #include "render/canvas.h"
 #include "render/image_ref.h"
@@ -189,34 +190,46 @@ void TJGdata::GLDrawImage(UnitGval& g, Canvas& cv, bool dispmode, int32_t dcol,
 
 namespace {
 
+const std::vector<int32_t>* Pick(const DrawSelection* only, DrawKind k) {
+    return only ? &only->of[size_t(k)] : nullptr;
+}
+
 bool Hidden(const UnitGval& g, const TJwwEntAttr& a) {
     return g.GraAtt.GetAttrLayerState(LayerIndex(a)) == 3;
 }
 
-// Draws entities 0 .. n-1 of a table that are not on a hidden layer, pass the filter and can
-// reach the view. Esc is polled after every drawn entity whose index is a multiple of 10 and at
-// the end of the pass; false means stop the whole redraw.
+// Draws entities 0 .. n-1 of a table (or those of `only`, ascending, when given) that are not
+// on a hidden layer, pass the filter and can reach the view. Esc is polled after every drawn
+// entity whose index is a multiple of 10 and at the end of the pass; false means stop the
+// whole redraw.
 template <class T, class Filter, class Draw>
 bool RunPass(UnitGval& g, const OffView& off, const EntTable<T>& table, int32_t n, Filter filter,
-             Draw draw) {
-    for (int32_t i = 0; i < n; ++i) {
+             Draw draw, const std::vector<int32_t>* only = nullptr) {
+    auto one = [&](int32_t i) {
         const T& e = table[size_t(i)];
-        if (Hidden(g, e.att)) continue;
+        if (Hidden(g, e.att)) return true;
         bool shown = false;
         if constexpr (std::is_invocable_v<Filter, const T&, int32_t>)
             shown = filter(e, i);   // a filter that also asks where the entity stands
         else
             shown = filter(e);
-        if (!shown || off(e)) continue;
+        if (!shown || off(e)) return true;
         draw(e);
-        if (i % 10 == 0 && TJGdata::CheckAbort(g)) return false;
+        return !(i % 10 == 0 && TJGdata::CheckAbort(g));
+    };
+    if (only) {
+        for (const int32_t i : *only)
+            if (i >= 0 && i < n && !one(i)) return false;
+    } else {
+        for (int32_t i = 0; i < n; ++i)
+            if (!one(i)) return false;
     }
     return !TJGdata::CheckAbort(g);
 }
 
 }   // namespace
 
-void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
+void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv, const DrawSelection* only) const {
     const bool hojo = g.GraAtt.GetDispHojo() != 0;
     const bool showHatch = g.GraAtt.DisplayHatch;
     const bool showHasen = g.GraAtt.DisplayHasen;
@@ -250,44 +263,70 @@ void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
     const OffView off{*this, g, ViewBox(g)};
 
     // Image frames first, beneath everything.
-    if (!RunPass(g, off, EntText, EntTextN, plain, [&](const TJwwEntText& e) {
-            GLDrawImage(g, cv, g.GraAtt.GetDisplayMode(), -1, e);
-        }))
+    if (!RunPass(
+            g, off, EntText, EntTextN, plain,
+            [&](const TJwwEntText& e) { GLDrawImage(g, cv, g.GraAtt.GetDisplayMode(), -1, e); },
+            Pick(only, DrawKind::Text)))
         return;
-    if (!RunPass(g, off, EntSld2, EntSld2N, plain, [&](const auto& e) { GLDrawSolid2(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntSld2, EntSld2N, plain, [&](const auto& e) { GLDrawSolid2(g, cv, e); },
+            Pick(only, DrawKind::Sld2)))
         return;
-    if (!RunPass(g, off, EntSld3, EntSld3N, solidFilter(g.GraAtt.OwnSld3From),
-                 [&](const auto& e) { GLDrawSolid3(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntSld3, EntSld3N, solidFilter(g.GraAtt.OwnSld3From),
+            [&](const auto& e) { GLDrawSolid3(g, cv, e); }, Pick(only, DrawKind::Sld3)))
         return;
-    if (!RunPass(g, off, EntSld4, EntSld4N, solidFilter(g.GraAtt.OwnSld4From),
-                 [&](const auto& e) { GLDrawSolid4(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntSld4, EntSld4N, solidFilter(g.GraAtt.OwnSld4From),
+            [&](const auto& e) { GLDrawSolid4(g, cv, e); }, Pick(only, DrawKind::Sld4)))
         return;
-    if (!RunPass(g, off, EntSldC, EntSldCN, plain, [&](const auto& e) { GLDrawSolidC(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntSldC, EntSldCN, plain, [&](const auto& e) { GLDrawSolidC(g, cv, e); },
+            Pick(only, DrawKind::SldC)))
         return;
-    if (!RunPass(g, off, EntSldE, EntSldEN, plain, [&](const auto& e) { GLDrawSolidE(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntSldE, EntSldEN, plain, [&](const auto& e) { GLDrawSolidE(g, cv, e); },
+            Pick(only, DrawKind::SldE)))
         return;
-    if (!RunPass(g, off, EntSldO, EntSldON, plain, [&](const auto& e) { GLDrawSolidO(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntSldO, EntSldON, plain, [&](const auto& e) { GLDrawSolidO(g, cv, e); },
+            Pick(only, DrawKind::SldO)))
         return;
-    if (!RunPass(g, off, EntSldG, EntSldGN, plain, [&](const auto& e) { GLDrawSolidG(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntSldG, EntSldGN, plain, [&](const auto& e) { GLDrawSolidG(g, cv, e); },
+            Pick(only, DrawKind::SldG)))
         return;
 
     cv.Brush().style = BrushStyle::Hollow;
 
-    if (!RunPass(g, off, EntLine, EntLineN, entLineFilter,
-                 [&](const auto& e) { GLDrawLine(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntLine, EntLineN, entLineFilter, [&](const auto& e) { GLDrawLine(g, cv, e); },
+            Pick(only, DrawKind::Line)))
         return;
-    if (!RunPass(g, off, EntCirc, EntCircN, lineFilter,
-                 [&](const auto& e) { GLDrawCirc(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntCirc, EntCircN, lineFilter, [&](const auto& e) { GLDrawCirc(g, cv, e); },
+            Pick(only, DrawKind::Circ)))
         return;
-    if (!RunPass(g, off, EntArc, EntArcN, lineFilter, [&](const auto& e) { GLDrawArc(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntArc, EntArcN, lineFilter, [&](const auto& e) { GLDrawArc(g, cv, e); },
+            Pick(only, DrawKind::Arc)))
         return;
-    if (!RunPass(g, off, EntPnt, EntPntN, plain, [&](const auto& e) { GLDrawPnt(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntPnt, EntPntN, plain, [&](const auto& e) { GLDrawPnt(g, cv, e); },
+            Pick(only, DrawKind::Pnt)))
         return;
-    if (!RunPass(g, off, EntMark, EntMarkN, plain, [&](const auto& e) { GLDrawMark(g, cv, e); }))
+    if (!RunPass(
+            g, off, EntMark, EntMarkN, plain, [&](const auto& e) { GLDrawMark(g, cv, e); },
+            Pick(only, DrawKind::Mark)))
         return;
-    if (!RunPass(g, off, EntText, EntTextN, plain, [&](const TJwwEntText& e) {
-            GLDrawText(*this, g, cv, g.GraAtt.GetDisplayMode(), -1, e);
-        }))
+    if (!RunPass(
+            g, off, EntText, EntTextN, plain,
+            [&](const TJwwEntText& e) {
+                GLDrawText(*this, g, cv, g.GraAtt.GetDisplayMode(), -1, e);
+            },
+            Pick(only, DrawKind::Text)))
         return;
-    RunPass(g, off, EntDim, EntDimN, all, [&](const auto& e) { GLDrawDim(g, cv, !hojo, e); });
+    RunPass(
+        g, off, EntDim, EntDimN, all, [&](const auto& e) { GLDrawDim(g, cv, !hojo, e); },
+        Pick(only, DrawKind::Dim));
 }

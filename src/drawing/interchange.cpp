@@ -54,7 +54,7 @@ std::error_code LastErrno() {
 // Writes `bytes` to a new file beside `file` and renames it over `file`. A link is written
 // through: its target is replaced, in the target's folder, and the link stays. A device, a
 // directory or a pipe is refused: a file renamed over it would take its place.
-std::error_code ReplaceFile(const fs::path& name, const std::string& bytes) {
+std::error_code ReplaceFile(const fs::path& name, std::string_view bytes) {
     std::error_code ec;
     fs::path file = name;
     if (fs::is_symlink(fs::symlink_status(name, ec))) {
@@ -137,7 +137,7 @@ WriteResult WriteInterchangeFile(TJGdata& jg, const fs::path& file, const WriteH
         r.outcome = WriteOutcome::Interrupted;
     } else {
         if (hooks.linesMade) hooks.linesMade();
-        if (const std::error_code ec = ReplaceFile(file, jg.EncodeTempFile()))
+        if (const std::error_code ec = ReplaceFile(file, jg.TempFileBytes()))
             r = {WriteOutcome::Failed, ec};
     }
     jg.StopJwwGaibu();

@@ -53,8 +53,7 @@ void TJGdata::DataInit() {
     EntSldE.v.clear();
     EntSldO.v.clear();
     EntSldG.v.clear();
-    t_MemN = 0;
-    t_Mem.v.clear();
+    StopJwwGaibu();
 }
 
 void TJGdata::SetEntNo(int32_t a_yn, int32_t a_no) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -188,11 +189,14 @@ struct EntTable {
     T& operator[](size_t i) { return v[i]; }
     const T& operator[](size_t i) const { return v[i]; }
     size_t capacity() const { return v.size(); }
-    // Makes room for entry `count - 1` (count already incremented), doubling from 16: a small
-    // drawing does not clear room for a thousand entities of every kind it holds.
+    // Makes room for entry `count - 1` (count already incremented). The memory grows by
+    // doubling from 16, but only the entries up to there are made: the rest of it is never
+    // touched until a drawing needs it.
     void reserveFor(int32_t count) {
         const size_t n = static_cast<size_t>(count);
-        if (n > v.size()) v.resize(std::max({n, v.size() * 2, size_t{16}}));
+        if (n <= v.size()) return;
+        if (n > v.capacity()) v.reserve(std::max({n, v.capacity() * 2, size_t{16}}));
+        v.resize(n);
     }
 };
 
@@ -264,7 +268,18 @@ public:
 
     // --- writer ---
     void S_Init();
-    void SendMem(std::u16string s);
+    // Appends a line, encoded at once in the file's encoding (MojiCode as it is now).
+    void SendMem(std::u16string_view s);
+    // Line i of the buffer as text, without its CR LF.
+    std::u16string MemLine(int32_t i) const;
+    // Drops the lines from `n` on (n <= t_MemN).
+    void TakeBackTo(int32_t n);
+    // Takes the last line off the buffer, as its encoded bytes; SendMemBytes puts one back.
+    std::string PopMem();
+    void SendMemBytes(std::string_view bytes);
+    // A line of numbers after `head` (ASCII, the same in both encodings), each after a blank
+    // unless it starts the line.
+    void SendNums(std::string_view head, std::initializer_list<double> vals);
     void StopJwwGaibu();
     void S_LGrp(int32_t lgrp);
     void S_Lay(int32_t lay);
@@ -302,8 +317,9 @@ public:
     // Writes the buffer; false when the file could not be written (then whatever was at `fn`
     // stays as it was, and no temporary file is left).
     bool SaveTempFile(const std::filesystem::path& fn);
-    // The bytes SaveTempFile writes.
+    // The bytes SaveTempFile writes, and a view of them valid until the buffer changes.
     std::string EncodeTempFile() const;
+    std::string_view TempFileBytes() const;
 
     // --- entity construction ---
     void A_LGrp(int32_t lgrp) { w_LGrp = lgrp; }
@@ -339,7 +355,9 @@ public:
     // Box of the drawing in view units, into g.ExtMinX .. g.ExtMaxY.
     void GetMinMaxZahyo(struct UnitGval& g) const;
     // Every visible entity in the fixed pass order; stops early while Esc is down.
-    void GLDrawALL(struct UnitGval& g, class Canvas& cv) const;
+    // Every visible entity in the pass order; with `only`, just the entities it names.
+    void GLDrawALL(struct UnitGval& g, class Canvas& cv,
+                   const struct DrawSelection* only = nullptr) const;
     static bool CheckAbort(const struct UnitGval& g);
     void GLDrawLine(struct UnitGval& g, class Canvas& cv, const TJwwEntLine& e) const;
     void GLDrawCirc(struct UnitGval& g, class Canvas& cv, const TJwwEntCircle& e) const;
@@ -391,8 +409,11 @@ public:
     EntTable<TJwwEntSldD> EntSldG;
     TJwwEntLine EntSunLine;
 
+    // The lines written so far, as the file's bytes: each ends with CR LF, the UTF-8 mark
+    // comes first when MojiCode; t_MemN counts them and t_Line holds each one's length.
     int32_t t_MemN = 0;
-    EntTable<std::u16string> t_Mem;
+    std::string t_Out;
+    std::vector<uint32_t> t_Line;
 
 private:
     friend struct TJGdataReader;   // the handlers of the reader's command table

@@ -89,10 +89,14 @@ void DrawGrid(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& gri
     DrawLineW(g, cv, -d, d, d, -d);
 }
 
-void RedrawPreview(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& grid) {
-    ClearCanvas(g, cv, cv.Width(), cv.Height());
+void DrawFrameAndGrid(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& grid) {
     SetPen(cv, kFrameColor, 0, 0);
     PixRect(cv, 0, 0, cv.Width() - 1, cv.Height() - 1);
     DrawGrid(jg, g, cv, grid);
+}
+
+void RedrawPreview(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& grid) {
+    ClearCanvas(g, cv, cv.Width(), cv.Height());
+    DrawFrameAndGrid(jg, g, cv, grid);
     jg.GLDrawALL(g, cv);
 }

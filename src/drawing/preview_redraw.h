@@ -26,5 +26,8 @@ void FitViewToRect(UnitGval& g, double x1, double y1, double x2, double y2, int3
 // cross and the scene. The canvas has the paint box's size.
 void RedrawPreview(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& grid);
 
+// The frame, the grid and the cross, as RedrawPreview draws them over the cleared canvas.
+void DrawFrameAndGrid(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& grid);
+
 // The grid and the cross of the drawing origin, under the scene; part of RedrawPreview.
 void DrawGrid(const TJGdata& jg, UnitGval& g, Canvas& cv, const PreviewGrid& grid);

@@ -1,6 +1,12 @@
 // Reading JWC_TEMP.TXT: loading, field splitting, and the command table with one handler per
 // command.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "drawing/jgdata.h"
 #include "util/text_number.h"
@@ -531,14 +537,80 @@ const TJGdataReader::Command TJGdataReader::kCommands[] = {
 
 bool TJGdata::OpenTempFile(const std::filesystem::path& fn) {
     MojiCode = false;
-    std::string bytes;
-    if (!ReadFileBytes(fn, bytes)) return false;
-    TextEncoding enc;
-    std::u16string text = DecodeText(bytes, enc);
-    bytes.clear();
-    bytes.shrink_to_fit();
-    MojiCode = enc == TextEncoding::Utf8Bom;
-    ParseText(text);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fn, ec)) return false;
+    std::ifstream f(fn, std::ios::binary);
+    if (!f) return false;
+    // Read in blocks and parsed as the lines complete: the file is never held whole. A line
+    // ends at the same bytes as its text in ANSI and in UTF-8 (neither has CR or LF inside a
+    // character), so each line is decoded alone, into one buffer.
+    constexpr size_t kBlock = size_t(1) << 20;
+    std::string buf;
+    std::u16string line;
+    bool first = true, utf16 = false;
+    size_t from = 0;   // where the bytes not parsed yet start in buf
+    auto parse = [&](std::string_view b) {
+        // Widened as ASCII in one pass; a line with any other byte is decoded instead.
+        line.resize(b.size());
+        uint8_t high = 0;
+        for (size_t i = 0; i < b.size(); ++i) {
+            high |= uint8_t(b[i]);
+            line[i] = char16_t(uint8_t(b[i]));
+        }
+        if (high >= 0x80) line = MojiCode ? DecodeUtf8(b) : DecodeAnsi(b);
+        ParseLine(line);
+    };
+    // Parses the complete lines of buf from `from`; at the end of the file, the rest too.
+    auto lines = [&](bool atEnd) {
+        const std::string_view body(buf);
+        size_t start = from, i = from;
+        while (i < body.size()) {
+            const char c = body[i];
+            if (c == '\r' || c == '\n') {
+                // A CR as the block's last byte may be the first half of CR LF.
+                if (c == '\r' && i + 1 == body.size() && !atEnd) break;
+                parse(body.substr(start, i - start));
+                i += (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ? 2 : 1;
+                start = i;
+            } else {
+                ++i;
+            }
+        }
+        if (atEnd && start < body.size()) {
+            parse(body.substr(start));
+            start = body.size();
+        }
+        from = start;
+    };
+    std::vector<char> block(kBlock);
+    while (f.read(block.data(), std::streamsize(kBlock)) || f.gcount() > 0) {
+        buf.erase(0, from);
+        from = 0;
+        buf.append(block.data(), size_t(f.gcount()));
+        if (first) {
+            if (buf.size() < 3 && !f.eof()) continue;   // the mark is not complete yet
+            first = false;
+            const std::string_view head(buf);
+            utf16 = head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
+            MojiCode = head.starts_with("\xEF\xBB\xBF");
+            if (MojiCode) from = 3;
+        }
+        if (!utf16) lines(false);   // UTF-16 is decoded as a whole at the end
+    }
+    if (f.bad()) {   // nothing of a file that could not be read stays
+        DataInit();
+        return false;
+    }
+    if (utf16) {
+        TextEncoding enc;
+        ParseText(DecodeText(buf, enc));
+        return true;
+    }
+    if (first) {   // shorter than a block's first read: too short for a mark to matter
+        MojiCode = std::string_view(buf).starts_with("\xEF\xBB\xBF");
+        if (MojiCode) from = 3;
+    }
+    lines(true);
     return true;
 }
 

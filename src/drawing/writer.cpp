@@ -57,16 +57,74 @@ bool SameWrittenPoint(double x1, double y1, double x2, double y2) { return Near(
 
 void TJGdata::S_Init() { static_cast<TJGattrState&>(*this) = TJGattrState{}; }
 
-void TJGdata::SendMem(std::u16string s) {
+void TJGdata::SendMem(std::u16string_view s) {
+    if (t_MemN == 0) t_Out.assign(MojiCode ? "\xEF\xBB\xBF" : "");
+    const size_t at = t_Out.size();
+    // Most lines are numbers: ASCII is the same in both encodings, so it goes in as it is.
+    if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; }))
+        t_Out.append(s.begin(), s.end());
+    else
+        t_Out += MojiCode ? EncodeUtf8(s) : EncodeAnsi(s);
+    t_Out += "\r\n";
+    t_Line.push_back(uint32_t(t_Out.size() - at));
     ++t_MemN;
-    t_Mem.reserveFor(t_MemN);
-    t_Mem[t_MemN - 1] = std::move(s);
+}
+
+void TJGdata::SendMemBytes(std::string_view bytes) {
+    if (t_MemN == 0) t_Out.assign(MojiCode ? "\xEF\xBB\xBF" : "");
+    t_Out += bytes;
+    t_Out += "\r\n";
+    t_Line.push_back(uint32_t(bytes.size() + 2));
+    ++t_MemN;
+}
+
+void TJGdata::SendNums(std::string_view head, std::initializer_list<double> vals) {
+    if (t_MemN == 0) t_Out.assign(MojiCode ? "\xEF\xBB\xBF" : "");
+    const size_t at = t_Out.size();
+    t_Out += head;
+    bool first = head.empty();
+    for (const double v : vals) {
+        if (!first) t_Out += ' ';
+        first = false;
+        AppendFloatToText(t_Out, v);
+    }
+    t_Out += "\r\n";
+    t_Line.push_back(uint32_t(t_Out.size() - at));
+    ++t_MemN;
+}
+
+std::string TJGdata::PopMem() {
+    if (t_MemN == 0) return {};
+    const size_t at = t_Out.size() - t_Line.back();
+    std::string line = t_Out.substr(at, t_Line.back() - 2);
+    TakeBackTo(t_MemN - 1);
+    return line;
+}
+
+void TJGdata::TakeBackTo(int32_t n) {
+    if (n < 0) return;
+    // Marks are taken a few lines back at most: the lengths are summed from the end.
+    while (t_MemN > n) {
+        t_Out.resize(t_Out.size() - t_Line.back());
+        t_Line.pop_back();
+        --t_MemN;
+    }
+}
+
+std::u16string TJGdata::MemLine(int32_t i) const {
+    if (i < 0 || i >= t_MemN) return {};
+    size_t at = MojiCode && std::string_view(t_Out).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (int32_t k = 0; k < i; ++k) at += t_Line[size_t(k)];
+    const std::string_view bytes = std::string_view(t_Out).substr(at, t_Line[size_t(i)] - 2);
+    if (!MojiCode) return DecodeAnsi(bytes);
+    TextEncoding enc{};
+    return DecodeText("\xEF\xBB\xBF" + std::string(bytes), enc);
 }
 
 void TJGdata::StopJwwGaibu() {
     t_MemN = 0;
-    t_Mem.v.clear();
-    t_Mem.v.shrink_to_fit();
+    std::string().swap(t_Out);
+    std::vector<uint32_t>().swap(t_Line);
 }
 
 // --- attribute emitters ---------------------------------------------------------------
@@ -191,14 +249,10 @@ void TJGdata::S_Attr(int32_t att) {
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     if (Near(x1, y1, x2, y2)) return;
-    std::u16string s;
-    s.reserve(64);
-    AppendFloatToText(s, x1);
-    Nums(s, {y1, x2, y2});
-    SendMem(std::move(s));
+    SendNums("", {x1, y1, x2, y2});
 }
 
-void TJGdata::S_Ten(double x, double y) { SendMem(Line(u"pt", {x, y})); }
+void TJGdata::S_Ten(double x, double y) { SendNums("pt", {x, y}); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
     if (Tiny(std::fabs(bai))) bai = 1;
@@ -210,12 +264,12 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
 
 void TJGdata::S_Circle(double x, double y, double r) {
     if (Tiny(r)) return;
-    SendMem(Line(u"ci", {x, y, r}));
+    SendNums("ci", {x, y, r});
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
     if (Tiny(r) || Tiny(std::fabs(h))) return;
-    SendMem(Line(u"ci", {x, y, r, sa, ea, h, ka}));
+    SendNums("ci", {x, y, r, sa, ea, h, ka});
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
@@ -239,9 +293,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         text = FloatToText(std::trunc(d / 1e-10 + 0.5) * 1e-10);
     }
     SendMem(u"msg");
-    std::u16string l = FloatToText(lx1);
-    Nums(l, {ly1, lx2, ly2});
-    SendMem(std::move(l));
+    SendNums("", {lx1, ly1, lx2, ly2});
     std::u16string s = Line(u"cs", {tx1, ty1, tx2, ty2});
     s += u" \"";
     s += text;
@@ -250,12 +302,12 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
     if (Near(x1, y1, x2, y2)) return;
-    SendMem(Line(u"sl", {x1, y1, x2, y2}));
+    SendNums("sl", {x1, y1, x2, y2});
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (Near(x1, y1, x2, y2) || Near(x1, y1, x3, y3) || Near(x2, y2, x3, y3)) return;
-    SendMem(Line(u"sl", {x1, y1, x2, y2, x3, y3}));
+    SendNums("sl", {x1, y1, x2, y2, x3, y3});
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -266,7 +318,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
     if (Near(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
     if (Near(x4, y4, x2, y2)) return;
     if (Near(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    SendMem(Line(u"sl", {x1, y1, x2, y2, x3, y3, x4, y4}));
+    SendNums("sl", {x1, y1, x2, y2, x3, y3, x4, y4});
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
@@ -290,11 +342,11 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
     if (Tiny(r) || Tiny(ri) || Written(ri) >= Written(r) - 1e-10 || Tiny(std::fabs(h))) return;
-    SendMem(Line(u"so", {x, y, r, h, ka, sa, da, ri}));
+    SendNums("so", {x, y, r, h, ka, sa, da, ri});
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
     if (Tiny(r) || Tiny(ri) || Written(ri) >= Written(r) - 1e-10 || Tiny(std::fabs(h))) return;
-    SendMem(Line(u"sg", {x, y, r, h, ka, sa, da, ri}));
+    SendNums("sg", {x, y, r, h, ka, sa, da, ri});
 }

@@ -23,7 +23,7 @@ int32_t Or(int32_t a, int32_t own) { return a != -1 ? a : own; }
         const int32_t before_ = t_MemN;     \
         call;                               \
         entityLeftOut_ = t_MemN == before_; \
-        if (entityLeftOut_) t_MemN = mark_; \
+        if (entityLeftOut_) TakeBackTo(mark_); \
     } while (0)
 
 void TJGdata::S_LayerOf(const TJwwEntAttr& att, int a1, int a2) {
@@ -107,14 +107,13 @@ void TJGdata::S_EntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, in
     S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, t.x1, t.y1, t.x2, t.y2, t.st);
     entityLeftOut_ = t_MemN == before;
     if (entityLeftOut_) {
-        t_MemN = mark;
+        TakeBackTo(mark);
         return;
     }
     if (e.att.Attr == 0) return;
-    std::u16string cs = std::move(t_Mem[t_MemN - 1]);
-    --t_MemN;
+    const std::string cs = PopMem();
     S_Attr(e.att.Attr);
-    SendMem(std::move(cs));
+    SendMemBytes(cs);
 }
 
 void TJGdata::S_SolidColour(const TJwwEntAttr& att, int32_t color, int a3, int a8) {
@@ -208,6 +207,10 @@ void TJGdata::S_EntOne(TJwwEntNo en, int32_t a1, int32_t a2, int32_t a3, int32_t
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
+    // Room for the lines at once: a buffer that doubles holds its old and new copies
+    // together for a moment. What is not written is never touched.
+    t_Out.reserve(t_Out.size() + size_t(std::max(EntN, 0)) * 128 + 4096);
+    t_Line.reserve(t_Line.size() + size_t(std::max(EntN, 0)) * 2 + 64);
     if (Zusun) SendMem(u"bz");
 
     // Lines read inside a "pl" block go back as a block, or Jw_cad, which deletes the selection,
@@ -227,7 +230,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
         if (blk.written) {
             SendMem(u"#");
         } else {
-            t_MemN = blk.mark;
+            TakeBackTo(blk.mark);
             static_cast<TJGattrState&>(*this) = blockState;
         }
         blk.open = false;
@@ -276,7 +279,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
         entityLeftOut_ = false;
         S_EntOne(en, a1, a2, a3, a4, a5, a6, a7, a8);
         if (entityLeftOut_) {
-            t_MemN = mark;
+            TakeBackTo(mark);
             static_cast<TJGattrState&>(*this) = state;
         }
     }
@@ -285,24 +288,15 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
     S_Lay(CurLay);
 }
 
-std::string TJGdata::EncodeTempFile() const {
+std::string TJGdata::EncodeTempFile() const { return std::string(TempFileBytes()); }
+
+std::string_view TJGdata::TempFileBytes() const {
     if (t_MemN == 0) return "hq\r\n";
-    std::string out;
-    if (MojiCode) out = "\xEF\xBB\xBF";
-    for (int32_t i = 0; i < t_MemN; ++i) {
-        const std::u16string& line = t_Mem[i];
-        // Most lines are numbers: ASCII is the same in both encodings, so copy it as it is.
-        if (std::all_of(line.begin(), line.end(), [](char16_t c) { return c < 0x80; }))
-            out.append(line.begin(), line.end());
-        else
-            out += MojiCode ? EncodeUtf8(line) : EncodeAnsi(line);
-        out += "\r\n";
-    }
-    return out;
+    return t_Out;
 }
 
 // Written under a temporary name and renamed over the target only when complete: a failed
 // write leaves whatever was there as it was.
 bool TJGdata::SaveTempFile(const std::filesystem::path& fn) {
-    return WriteFileAtomic(fn, EncodeTempFile());
+    return WriteFileAtomic(fn, TempFileBytes());
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "util/geometry.h"
 
@@ -114,12 +116,92 @@ bool ChainClosed(const TPolyLineField& chain) {
 
 namespace {
 
+// The chains' ends in a grid of square cells, so that the ends near a point are found without
+// looking at every chain. An end's place is read from its chain when asked: the ends that
+// move (joined or closed) are settled at once, and only loose ends are ever looked for.
+class EndGrid {
+public:
+    explicit EndGrid(const std::vector<TPolyLineField>& PLN) : PLN_(PLN) {
+        int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+        size_t ends = 0;
+        for (const TPolyLineField& c : PLN)
+            for (const TPolyField& q : {c.p.empty() ? TPolyField{} : c.p.front(),
+                                        c.p.empty() ? TPolyField{} : c.p.back()}) {
+                if (c.p.empty()) continue;
+                x0 = std::min<int64_t>(x0, q.x), x1 = std::max<int64_t>(x1, q.x);
+                y0 = std::min<int64_t>(y0, q.y), y1 = std::max<int64_t>(y1, q.y);
+                ++ends;
+            }
+        if (ends == 0) return;
+        ox_ = x0, oy_ = y0;
+        // Cells of kCell pixels, coarser while the grid would have far more cells than ends.
+        cell_ = kCell;
+        while ((x1 - x0) / cell_ + 1 > 0 &&
+               ((x1 - x0) / cell_ + 1) * ((y1 - y0) / cell_ + 1) > int64_t(4 * ends + 64))
+            cell_ *= 2;
+        nx_ = int((x1 - x0) / cell_ + 1), ny_ = int((y1 - y0) / cell_ + 1);
+        start_.assign(size_t(nx_) * size_t(ny_) + 1, 0);
+        auto cellOf = [&](TPolyField q) {
+            return size_t((q.y - oy_) / cell_) * size_t(nx_) + size_t((q.x - ox_) / cell_);
+        };
+        for (const TPolyLineField& c : PLN)
+            if (!c.p.empty()) ++start_[cellOf(c.p.front()) + 1], ++start_[cellOf(c.p.back()) + 1];
+        for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+        items_.resize(start_.back());
+        std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+        for (size_t k = 0; k < PLN.size(); ++k) {
+            if (PLN[k].p.empty()) continue;
+            items_[fill[cellOf(PLN[k].p.front())]++] = uint32_t(2 * k);
+            items_[fill[cellOf(PLN[k].p.back())]++] = uint32_t(2 * k + 1);
+        }
+    }
+
+    // Calls f(chain, atStart, place) for the ends in the cells within `reach` of P, ring by
+    // ring outward, until f returns true or no farther ring can hold an end within reach
+    // (which f may lower as it goes).
+    template <class F>
+    void Visit(TPolyField P, const double& reach, F&& f) const {
+        if (nx_ == 0) return;
+        const int64_t cx = std::clamp<int64_t>((P.x - ox_) / cell_, 0, nx_ - 1);
+        const int64_t cy = std::clamp<int64_t>((P.y - oy_) / cell_, 0, ny_ - 1);
+        const int64_t rings = std::max({cx, cy, nx_ - 1 - cx, ny_ - 1 - cy});
+        for (int64_t r = 0; r <= rings; ++r) {
+            // Every point of ring r lies at least r - 1 cells away.
+            if (r > 1 && double(r - 1) * double(cell_) > reach) return;
+            for (int64_t j = cy - r; j <= cy + r; ++j) {
+                if (j < 0 || j >= ny_) continue;
+                const bool edgeRow = j == cy - r || j == cy + r;
+                for (int64_t i = cx - r; i <= cx + r; i += edgeRow ? 1 : 2 * r) {
+                    if (i >= 0 && i < nx_) {
+                        const size_t c = size_t(j) * size_t(nx_) + size_t(i);
+                        for (uint32_t at = start_[c]; at < start_[c + 1]; ++at) {
+                            const size_t k = items_[at] / 2;
+                            const bool atStart = (items_[at] & 1) == 0;
+                            if (PLN_[k].p.empty()) continue;   // dropped since
+                            if (f(k, atStart, atStart ? PLN_[k].p.front() : PLN_[k].p.back()))
+                                return;
+                        }
+                    }
+                    if (r == 0) break;
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr int64_t kCell = 32;
+    const std::vector<TPolyLineField>& PLN_;
+    int64_t ox_ = 0, oy_ = 0, cell_ = kCell;
+    int nx_ = 0, ny_ = 0;
+    std::vector<uint32_t> start_, items_;
+};
+
 // The chains CloseChains works on, and which of their ends are settled: an end is done once it
 // closes its chain, was joined or was left for good.
 class ChainCloser {
 public:
     explicit ChainCloser(std::vector<TPolyLineField>& PLN)
-        : PLN_(PLN), count_(PLN.size()), startDone_(count_), endDone_(count_) {
+        : PLN_(PLN), count_(PLN.size()), startDone_(count_), endDone_(count_), grid_(PLN) {
         for (size_t i = 0; i < count_; ++i) startDone_[i] = endDone_[i] = ChainClosed(PLN_[i]);
     }
 
@@ -137,6 +219,7 @@ private:
     std::vector<TPolyLineField>& PLN_;
     const size_t count_;
     std::vector<char> startDone_, endDone_;
+    EndGrid grid_;   // built before any end moves
 };
 
 // A chain closed on itself; one that encloses nothing is dropped.
@@ -180,10 +263,10 @@ void ChainCloser::CloseOnThemselves() {
         const TPolyField first = PLN_[j].p.front();
         const double gap = Dist(first, PLN_[j].p.back());
         bool nearer = false;
-        for (size_t k = 0; k < count_ && !nearer; ++k) {
-            if (k == j || startDone_[k]) continue;
-            nearer = Dist(PLN_[k].p.front(), first) < gap || Dist(PLN_[k].p.back(), first) < gap;
-        }
+        grid_.Visit(first, gap, [&](size_t k, bool, TPolyField q) {
+            nearer = k != j && !startDone_[k] && Dist(q, first) < gap;
+            return nearer;
+        });
         if (nearer) continue;
         if (gap > kJoinReach)
             PLN_[j].Clear();
@@ -201,13 +284,12 @@ bool ChainCloser::ClosesOnItself(size_t k) const {
     const TPolyField first = PLN_[k].p.front();
     const double gap = Dist(first, PLN_[k].p.back());
     if (gap > kJoinReach || ChainArea(PLN_[k]) <= 1e-4) return false;
-    for (size_t l = 0; l < count_; ++l) {
-        if (l == k) continue;
-        if ((!startDone_[l] && Dist(PLN_[l].p.front(), first) < gap) ||
-            (!endDone_[l] && Dist(PLN_[l].p.back(), first) < gap))
-            return false;
-    }
-    return true;
+    bool nearer = false;
+    grid_.Visit(first, gap, [&](size_t l, bool atStart, TPolyField q) {
+        nearer = l != k && !(atStart ? startDone_ : endDone_)[l] && Dist(q, first) < gap;
+        return nearer;
+    });
+    return !nearer;
 }
 
 // Joins one end of chain k to the nearest loose end of another chain closer than `best`. Of
@@ -217,19 +299,18 @@ bool ChainCloser::JoinEnd(size_t k, bool atStart, double best) {
     const TPolyField P = atStart ? PLN_[k].p.front() : PLN_[k].p.back();
     size_t winner = count_;
     bool winnerStart = false;
-    for (size_t l = 0; l < count_; ++l) {
-        if (l == k || Settled(l)) continue;
-        if (!startDone_[l] && Dist(P, PLN_[l].p.front()) < best) {
-            best = Dist(P, PLN_[l].p.front());
+    // The nearest; of ends as near, the first chain's, and its start before its end.
+    grid_.Visit(P, best, [&](size_t l, bool lStart, TPolyField q) {
+        if (l == k || Settled(l) || (lStart ? startDone_ : endDone_)[l]) return false;
+        const double d = Dist(P, q);
+        if (d < best || (d == best && winner != count_ &&
+                         (l < winner || (l == winner && lStart && !winnerStart)))) {
+            best = d;
             winner = l;
-            winnerStart = true;
+            winnerStart = lStart;
         }
-        if (!endDone_[l] && Dist(P, PLN_[l].p.back()) < best) {
-            best = Dist(P, PLN_[l].p.back());
-            winner = l;
-            winnerStart = false;
-        }
-    }
+        return false;
+    });
     if (winner == count_) return false;
     std::vector<TPolyField>& a = PLN_[winner].p;
     TPolyField& Q = winnerStart ? a.front() : a.back();

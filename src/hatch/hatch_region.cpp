@@ -14,16 +14,20 @@ constexpr uint32_t kColorMask = 0xFFFFFFu;
 constexpr uint32_t kWhitePixel = PixelFromColor(kHatchErased);
 
 // Columns [x0, x1) of one row that has a row below it (`stride` pixels further on). `above`
-// holds the row above as it was before the pass; `before` receives this row's colours before
-// the pass. Both buffers are indexed by column and readable at x0 - 1 and x1.
-void ErodeRow(uint32_t* row, uint32_t* before, const uint32_t* above, int x0, int x1, int stride) {
-    const uint32_t* down = row + stride;
-    for (int x = x0; x < x1; ++x) before[x] = row[x] & kColorMask;
+// holds the row above as it was before the pass; `before` receives this row's pixels before
+// the pass. Both buffers are indexed by column and readable at x0 - 1 and x1. Branch-free, so
+// that the compiler runs it on whole vectors of pixels.
+void ErodeRow(uint32_t* __restrict row, uint32_t* __restrict before,
+              const uint32_t* __restrict above, int x0, int x1, int stride) {
+    const uint32_t* __restrict down = row + stride;
+    for (int x = x0; x < x1; ++x) before[x] = row[x];
     for (int x = x0; x < x1; ++x) {
         const uint32_t c = before[x];
-        if (before[x - 1] == c && before[x + 1] == c && above[x] == c &&
-            (down[x] & kColorMask) == c)
-            row[x] = kWhitePixel;
+        // The fourth byte is no part of the colour: masked once, after the differences.
+        const uint32_t other =
+            ((before[x - 1] ^ c) | (before[x + 1] ^ c) | (above[x] ^ c) | (down[x] ^ c)) &
+            kColorMask;
+        row[x] = other == 0 ? kWhitePixel : c;
     }
 }
 

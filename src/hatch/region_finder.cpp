@@ -86,7 +86,21 @@ void RegionFinder::Invalidate() {
 const Canvas& RegionFinder::Raster() const { return levels_[size_t(lastLevel_)].canvas; }
 
 Canvas& RegionFinder::WorkingCopy() {
-    work_ = Raster();   // into the buffer it has: a new one each click costs its page faults
+    const Level& L = levels_[size_t(lastLevel_)];
+    const Canvas& src = L.canvas;
+    if (workLevel_ == lastLevel_ && workStamp_ == L.stamp && work_.Width() == src.Width() &&
+        work_.Height() == src.Height()) {
+        // The copy differs from its raster only where the last hatch worked.
+        if (workDirty_.right > workDirty_.left && workDirty_.bottom > workDirty_.top)
+            work_.CopyRect(workDirty_.left, workDirty_.top, src, workDirty_);
+    } else {
+        work_ = src;   // into the buffer it has: a new one each click costs its page faults
+    }
+    workLevel_ = lastLevel_;
+    workStamp_ = L.stamp;
+    // A hatch fills, erodes and traces the region found and looks no further than its box.
+    const CanvasRect& b = found_.box;
+    workDirty_ = {b.left - 3, b.top - 3, b.right + 3, b.bottom + 3};
     return work_;
 }
 
@@ -108,8 +122,14 @@ bool RegionFinder::Render(const RegionScene& s, int level, int64_t i0, int64_t j
     L.canvas.Reshape(w, h);
     std::fill(L.canvas.Bits(), L.canvas.Bits() + size_t(w) * size_t(h),
               PixelFromColor(kHatchErased));
-    s.jg->GLDrawALL(g, L.canvas);
+    if (s.boxes) {
+        s.boxes->Select(*s.jg, g, CanvasRect{0, 0, w, h}, selection_);
+        s.jg->GLDrawALL(g, L.canvas, &selection_);
+    } else {
+        s.jg->GLDrawALL(g, L.canvas);
+    }
     ++renders_;
+    L.stamp = ++stamps_;
     L.valid = false;
     L.chords.clear();
     if (g.IsEscDown()) return false;

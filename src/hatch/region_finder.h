@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "drawing/preview_patch.h"
 #include "hatch/gap_chords.h"
 #include "hatch/hatch_preview.h"
 #include "hatch/raster_view.h"
@@ -38,6 +39,9 @@ struct RegionScene {
     double gap = 0;            // gaps up to this width (paper mm) are closed
     // Changes whenever what the raster shows may have changed (drawing, display switches).
     uint64_t version = 0;
+    // The entities' reach, kept up to date with the drawing: a raster then draws only the
+    // entities that reach it instead of asking every entity of the drawing.
+    PreviewBoxes* boxes = nullptr;
 };
 
 struct FoundRegion {
@@ -69,7 +73,8 @@ public:
     const FoundRegion& Find(const RegionScene& scene, double vx, double vy, bool leakSearch);
     // The raster of the last Find (the clean picture, gaps closed); a hatch works on a copy.
     const Canvas& Raster() const;
-    // A copy of it to work on, in a buffer kept from one hatch to the next.
+    // A copy of it to work on, in a buffer kept from one hatch to the next: only the part the
+    // last hatch worked in is copied again.
     Canvas& WorkingCopy();
     // Forget every cached raster (the drawing or what it shows changed).
     void Invalidate();
@@ -104,6 +109,7 @@ private:
         int w = 0, h = 0;
         bool valid = false;
         std::vector<GapChord> chords;   // drawn into it
+        uint64_t stamp = 0;             // which rendering the canvas holds
     };
     bool Render(const RegionScene& s, int level, int64_t i0, int64_t j0, int w, int h);
     void FillFrom(int level, int col, int row);
@@ -112,6 +118,11 @@ private:
 
     std::array<Level, kRegionLevels> levels_;
     Canvas scratch_, work_;
+    DrawSelection selection_;
+    // The working copy is of this level's rendering, and differs from it only in this box.
+    int workLevel_ = -1;
+    uint64_t workStamp_ = 0, stamps_ = 0;
+    CanvasRect workDirty_;
     int lastLevel_ = 0;
     FoundRegion found_;
     uint64_t version_ = ~uint64_t(0);

@@ -129,18 +129,27 @@ std::u16string FloatToText(double x) {
     return s;
 }
 
-void AppendFloatToText(std::u16string& s, double x) {
+namespace {
+
+template <class Str>
+void AppendAscii(Str& s, std::string_view a) {
+    s.append(a.begin(), a.end());
+}
+
+// The text of x in ASCII, appended to a string of either width.
+template <class Str>
+void AppendFloat(Str& s, double x) {
     const bool neg = std::signbit(x);
     if (std::isnan(x)) {
-        s += neg ? u"-NAN" : u"NAN";
+        AppendAscii(s, neg ? "-NAN" : "NAN");
         return;
     }
     if (std::isinf(x)) {
-        s += neg ? u"-INF" : u"INF";
+        AppendAscii(s, neg ? "-INF" : "INF");
         return;
     }
     if (x == 0) {
-        s += u'0';
+        s.push_back('0');
         return;
     }
 
@@ -172,34 +181,39 @@ void AppendFloatToText(std::u16string& s, double x) {
     const int n = e + 1;   // |x| = 0.d1d2...dk * 10^n
 
     // The decimal separator is always ".": Jw_cad reads the file back with ".".
-    char16_t out[48];
+    char out[48];
     int o = 0;
-    if (neg) out[o++] = u'-';
+    if (neg) out[o++] = '-';
     if (n > 15 || n < -3) {
-        out[o++] = char16_t(dig[0]);
+        out[o++] = dig[0];
         if (k > 1) {
-            out[o++] = u'.';
-            for (int j = 1; j < k; ++j) out[o++] = char16_t(dig[j]);
+            out[o++] = '.';
+            for (int j = 1; j < k; ++j) out[o++] = dig[j];
         }
-        out[o++] = u'E';
-        if (e < 0) out[o++] = u'-';
+        out[o++] = 'E';
+        if (e < 0) out[o++] = '-';
         char eb[8];
         auto er = std::to_chars(eb, eb + sizeof eb, e < 0 ? -e : e);
-        for (const char* q = eb; q < er.ptr; ++q) out[o++] = char16_t(*q);
+        for (const char* q = eb; q < er.ptr; ++q) out[o++] = *q;
     } else if (n <= 0) {
-        out[o++] = u'0';
-        out[o++] = u'.';
-        for (int j = 0; j < -n; ++j) out[o++] = u'0';
-        for (int j = 0; j < k; ++j) out[o++] = char16_t(dig[j]);
+        out[o++] = '0';
+        out[o++] = '.';
+        for (int j = 0; j < -n; ++j) out[o++] = '0';
+        for (int j = 0; j < k; ++j) out[o++] = dig[j];
     } else {
-        for (int j = 0; j < n; ++j) out[o++] = j < k ? char16_t(dig[j]) : u'0';
+        for (int j = 0; j < n; ++j) out[o++] = j < k ? dig[j] : '0';
         if (k > n) {
-            out[o++] = u'.';
-            for (int j = n; j < k; ++j) out[o++] = char16_t(dig[j]);
+            out[o++] = '.';
+            for (int j = n; j < k; ++j) out[o++] = dig[j];
         }
     }
-    s.append(out, size_t(o));
+    s.append(out, out + o);
 }
+
+}   // namespace
+
+void AppendFloatToText(std::u16string& s, double x) { AppendFloat(s, x); }
+void AppendFloatToText(std::string& s, double x) { AppendFloat(s, x); }
 
 std::u16string StripBlanks(std::u16string_view s) {
     std::u16string out;

@@ -11,6 +11,7 @@ double TextToFloat(std::u16string_view s);             // 0 when not a valid dec
 bool ReadFloat(std::u16string_view s, double& v);      // TextToFloat; false when it was not one
 std::u16string FloatToText(double x);                  // 15 significant digits, "." always
 void AppendFloatToText(std::u16string& s, double x);   // the same, appended without a temporary
+void AppendFloatToText(std::string& s, double x);      // the same in ASCII bytes
 // Halves away from zero. Inline: every drawn point goes through it. Out-of-range and NaN
 // arguments are clamped so the conversion is always defined.
 inline int32_t RoundHalf(double x) {

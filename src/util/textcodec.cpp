@@ -13,6 +13,30 @@ namespace {
 
 bool IsByteEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
 
+std::u16string DecodeUtf16(std::string_view s, bool bigEndian) {
+    std::u16string out;
+    out.reserve(s.size() / 2 + 1);
+    size_t i = 0;
+    for (; i + 1 < s.size(); i += 2) {
+        const unsigned a = static_cast<unsigned char>(s[i]);
+        const unsigned b = static_cast<unsigned char>(s[i + 1]);
+        out += char16_t(bigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    // An odd final byte is half a code unit. It is kept as an escape when it can be one
+    // (0x80..0xFF); an ASCII byte has no escape form and is dropped.
+    if (i < s.size()) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b >= 0x80) out += char16_t(0xDC00 + b);
+    }
+    return out;
+}
+
+bool HasPrefix(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+}   // namespace
+
 std::u16string DecodeUtf8(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());
@@ -39,30 +63,6 @@ std::u16string DecodeUtf8(std::string_view s) {
     }
     return out;
 }
-
-std::u16string DecodeUtf16(std::string_view s, bool bigEndian) {
-    std::u16string out;
-    out.reserve(s.size() / 2 + 1);
-    size_t i = 0;
-    for (; i + 1 < s.size(); i += 2) {
-        const unsigned a = static_cast<unsigned char>(s[i]);
-        const unsigned b = static_cast<unsigned char>(s[i + 1]);
-        out += char16_t(bigEndian ? (a << 8) | b : (b << 8) | a);
-    }
-    // An odd final byte is half a code unit. It is kept as an escape when it can be one
-    // (0x80..0xFF); an ASCII byte has no escape form and is dropped.
-    if (i < s.size()) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        if (b >= 0x80) out += char16_t(0xDC00 + b);
-    }
-    return out;
-}
-
-bool HasPrefix(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
-}   // namespace
 
 std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {
     if (HasPrefix(bytes, "\xEF\xBB\xBF")) {

@@ -15,6 +15,8 @@ enum class TextEncoding { Ansi, Utf8Bom, Utf16LE, Utf16BE };
 // Decodes raw file bytes, choosing the encoding by the byte-order mark (the mark is dropped).
 std::u16string DecodeText(std::string_view bytes, TextEncoding& enc);
 
+// UTF-8 (no mark) to UTF-16, undecodable bytes escaped.
+std::u16string DecodeUtf8(std::string_view bytes);
 // UTF-8 without the mark; escaped bytes come back as the original bytes.
 std::string EncodeUtf8(std::u16string_view s);
 // ANSI code page (932); escaped bytes come back as the original bytes, characters the code

@@ -16,7 +16,9 @@ inline std::unique_ptr<TJGdata> ReadDrawing(std::u16string_view text) {
 inline std::vector<std::u16string> WrittenLines(TJGdata& jg) {
     jg.SendMem(u"hd");
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-    return std::vector<std::u16string>(jg.t_Mem.v.begin(), jg.t_Mem.v.begin() + jg.t_MemN);
+    std::vector<std::u16string> lines;
+    for (int32_t i = 0; i < jg.t_MemN; ++i) lines.push_back(jg.MemLine(i));
+    return lines;
 }
 
 inline std::u16string JoinLines(const std::vector<std::u16string>& lines) {

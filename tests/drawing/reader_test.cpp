@@ -1,9 +1,17 @@
 // The command table: lines in, model fields out.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+
+#include "drawing/interchange.h"
 #include "drawing_test_util.h"
+#include "util/textcodec.h"
 
 namespace {
 
@@ -219,15 +227,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, ReaderRules, ::testing::ValuesIn(kCases),
 TEST(DrawingModel, TablesGrowAndReuseSlotsAfterUndo) {
     TJGdata jg;
     jg.A_Line(0, 0, 1, 0);
-    EXPECT_EQ(jg.EntLine.capacity(), 16u);
+    EXPECT_EQ(jg.EntLine.capacity(), 1u);   // only the entries the drawing holds are made
+    EXPECT_EQ(jg.EntLine.v.capacity(), 16u);
     for (int i = 1; i < 1024; ++i) jg.A_Line(0, i, 1, i);
-    EXPECT_EQ(jg.EntLine.capacity(), 1024u);
+    EXPECT_EQ(jg.EntLine.v.capacity(), 1024u);
     jg.A_Line(0, 1024, 1, 1024);
-    EXPECT_EQ(jg.EntLine.capacity(), 2048u);
+    EXPECT_EQ(jg.EntLine.v.capacity(), 2048u);   // the memory doubles
+    EXPECT_EQ(jg.EntLine.capacity(), 1025u);
     EXPECT_EQ(jg.EntN, 1025);
     EXPECT_EQ(jg.EntLine[1024].y1, 1024);
-    EXPECT_EQ(jg.EntLine[0].y1, 0);      // earlier lines survive the growth
-    EXPECT_EQ(jg.EntLine[1025].y1, 0);   // room beyond the count is zero-filled
+    EXPECT_EQ(jg.EntLine[0].y1, 0);   // earlier lines survive the growth
 
     // The undo drops the newest lines by lowering the counts; the next line reuses the slot.
     jg.EntN -= 2;
@@ -236,7 +245,85 @@ TEST(DrawingModel, TablesGrowAndReuseSlotsAfterUndo) {
     EXPECT_EQ(jg.EntN, 1024);
     EXPECT_EQ(jg.EntNo[1023], (TJwwEntNo{kEntLine, 1023}));
     EXPECT_EQ(jg.EntLine[1023].x1, 5);
-    EXPECT_EQ(jg.EntLine.capacity(), 2048u);   // never given back
+    EXPECT_EQ(jg.EntLine[1024].y1, 1024);      // the slot beyond the count keeps its line
+    EXPECT_EQ(jg.EntLine.capacity(), 1025u);   // never given back
 }
 
 }   // namespace
+
+// A file is decoded line by line as it is read; it must read as its whole text decoded at
+// once does, whatever bytes it holds: Shift_JIS lead bytes at a line's end or before CR,
+// stray high bytes, lone CR and LF, in ANSI and in UTF-8 with its mark.
+TEST(ReaderFile, ReadsAsTheWholeTextDecodedAtOnce) {
+    const std::string pieces[] = {"ch 0 0 1 0 \"",
+                                  "\x93\xFA\x96\x7B",
+                                  "\x81",
+                                  "\x9F",
+                                  "\xE0",
+                                  "\xFC",
+                                  "\xA0",
+                                  "\x80",
+                                  "\xFD",
+                                  "\xE6\x97\xA5",
+                                  "\xE6\x97",
+                                  "\r",
+                                  "\n",
+                                  "\r\n",
+                                  "0 0 100 0",
+                                  " 5",
+                                  "cn\"$<",
+                                  ">",
+                                  "lg1\r\nly2\r\n",
+                                  "ci 0 0 50\n",
+                                  "pt 1 2\r"};
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                       ("nh_reader_lines_" + std::to_string(getpid()) + ".txt");
+    std::mt19937 rng(11);
+    for (int n = 0; n < 400; ++n) {
+        std::string bytes = n % 3 == 0 ? "\xEF\xBB\xBF" : "";
+        const int count = std::uniform_int_distribution<int>(1, 40)(rng);
+        for (int k = 0; k < count; ++k) bytes += pieces[rng() % std::size(pieces)];
+        { std::ofstream(file, std::ios::binary) << bytes; }
+        TJGdata read;
+        ASSERT_TRUE(read.OpenTempFile(file));
+        TJGdata whole;
+        TextEncoding enc;
+        whole.ParseText(DecodeText(bytes, enc));
+        whole.MojiCode = enc == TextEncoding::Utf8Bom;
+        EXPECT_EQ(read.MojiCode, whole.MojiCode) << n;
+        EXPECT_EQ(InterchangeText(read), InterchangeText(whole)) << n;
+    }
+    std::filesystem::remove(file);
+}
+
+// A large file is read in blocks of a mebibyte: a CR LF, a two-byte character or the line
+// itself split across a block's end reads as it would in one piece.
+TEST(ReaderFile, LinesAcrossTheBlocksReadAsInOnePiece) {
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                       ("nh_reader_blocks_" + std::to_string(getpid()) + ".txt");
+    constexpr size_t kBlock = size_t(1) << 20;
+    for (const bool utf8 : {false, true}) {
+        for (int d = -3; d <= 3; ++d) {
+            std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
+            int k = 0;
+            // Lines up to a few bytes before the block's end, then the line that straddles it.
+            while (bytes.size() + 40 < kBlock + size_t(d)) {
+                bytes += "0 " + std::to_string(k) + " 100 " + std::to_string(k + 1) + "\r\n";
+                ++k;
+            }
+            bytes += std::string(kBlock + size_t(d) - bytes.size() - 1, ' ') + "ch 0 0 1 0 \"" +
+                     (utf8 ? "\xE6\x97\xA5" : "\x93\xFA") + "\r\n" + "0 0 7 7\r" + "0 0 8 8\n";
+            for (int j = 0; j < 3000; ++j) bytes += "ci 0 " + std::to_string(j) + " 5\r\n";
+            { std::ofstream(file, std::ios::binary) << bytes; }
+            TJGdata read;
+            ASSERT_TRUE(read.OpenTempFile(file));
+            TJGdata whole;
+            TextEncoding enc;
+            whole.ParseText(DecodeText(bytes, enc));
+            whole.MojiCode = enc == TextEncoding::Utf8Bom;
+            EXPECT_EQ(read.EntN, whole.EntN) << utf8 << " " << d;
+            EXPECT_EQ(InterchangeText(read), InterchangeText(whole)) << utf8 << " " << d;
+        }
+    }
+    std::filesystem::remove(file);
+}

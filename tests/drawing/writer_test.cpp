@@ -64,10 +64,10 @@ const WriteCase kWriteCases[] = {
     {"text_without_a_font_gets_the_default",
      u"lg0\nly0\ncn\"$\nch 0 0 1 0 \"a\n",
      {u"hd", u"lg0", u"ly0", u"cn1", u"cc0", u"cn\"$<ＭＳ ゴシック>", u"ch 0 0 1 0 \"a"}},
-    // "ÿ" and "ǿ" are not in the code page: in the file both names are "<?>".
+    // "ÿ" and "ǿ" are not in the code page: in the file both names are "<?>", written once.
     {"font_names_alike_in_the_code_page_written_once",
      u"lg0\nly0\ncn\"$<ÿ>\nch 0 0 1 0 \"a\ncn\"$<ǿ>\nch 0 5 1 0 \"b\n",
-     {u"hd", u"lg0", u"ly0", u"cn1", u"cc0", u"cn\"$<ÿ>", u"ch 0 0 1 0 \"a", u"ch 0 5 1 0 \"b"}},
+     {u"hd", u"lg0", u"ly0", u"cn1", u"cc0", u"cn\"$<?>", u"ch 0 0 1 0 \"a", u"ch 0 5 1 0 \"b"}},
     {"widths_only_when_read_and_clamped",
      u"lg0\nly0\nlc1\nlt1\nlw40000\n0 0 1 0\n",
      {u"hd", u"lg0", u"ly0", u"lc1", u"lt1", u"lw0", u"0 0 1 0"}},
@@ -148,7 +148,9 @@ TEST(Writer, Utf8InputIsWrittenAsUtf8WithMark) {
     EXPECT_EQ(jg.EncodeTempFile(),
               "\xEF\xBB\xBF"
               "ch 0 0 1 0 \"\xE6\x97\xA5\xE6\x9C\xAC\r\n");
+    jg.StopJwwGaibu();
     jg.MojiCode = false;
+    jg.SendMem(u"ch 0 0 1 0 \"日本");
     EXPECT_EQ(jg.EncodeTempFile(), "ch 0 0 1 0 \"\x93\xFA\x96\x7B\r\n");   // code page 932
 }
 

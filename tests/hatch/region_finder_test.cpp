@@ -25,8 +25,8 @@ TEST(ExactHatch, SameClickSameHatchAtEveryViewSizeAndZoom) {
         int w, h;
         double zoom;   // about the click; 1: the whole plan
     };
-    const View views[] = {{400, 300, 1},    {800, 600, 1},   {1024, 768, 1}, {1920, 1080, 1},
-                          {2560, 1440, 1},  {3840, 2160, 1}, {1024, 768, 4}, {640, 480, 12}};
+    const View views[] = {{400, 300, 1},   {800, 600, 1},   {1024, 768, 1}, {1920, 1080, 1},
+                          {2560, 1440, 1}, {3840, 2160, 1}, {1024, 768, 4}, {640, 480, 12}};
     int compared = 0;
     // NH_CHECKER_ROUNDS runs that many times the seeds (a longer run by hand).
     const char* roundsEnv = std::getenv("NH_CHECKER_ROUNDS");
@@ -102,7 +102,8 @@ TEST(ExactHatch, GapToleranceClosesTheCutItReports) {
                 t += FloatToText(x1) + u' ' + FloatToText(y1) + u' ' + FloatToText(x2) + u' ' +
                      FloatToText(y2) + u'\n';
             };
-            line(0, 0, c0, 0), line(c1, 0, W, 0), line(W, 0, W, H), line(W, H, 0, H), line(0, H, 0, 0);
+            line(0, 0, c0, 0), line(c1, 0, W, 0), line(W, 0, W, H), line(W, H, 0, H),
+                line(0, H, 0, 0);
             if (both)
                 line(-T, -T, c0, -T), line(c1, -T, W + T, -T);
             else
@@ -110,7 +111,8 @@ TEST(ExactHatch, GapToleranceClosesTheCutItReports) {
             line(W + T, -T, W + T, H + T), line(W + T, H + T, -T, H + T), line(-T, H + T, -T, -T);
             TJGdata jg;
             jg.ParseText(t);
-            for (const auto& [vw, vh] : {std::pair{400, 300}, {1024, 768}, {1920, 1080}, {3840, 2160}}) {
+            for (const auto& [vw, vh] :
+                 {std::pair{400, 300}, {1024, 768}, {1920, 1080}, {3840, 2160}}) {
                 UnitGval g;
                 FitViewToExtents(jg, g, vw, vh);
                 EntityIndex index;
@@ -188,3 +190,63 @@ TEST(RegionFinder, HostileClicksAndDrawingsAnswerSafely) {
 }
 
 }   // namespace
+
+// A hatch works on a copy of the finder's raster, which after each hatch gets back only the
+// box the hatch worked in: before every hatch the copy must be the clean raster again, over
+// random clicks in rooms, on walls and outside. The rasters drawn with only the entities the
+// boxes say reach them are those drawn asking every entity.
+TEST(RegionFinderCopy, TheWorkingCopyIsTheCleanRasterBeforeEveryHatch) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        exact_checker::PlanShape shape;
+        shape.cols = 4;
+        shape.rows = 3;
+        shape.turn = seed * 0.37;
+        shape.seed = seed;
+        const exact_checker::Plan plan = exact_checker::MakePlan(shape);
+        TJGdata jg;
+        jg.ParseText(plan.text);
+        UnitGval g;
+        g.Glyphs = &Glyphs();
+        FitViewToExtents(jg, g, 640, 480);
+        EntityIndex index;
+        index.Build(jg, g.GraAtt, HatchToDrawingScale(jg));
+        RegionFinder finder, plain;
+        PreviewBoxes boxes;
+        const RegionScene scene{
+            .jg = &jg, .g = &g, .index = &index, .gap = seed % 2 ? 0.0 : 1.0, .boxes = &boxes};
+        RegionScene everyEntity = scene;
+        everyEntity.boxes = nullptr;
+        HatchRequest req{.toDrawing = index.ToDrawing()};
+        req.families.push_back({1.5, 0.6});
+        req.entities = &index;
+        std::mt19937 rng(seed);
+        auto uni = [&](double a, double b) {
+            return std::uniform_real_distribution<double>(a, b)(rng);
+        };
+        for (int n = 0; n < 16; ++n) {
+            double px = 0, py = 0;
+            if (n % 4 == 3) {   // anywhere: on a wall, outside the building
+                px = uni(g.VLeft, g.VRight) * 100, py = uni(g.VBottom, g.VTop) * 100;
+            } else {
+                const auto& room = plan.rooms[size_t(rng() % plan.rooms.size())];
+                plan.Turn(uni(room.x0 + 50, room.x1 - 50), uni(room.y0 + 50, room.y1 - 50), px, py);
+            }
+            const HatchResult r = HatchClick(finder, scene, px / 100, py / 100, req, n % 5 == 4);
+            plain.Find(everyEntity, px / 100, py / 100, n % 5 != 4);
+            ASSERT_EQ(finder.Raster().Width(), plain.Raster().Width());
+            ASSERT_EQ(finder.Raster().Height(), plain.Raster().Height());
+            const size_t pixels = size_t(plain.Raster().Width()) * plain.Raster().Height();
+            ASSERT_TRUE(std::equal(plain.Raster().Bits(), plain.Raster().Bits() + pixels,
+                                   finder.Raster().Bits()))
+                << "seed " << seed << " click " << n;
+            if (!r.filled) continue;
+            const Canvas& copy = finder.WorkingCopy();
+            const Canvas& clean = finder.Raster();
+            ASSERT_EQ(copy.Width(), clean.Width());
+            ASSERT_EQ(copy.Height(), clean.Height());
+            ASSERT_TRUE(std::equal(copy.Bits(), copy.Bits() + size_t(copy.Width()) * copy.Height(),
+                                   clean.Bits()))
+                << "seed " << seed << " click " << n;
+        }
+    }
+}

@@ -43,6 +43,7 @@ public:
     void SetEnabled(Ctl c, bool enabled) override;
     void GetPaintBoxSize(int& width, int& height) override;
     void PresentPaintBox() override;
+    void PresentPaintBoxPart(int left, int top, int right, int bottom) override;
     ScreenPoint CursorPos() override;
     ScreenRect ControlScreenRect(Ctl c) override;
     WindowBounds GetWindowBounds() override;

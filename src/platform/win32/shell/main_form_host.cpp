@@ -107,6 +107,17 @@ void MainForm::PresentPaintBox() {
     }
 }
 
+void MainForm::PresentPaintBoxPart(int left, int top, int right, int bottom) {
+    HWND h = Ctrl(Ctl::PaintBox1);
+    if (!h) return;
+    if (HDC dc = GetDC(h)) {
+        // Only the changed pixels travel to the screen.
+        IntersectClipRect(dc, left, top, right, bottom);
+        Blit(dc);
+        ReleaseDC(h, dc);
+    }
+}
+
 ScreenPoint MainForm::CursorPos() {
     POINT p{};
     GetCursorPos(&p);
