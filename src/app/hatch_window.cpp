@@ -145,6 +145,7 @@ void TForm1::FormShow() {
     g_.GraAtt.OwnLinesFrom = JG->EntLineN;
     g_.GraAtt.OwnSld3From = JG->EntSld3N;
     g_.GraAtt.OwnSld4From = JG->EntSld4N;
+    g_.GraAtt.OwnPntFrom = JG->EntPntN;
 
     host_.SetItems(Ctl::ComboBox1, ColourItems());
     host_.SetItems(Ctl::ComboBox2, LineTypeItems());

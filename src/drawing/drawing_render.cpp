@@ -278,7 +278,11 @@ void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv) const {
         return;
     if (!RunPass(g, off, EntArc, EntArcN, lineFilter, [&](const auto& e) { GLDrawArc(g, cv, e); }))
         return;
-    if (!RunPass(g, off, EntPnt, EntPntN, plain, [&](const auto& e) { GLDrawPnt(g, cv, e); }))
+    const int32_t ownPntFrom = g.GraAtt.OwnPntFrom;
+    auto pntFilter = [=](const TJwwEntPnt& e, int32_t i) {
+        return plain(e) && !(regionPass && i >= ownPntFrom);
+    };
+    if (!RunPass(g, off, EntPnt, EntPntN, pntFilter, [&](const auto& e) { GLDrawPnt(g, cv, e); }))
         return;
     if (!RunPass(g, off, EntMark, EntMarkN, plain, [&](const auto& e) { GLDrawMark(g, cv, e); }))
         return;

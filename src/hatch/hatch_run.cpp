@@ -1,9 +1,12 @@
 #include "hatch/hatch_run.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hatch/hatch_trace.h"
+#include "hatch/pattern.h"
 #include "hatch/region_clip.h"
+#include "hatch/text_islands.h"
 #include "drawing/entity_index.h"
 #include "render/canvas.h"
 
@@ -15,12 +18,37 @@ void Fill(Canvas& raster, const HatchRequest& req, HatchResult& r, CanvasRect& b
     r.leaks = r.filled && BoxTouchesEdge(box, raster);
 }
 
+// The pattern placed on `origin` (drawing units), its pieces counted before they are made.
+bool PatternLines(const ExactRegion& region, const HatchRequest& req, GeoPoint origin,
+                  HatchResult& r) {
+    const std::vector<PlacedFamily> families = PlaceFamilies(
+        *req.pattern, {.origin = origin, .unit = req.patternUnit, .angle = req.patternAngle});
+    if (families.empty() && !req.pattern->families.empty()) {   // no usable size
+        r.refused = std::isfinite(req.patternUnit) ? kHatchTooDense : kHatchTooSparse;
+        return true;
+    }
+    if (!(PatternPieceCount(region, families) <= kMaxHatchLines)) {
+        r.refused = kHatchTooDense;
+        return true;
+    }
+    RegionClipper clip(region);
+    if (!ClipPattern(clip, families, req.esc, kMaxHatchSpans, r.spans, r.dots) ||
+        EscIsDown(req.esc)) {
+        r.spans.clear();
+        r.dots.clear();
+        return false;
+    }
+    return true;
+}
+
 // Every family clipped against the region; false when Esc stopped one (then there are none).
 bool ClippedLines(const ExactRegion& region, const HatchRequest& req, HatchResult& r) {
     const double k = req.toDrawing;
     const bool exact = std::isfinite(req.throughX) && std::isfinite(req.throughY);
-    const GeoPoint click{(exact ? req.throughX : req.view.ViewX(req.x)) * k,
-                         (exact ? req.throughY : req.view.ViewY(req.y)) * k};
+    const bool origin = std::isfinite(req.originX) && std::isfinite(req.originY);
+    const GeoPoint click{(origin ? req.originX : exact ? req.throughX : req.view.ViewX(req.x)) * k,
+                         (origin ? req.originY : exact ? req.throughY : req.view.ViewY(req.y)) * k};
+    if (req.pattern) return PatternLines(region, req, click, r);
     auto spacing = [&](const HatchFamilyLines& f) { return f.spacing * std::fabs(k); };
     double count = 0;
     for (const HatchFamilyLines& f : req.families) {
@@ -103,11 +131,17 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
     }
     if (!ClippedLines(rebuilt ? r.region : rasterOnly, req, r)) return r;
     if (rebuilt) r.lostCuts = CutAtLostEntities(r.spans, *req.entities, false, r.region.pixel);
-    if (req.entities && req.textIslands)
-        SubtractTextBoxes(r.spans, TextBoxesNear(*req.entities, r.region),
-                          kTextMergeMm * std::fabs(req.toDrawing));
-    if (r.spans.size() > kMaxHatchSpans) {
+    if (req.entities && req.textIslands) {
+        const auto boxes = TextBoxesNear(*req.entities, r.region);
+        SubtractTextBoxes(r.spans, boxes, kTextMergeMm * std::fabs(req.toDrawing));
+        std::erase_if(r.dots, [&](GeoPoint p) {
+            return std::any_of(boxes.begin(), boxes.end(),
+                               [&](const auto& b) { return InsideTextBox(b, p.x, p.y); });
+        });
+    }
+    if (r.spans.size() + r.dots.size() > kMaxHatchSpans) {
         r.spans.clear();
+        r.dots.clear();
         r.refused = kHatchTooDense;
     }
     enter(HatchStage::Done);

@@ -29,9 +29,10 @@ TUndoField AddHatchLines(TJGdata& JG, std::span<const HatchSegment> lines, Hatch
 
 TUndoField AddHatchEntities(TJGdata& JG, std::span<const HatchSegment> lines,
                             std::span<const FillSolid> solids, TSolidColor color,
-                            std::span<const HatchLabel> labels, HatchUndo& undo) {
+                            std::span<const HatchLabel> labels, HatchUndo& undo,
+                            std::span<const GeoPoint> dots) {
     const int32_t line0 = JG.EntLineN, sld30 = JG.EntSld3N, sld40 = JG.EntSld4N;
-    const int32_t text0 = JG.EntTextN;
+    const int32_t text0 = JG.EntTextN, ten0 = JG.EntPntN;
     for (const HatchSegment& s : lines) JG.A_Line(s.x1, s.y1, s.x2, s.y2);
     for (const FillSolid& s : solids) {
         const GeoPoint* p = s.p;
@@ -41,7 +42,10 @@ TUndoField AddHatchEntities(TJGdata& JG, std::span<const HatchSegment> lines,
             JG.A_Solid4(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, color);
     }
     for (const HatchLabel& l : labels) JG.A_Text(l.at.x, l.at.y, l.cc, l.angle, l.text);
+    for (const GeoPoint& p : dots) JG.A_Ten(p.x, p.y);
     TUndoField added;
+    added.tenn = JG.EntPntN - ten0;
+    undo.AddTenN += added.tenn;
     added.linen = JG.EntLineN - line0;
     added.sld3n = JG.EntSld3N - sld30;
     added.sld4n = JG.EntSld4N - sld40;

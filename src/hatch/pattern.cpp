@@ -1,0 +1,142 @@
+#include "hatch/pattern.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "hatch/region_clip.h"
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180;
+
+// Members k of the family whose line can meet the box: kLo to kHi. False when the range is
+// no finite one.
+bool MemberRange(const ExactRegion& r, const PlacedFamily& f, double& kLo, double& kHi) {
+    if (r.minX > r.maxX) return false;
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const double x : {r.minX, r.maxX})
+        for (const double y : {r.minY, r.maxY}) {
+            const double s = f.ux * (y - f.origin.y) - f.uy * (x - f.origin.x);
+            lo = std::min(lo, s), hi = std::max(hi, s);
+        }
+    const double slack = 1e-9 * (1 + hi - lo);   // a line through a corner still counts
+    kLo = std::ceil((lo - slack) / f.pitch), kHi = std::floor((hi + slack) / f.pitch);
+    return std::isfinite(kLo) && std::isfinite(kHi);
+}
+
+GeoPoint MemberOrigin(const PlacedFamily& f, double k) {
+    const double a = f.stepAlong * k, n = f.pitch * k;
+    return {f.origin.x + f.ux * a - f.uy * n, f.origin.y + f.uy * a + f.ux * n};
+}
+
+// The stretch [t0, t1] of the line o + t u inside the box; false if none.
+bool BoxChord(const ExactRegion& r, GeoPoint o, double ux, double uy, double& t0, double& t1) {
+    t0 = -HUGE_VAL, t1 = HUGE_VAL;
+    const double lo[2] = {r.minX, r.minY}, hi[2] = {r.maxX, r.maxY}, p[2] = {o.x, o.y},
+                 u[2] = {ux, uy};
+    for (int i = 0; i < 2; ++i) {
+        if (u[i] == 0) {
+            if (p[i] < lo[i] || p[i] > hi[i]) return false;
+            continue;
+        }
+        double a = (lo[i] - p[i]) / u[i], b = (hi[i] - p[i]) / u[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a), t1 = std::min(t1, b);
+    }
+    return t0 <= t1;
+}
+
+}   // namespace
+
+std::vector<PlacedFamily> PlaceFamilies(const HatchPattern& pattern, const PatternPlacement& at) {
+    std::vector<PlacedFamily> out;
+    const double k = at.unit, c = std::cos(at.angle), s = std::sin(at.angle);
+    if (!(k > 0) || !std::isfinite(k) || !std::isfinite(c) || !std::isfinite(s)) return out;
+    for (const PatternFamily& pf : pattern.families) {
+        PlacedFamily f;
+        const double a = pf.angle * kDeg + at.angle;
+        f.ux = std::cos(a), f.uy = std::sin(a);
+        // What rounding leaves of an axis is the axis: a 90 degree family stays vertical.
+        if (std::fabs(f.ux) < 1e-15) f.ux = 0;
+        if (std::fabs(f.uy) < 1e-15) f.uy = 0;
+        f.origin = {at.origin.x + k * (c * pf.x - s * pf.y), at.origin.y + k * (s * pf.x + c * pf.y)};
+        double dx = pf.dx, dy = pf.dy;
+        if (dy < 0) dx = -dx, dy = -dy;   // the same members, counted the other way
+        f.stepAlong = dx * k, f.pitch = dy * k;
+        bool ok = f.pitch > 0 && std::isfinite(f.pitch) && std::isfinite(f.stepAlong) &&
+                  std::isfinite(a) && std::isfinite(f.origin.x) && std::isfinite(f.origin.y);
+        for (const double d : pf.dashes) {
+            f.dashes.push_back(d * k);
+            f.period += std::fabs(d * k);
+            ok = ok && std::isfinite(d * k);
+        }
+        if (!f.dashes.empty() && !(f.period > 0 && std::isfinite(f.period))) ok = false;
+        if (ok) out.push_back(std::move(f));
+    }
+    return out;
+}
+
+double PatternPieceCount(const ExactRegion& region, const std::vector<PlacedFamily>& families) {
+    double count = 0;
+    for (const PlacedFamily& f : families) {
+        double kLo, kHi;
+        if (!MemberRange(region, f, kLo, kHi)) continue;
+        if (!(kHi - kLo < kMaxHatchLines)) return HUGE_VAL;   // too many lines to even look at
+        double drawn = 0;   // dashes and dots of one period
+        for (const double d : f.dashes) drawn += d >= 0;
+        for (double k = kLo; k <= kHi; ++k) {
+            double t0, t1;
+            if (!BoxChord(region, MemberOrigin(f, k), f.ux, f.uy, t0, t1)) continue;
+            count += f.dashes.empty() ? 1 : (std::floor((t1 - t0) / f.period) + 2) * drawn;
+        }
+        if (!std::isfinite(count)) return HUGE_VAL;
+    }
+    return count;
+}
+
+bool ClipPattern(RegionClipper& clip, const std::vector<PlacedFamily>& families,
+                 const EscPoll& esc, size_t most, std::vector<HatchSegment>& spans,
+                 std::vector<GeoPoint>& dots) {
+    const ExactRegion& r = clip.Region();
+    if (r.Empty()) return true;
+    std::vector<LineSpan> inside;
+    for (const PlacedFamily& f : families) {
+        double kLo, kHi;
+        if (!MemberRange(r, f, kLo, kHi)) continue;
+        for (double k = kLo; k <= kHi; ++k) {
+            const GeoPoint o = MemberOrigin(f, k);
+            clip.Spans(o, f.ux, f.uy, inside);
+            auto at = [&](double t) { return GeoPoint{o.x + f.ux * t, o.y + f.uy * t}; };
+            for (const LineSpan& s : inside) {
+                if (f.dashes.empty()) {
+                    spans.push_back({s.p1.x, s.p1.y, s.p2.x, s.p2.y});
+                    continue;
+                }
+                // Periods from the one holding the span's start; every dash placed from the
+                // member's origin, so pieces keep their place across islands and rooms.
+                for (double m = std::floor(s.t1 / f.period); m * f.period <= s.t2; ++m) {
+                    double c = m * f.period;
+                    for (const double d : f.dashes) {
+                        const double from = c, len = std::fabs(d);
+                        c += len;
+                        if (d < 0) continue;
+                        if (d == 0) {
+                            if (from >= s.t1 && from <= s.t2) dots.push_back(at(from));
+                            continue;
+                        }
+                        const double a = std::max(from, s.t1), b = std::min(from + len, s.t2);
+                        if (!(b > a)) continue;
+                        const GeoPoint pa = a == s.t1 ? s.p1 : at(a);
+                        const GeoPoint pb = b == s.t2 ? s.p2 : at(b);
+                        spans.push_back({pa.x, pa.y, pb.x, pb.y});
+                    }
+                    if (spans.size() + dots.size() > most) return true;
+                }
+            }
+            if (spans.size() + dots.size() > most) return true;
+            if (EscIsDown(esc)) return false;
+        }
+    }
+    return true;
+}
