@@ -36,6 +36,15 @@ enum class Ctl {
     Panel5,      // a swatch painted in the fill's colour beside it
     CheckBox8,   // "面積を記入": the area written as a text
     CheckBox9,   // "帖": the area in 帖 too
+    ComboBox7,   // the pattern list, each entry with its picture
+    Edit4,       // the pattern's scale "倍率"
+    Edit5,       // the pattern's angle, degrees
+    CheckBox10,  // "実寸": pattern sizes in real millimetres
+    ComboBox8,   // the hatch origin: "自動", "クリック点", "図面原点", "基点"
+    Button4,     // "基点": the next click on the preview picks the origin
+    Button5,     // "揃える": the next click on a hatch line takes its lines over
+    Edit6,       // "線間隔" of ２線 and ３線
+    Edit7,       // "横ピッチ" of 馬目地 (its 縦ピッチ is the spacing box)
 };
 
 struct ScreenPoint {

@@ -75,6 +75,7 @@ FormFiles FormFiles::BesideProgram(const std::filesystem::path& programFile) {
     f.drawing = programFile.parent_path() / "JWC_TEMP.TXT";
     f.settings = programFile;
     f.settings.replace_extension(".dat");
+    f.patterns = programFile.parent_path();
     return f;
 }
 
@@ -163,6 +164,8 @@ void TForm1::FormShow() {
     host_.SetChecked(Ctl::CheckBox4, hide_hasen != 0);
     g_.GraAtt.DisplayHasen = hide_hasen == 0;
     ShowFillSettings();
+    LoadPatternList();
+    ShowPatternSettings();
     switch (DrawingRead) {
         case ReadOutcome::Missing:
             ShowStatus(kMsgNoFile);
@@ -174,6 +177,7 @@ void TForm1::FormShow() {
             ShowStatus(JG->EntN == 0 ? kMsgNoEntities : kMsgReady);
             break;
     }
+    if (!patProblem_.empty()) ShowStatus(patProblem_);   // once: the file's first bad line
     host_.SetText(Ctl::LabelN, CountersText());
 
     SetTextCodeValues(g_, JG->ZumenFile, JG->LGrpScale[JG->CurLGrp & 15]);
@@ -253,6 +257,7 @@ void TForm1::Button1Click() {
     hat_preview = host_.GetChecked(Ctl::CheckBox7) ? 1 : 0;
     hide_hasen = host_.GetChecked(Ctl::CheckBox4) ? 1 : 0;
     ReadFillSettings();
+    ReadPatternSettings();
     // Without a drawing there is nothing to give back: OK closes like Cancel.
     if (HasDrawing() && !RunGaibuProc()) return;
     OKflag = true;

@@ -129,6 +129,7 @@ void TForm1::DropLeakMarks() {
 void TForm1::RunHatch(int x, int y) {
     ClearHover();
     DropLeakMarks();
+    if (PickClick(x, y)) return;   // 基点 or 揃える took the click
     if (!ReadGap()) return;   // the status says why the tolerance cannot be used
     if (x < 0 || y < 0 || x >= g_.VWidth || y >= g_.VHeight) {
         ShowStatus(kMsgOutside);
@@ -176,6 +177,7 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
         if (p.spacingReset) host_.SetText(fam.spacing, u"1.0");
         req.families.push_back({p.d, p.a});
     }
+    if (!PatternRequest(req)) return HatchResult{.reached = HatchStage::Done};
     req.entities = &Entities();   // the area needs it whatever the boxes say
     req.snap = snap;
     req.textIslands = islands;
@@ -202,7 +204,7 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
         return r;
     }
     const std::vector<FillSolid> solids = fill ? FillSolids(r.region) : std::vector<FillSolid>{};
-    if (fill ? solids.empty() : r.spans.empty()) {
+    if (fill ? solids.empty() : r.spans.empty() && r.dots.empty()) {
         ShowStatus(kMsgTooSmall);
         return r;
     }
@@ -210,7 +212,7 @@ HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
         AreaInSquareMetres(r.region.area, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
     const std::vector<HatchLabel> labels = AreaLabels(r.region, m2);
     const int32_t before = JG->EntLineN;
-    const TUndoField added = AddHatchEntities(*JG, r.spans, solids, FillColour(), labels, Undo);
+    const TUndoField added = AddHatchEntities(*JG, r.spans, solids, FillColour(), labels, Undo, r.dots);
     LinesChangedFrom(before);
     if (added.textn > 0) ++drawingVersion_;   // a label is a text the next click must see
     host_.SetText(Ctl::LabelN, CountersText());

@@ -1,0 +1,16 @@
+// A small picture of a pattern, drawn with the pattern engine itself: the window's list and
+// the command line's sheet show what a hatch with it makes.
+#pragma once
+#include <cstdint>
+
+#include "hatch/pattern.h"
+
+class Canvas;
+struct CanvasRect;
+
+// The pattern clipped to `box` on the canvas, its origin at the box's lower left corner, in
+// `color` (0x00BBGGRR): `pxPerMm` pixels per paper millimetre, a real-size pattern as at 1:50.
+// The box is filled white first. At most a few thousand pieces are drawn, so a very dense
+// pattern shows grey, never stalls.
+void DrawPatternPicture(Canvas& cv, const CanvasRect& box, const HatchPattern& pattern,
+                        double pxPerMm, uint32_t color = 0);
