@@ -54,8 +54,9 @@ struct PlacedFamily {
 std::vector<PlacedFamily> PlaceFamilies(const HatchPattern& pattern, const PatternPlacement& at);
 
 // At least as many dashes, dots and continuous spans as the pattern can make in the region's
-// box (each member's chord through the box, in whole periods); infinite when there is no
-// finite count. Cheap: one step per member line.
+// box (each member's chord through the box, in whole periods): what a hatch is refused by
+// before its work (a region whose notches cut a piece in two is caught by the count of what
+// was made). Infinite when there is no finite count. Cheap: one step per member line.
 double PatternPieceCount(const ExactRegion& region, const std::vector<PlacedFamily>& families);
 
 // The pieces of every family inside the region: dashes and continuous spans into `spans`,
