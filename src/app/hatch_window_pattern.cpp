@@ -147,7 +147,20 @@ bool TForm1::PatternRequest(HatchRequest& req) {
             req.originX = 0, req.originY = 0;
             break;
     }
-    if (plain || req.families.empty()) return true;   // a fill has no families either
+    if (req.families.empty()) return true;   // a fill has no families
+    if (plain) {
+        if (!std::isfinite(req.originX)) return true;   // through the click, as ever
+        // On a fixed origin the boxes' families are a pattern: the same lines, but none laid
+        // over a wall that happens to lie on the grid.
+        chosen_ = HatchPattern{};
+        for (const HatchFamilyLines& f : req.families)
+            chosen_.families.push_back({f.angle * 180 / std::numbers::pi, 0, 0, 0, f.spacing, {}});
+        req.pattern = &chosen_;
+        req.patternUnit = std::fabs(k);
+        req.patternAngle = 0;
+        req.families.clear();
+        return true;
+    }
     PatternParams params;
     params.pitch = req.families.front().spacing;
     params.vPitch = params.pitch;

@@ -95,20 +95,65 @@ double PatternPieceCount(const ExactRegion& region, const std::vector<PlacedFami
     return count;
 }
 
+namespace {
+
+// Straight edges of the region that lie along the family's lines: their offset across the
+// lines from the family's origin and their stretch along them. A line on a wall is no line of
+// the hatch (rooms on one grid would each draw one over their shared wall).
+struct AlongEdge {
+    double s, t0, t1;
+    bool operator<(const AlongEdge& o) const { return s < o.s; }
+};
+
+std::vector<AlongEdge> EdgesAlong(const ExactRegion& r, const PlacedFamily& f) {
+    std::vector<AlongEdge> v;
+    for (const RegionLoop& l : r.loops)
+        for (size_t i = 0; i < l.edges.size(); ++i) {
+            const RegionEdge& e = l.edges[i];
+            if (e.arc >= 0) continue;
+            const GeoPoint a = e.a, b = l.edges[(i + 1) % l.edges.size()].a;
+            const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+            if (!(len > 0) || std::fabs(dx * f.uy - dy * f.ux) > 1e-12 * len) continue;
+            const double ta = (a.x - f.origin.x) * f.ux + (a.y - f.origin.y) * f.uy;
+            const double tb = (b.x - f.origin.x) * f.ux + (b.y - f.origin.y) * f.uy;
+            v.push_back({f.ux * (a.y - f.origin.y) - f.uy * (a.x - f.origin.x), std::min(ta, tb),
+                         std::max(ta, tb)});
+        }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+}   // namespace
+
 bool ClipPattern(RegionClipper& clip, const std::vector<PlacedFamily>& families,
                  const EscPoll& esc, size_t most, std::vector<HatchSegment>& spans,
                  std::vector<GeoPoint>& dots) {
     const ExactRegion& r = clip.Region();
     if (r.Empty()) return true;
     std::vector<LineSpan> inside;
+    std::vector<const AlongEdge*> walls;
     for (const PlacedFamily& f : families) {
         double kLo, kHi;
         if (!MemberRange(r, f, kLo, kHi)) continue;
+        const std::vector<AlongEdge> along = EdgesAlong(r, f);
         for (double k = kLo; k <= kHi; ++k) {
             const GeoPoint o = MemberOrigin(f, k);
+            // The walls this member runs along, in its own parameter.
+            walls.clear();
+            const double sk = k * f.pitch, tol = 1e-9 * (f.pitch + std::fabs(sk));
+            for (auto w = std::lower_bound(along.begin(), along.end(), AlongEdge{sk - tol, 0, 0});
+                 w != along.end() && w->s <= sk + tol; ++w)
+                walls.push_back(&*w);
+            const double shift = k * f.stepAlong;
+            auto onWall = [&](double t) {
+                for (const AlongEdge* w : walls)
+                    if (t + shift >= w->t0 && t + shift <= w->t1) return true;
+                return false;
+            };
             clip.Spans(o, f.ux, f.uy, inside);
             auto at = [&](double t) { return GeoPoint{o.x + f.ux * t, o.y + f.uy * t}; };
             for (const LineSpan& s : inside) {
+                if (!walls.empty() && onWall((s.t1 + s.t2) / 2)) continue;
                 if (f.dashes.empty()) {
                     spans.push_back({s.p1.x, s.p1.y, s.p2.x, s.p2.y});
                     continue;

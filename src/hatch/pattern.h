@@ -61,7 +61,8 @@ double PatternPieceCount(const ExactRegion& region, const std::vector<PlacedFami
 
 // The pieces of every family inside the region: dashes and continuous spans into `spans`,
 // dots into `dots`. Ends where a dash meets the region's edge lie on it; the others lie at
-// their place in the dash sequence from the member's origin. Stops early once more than
+// their place in the dash sequence from the member's origin. A stretch of a member that runs
+// along a straight edge (on a wall) is left out. Stops early once more than
 // `most` pieces came (the caller refuses the hatch); false when Esc stopped it (polled after
 // each member line).
 bool ClipPattern(RegionClipper& clip, const std::vector<PlacedFamily>& families,
