@@ -84,7 +84,11 @@ protected:
 
 // The least client height: the bar, the status line, the hatch settings, four lines of help
 // and the counters.
-int MinClientH() { return S(41) + S(16) + S(390) + S(90) + S(16) + 4 * (S(1) > 0 ? S(1) : 1); }
+// The hatch settings column: the line and fill boxes, then the pattern boxes.
+constexpr int kSettingsH = 520;
+// A client height the layout tests use: above the least one.
+constexpr int kLaidOutH = 700;
+int MinClientH() { return S(41) + S(16) + S(kSettingsH) + S(90) + S(16) + 4 * (S(1) > 0 ? S(1) : 1); }
 
 TEST_F(Window, OpensAtTheDesignedClientSizeWithItsCaption) {
     EXPECT_EQ(Client(), (Box{0, 0, S(499), MinClientH()}));
@@ -94,9 +98,9 @@ TEST_F(Window, OpensAtTheDesignedClientSizeWithItsCaption) {
 }
 
 TEST_F(Window, LaysOutThePanelsAsDesigned) {
-    SetClientSize(S(499), S(570));
+    SetClientSize(S(499), S(kLaidOutH));
     const int b = S(1) > 0 ? S(1) : 1;   // panel bevel
-    const int w = S(499), h = S(570);
+    const int w = S(499), h = S(kLaidOutH);
     const int boxW = w - 2 * b - S(194), boxH = h - S(41) - S(16) - 2 * b;
     const struct {
         const char* name;
@@ -108,13 +112,13 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
         {"status line under both", Ctl::LabelM, {b, b + boxH, w - 2 * b, S(16)}},
         {"hatch settings at the column's top",
          Ctl::Panel4,
-         {b + boxW + b, 2 * b, S(194) - 2 * b, S(390)}},
+         {b + boxW + b, 2 * b, S(194) - 2 * b, S(kSettingsH)}},
         {"counters at the column's bottom",
          Ctl::LabelN,
          {b + boxW + b, b + boxH - b - S(16), S(194) - 2 * b, S(16)}},
         {"help between them",
          Ctl::Memo1,
-         {b + boxW + b, 2 * b + S(390), S(194) - 2 * b, boxH - 2 * b - S(16) - S(390)}},
+         {b + boxW + b, 2 * b + S(kSettingsH), S(194) - 2 * b, boxH - 2 * b - S(16) - S(kSettingsH)}},
         {"OK on the bottom bar", Ctl::Button1, {S(4), h - S(41) + S(4), S(85), S(35)}},
         {"Cancel beside it", Ctl::Button2, {S(100), h - S(41) + S(4), S(130), S(35)}},
         {"spacing box", Ctl::Edit1, {b + boxW + b + S(52), 2 * b + S(101), S(77), S(21)}},
@@ -124,17 +128,17 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
 }
 
 TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
-    SetClientSize(S(499), S(570));
+    SetClientSize(S(499), S(kLaidOutH));
     const Box box = Place(Ctl::PaintBox1), p4 = Place(Ctl::Panel4), memo = Place(Ctl::Memo1);
-    SetClientSize(S(499) + 200, S(570) + 100);
-    EXPECT_EQ(Place(Ctl::PaintBox1), (Box{box.x, box.y, box.w + 200, box.h + 100}));
+    SetClientSize(S(499) + 200, S(kLaidOutH) + 40);   // still within a 768-pixel screen
+    EXPECT_EQ(Place(Ctl::PaintBox1), (Box{box.x, box.y, box.w + 200, box.h + 40}));
     EXPECT_EQ(Place(Ctl::Panel3).w, S(194));
     EXPECT_EQ(Place(Ctl::Panel4), (Box{p4.x + 200, p4.y, p4.w, p4.h}));
-    EXPECT_EQ(Place(Ctl::Memo1), (Box{memo.x + 200, memo.y, memo.w, memo.h + 100}));
+    EXPECT_EQ(Place(Ctl::Memo1), (Box{memo.x + 200, memo.y, memo.w, memo.h + 40}));
     int pw = 0, ph = 0;
     win_.GetPaintBoxSize(pw, ph);
     EXPECT_EQ(pw, box.w + 200);
-    EXPECT_EQ(ph, box.h + 100);
+    EXPECT_EQ(ph, box.h + 40);
     // Asked for less than the minimum, the window keeps a paint box, and the help keeps four
     // whole lines in sight between the hatch settings and the counters.
     SetClientSize(100, 100);
@@ -154,7 +158,7 @@ TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
 }
 
 TEST_F(Window, WindowBoundsComeBackAsSet) {
-    const WindowBounds set{120, 80, 640, 640};
+    const WindowBounds set{120, 20, 640, 740};   // above the least size the settings column needs
     win_.SetWindowBounds(set);
     const WindowBounds got = win_.GetWindowBounds();
     EXPECT_EQ(got.left, set.left);
