@@ -51,8 +51,9 @@ bool Family(std::u16string_view line, PatternFamily& f) {
     f = PatternFamily{v[0], v[1], v[2], v[3], v[4], {v.begin() + 5, v.end()}};
     if (f.dy == 0) return false;   // every member on one line: no family
     double period = 0;
-    for (const double d : f.dashes) period += std::fabs(d);
-    return f.dashes.empty() || period > 0;
+    bool draws = false;
+    for (const double d : f.dashes) period += std::fabs(d), draws |= d >= 0;
+    return f.dashes.empty() || (period > 0 && draws);
 }
 
 bool ValidUtf8(std::string_view s) {

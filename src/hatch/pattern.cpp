@@ -72,6 +72,10 @@ std::vector<PlacedFamily> PlaceFamilies(const HatchPattern& pattern, const Patte
             ok = ok && std::isfinite(d * k);
         }
         if (!f.dashes.empty() && !(f.period > 0 && std::isfinite(f.period))) ok = false;
+        // Gaps alone draw nothing, and would walk every period of every line for it.
+        if (!f.dashes.empty() && std::none_of(f.dashes.begin(), f.dashes.end(),
+                                              [](double d) { return d >= 0; }))
+            ok = false;
         if (ok) out.push_back(std::move(f));
     }
     return out;

@@ -49,8 +49,8 @@ struct PlacedFamily {
     double period = 0;   // sum of |dash|; 0: continuous
 };
 
-// The families a placement makes; a family with no usable step (dy = 0, values not finite)
-// or dashes of no length at all is left out.
+// The families a placement makes; a family with no usable step (dy = 0, values not finite),
+// dashes of no length at all or gaps alone is left out.
 std::vector<PlacedFamily> PlaceFamilies(const HatchPattern& pattern, const PatternPlacement& at);
 
 // At least as many dashes, dots and continuous spans as the pattern can make in the region's

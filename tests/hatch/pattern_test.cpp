@@ -63,7 +63,11 @@ HatchPattern RandomPattern(std::mt19937& rng) {
             const int k = kind(rng);
             fam.dashes.push_back(k == 0 ? 0 : k == 1 ? -len(rng) : len(rng));
         }
-        if (!fam.dashes.empty()) fam.dashes.push_back(-len(rng));   // never no period at all
+        if (!fam.dashes.empty()) {
+            fam.dashes.push_back(-len(rng));   // never no period at all
+            if (std::none_of(fam.dashes.begin(), fam.dashes.end(), [](double d) { return d >= 0; }))
+                fam.dashes.insert(fam.dashes.begin(), kind(rng) ? len(rng) : 0);   // something drawn
+        }
         p.families.push_back(fam);
     }
     return p;
@@ -274,6 +278,7 @@ TEST(PatFile, MalformedLinesAndEncodings) {
          "*A, a\n0,0,0,1\n0,0,0,0,x\n0,0,0,1,0\n0,0,0,0,1,0,0\n45, 0,0, 0,1, 1,-1\n", 1, {2, 3, 4, 5}, u"A"},
         {"empty name, a pattern with nothing", "*\n0,0,0,0,1\n*B\n*C\n90,0,0,0,2 ; comment\n", 1, {1, 2}, u"C"},
         {"numbers out of range", "*A\n1e300,0,0,0,1\nnan,0,0,0,1\n0,0,0,0,1\n", 1, {2, 3}, u"A"},
+        {"gaps alone", "*A\n0,0,0,0,1,-1,-2\n0,0,0,0,1,-1,0\n", 1, {2}, u"A"},
         {"Shift_JIS", "*\x8d\xbb, sand\r\n0,0,0,0,1,0,-1\r\n", 1, {}, u"砂"},
         {"UTF-8 with mark", "\xEF\xBB\xBF*\xE7\xA0\x82\r\n0,0,0,0,1,0,-1\r\n", 1, {}, u"砂"},
         {"UTF-8", "*\xE7\xA0\x82\n0,0,0,0,1,0,-1\n", 1, {}, u"砂"},
