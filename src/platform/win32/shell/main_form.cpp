@@ -217,6 +217,9 @@ LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wp) ? HIWORD(wp) : 96;
             ApplyFont();
+            // The pattern list's rows and pictures follow the new pixels.
+            for (const WPARAM part : {WPARAM(-1), WPARAM(0)})
+                SendMessageW(Ctrl(Ctl::ComboBox7), CB_SETITEMHEIGHT, part, Scale(22));
             const RECT* r = reinterpret_cast<const RECT*>(lp);
             SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);

@@ -350,17 +350,17 @@ void MainForm::Layout() {
     place(Ctrl(Ctl::ComboBox7), Scale(52), Scale(390), Scale(134), Scale(300));
     place(captions_[14], Scale(8), Scale(423), Scale(44), lh);
     place(Ctrl(Ctl::Edit4), Scale(52), Scale(420), Scale(44), editH);
-    place(captions_[15], Scale(102), Scale(423), Scale(40), lh);
-    place(Ctrl(Ctl::Edit5), Scale(142), Scale(420), Scale(44), editH);
-    place(Ctrl(Ctl::CheckBox10), Scale(8), Scale(448), Scale(48), Scale(17));
-    place(captions_[16], Scale(60), Scale(449), Scale(40), lh);
-    place(Ctrl(Ctl::ComboBox8), Scale(100), Scale(445), Scale(86), comboDrop);
+    place(captions_[15], Scale(100), Scale(423), Scale(44), lh);
+    place(Ctrl(Ctl::Edit5), Scale(144), Scale(420), Scale(42), editH);
+    place(Ctrl(Ctl::CheckBox10), Scale(8), Scale(448), Scale(52), Scale(17));
+    place(captions_[16], Scale(62), Scale(449), Scale(44), lh);
+    place(Ctrl(Ctl::ComboBox8), Scale(106), Scale(445), Scale(80), comboDrop);
     place(Ctrl(Ctl::Button4), Scale(8), Scale(471), Scale(86), editH);
     place(Ctrl(Ctl::Button5), Scale(100), Scale(471), Scale(86), editH);
-    place(captions_[17], Scale(8), Scale(498), Scale(50), lh);
-    place(Ctrl(Ctl::Edit6), Scale(58), Scale(495), Scale(36), editH);
-    place(captions_[18], Scale(100), Scale(498), Scale(50), lh);
-    place(Ctrl(Ctl::Edit7), Scale(150), Scale(495), Scale(36), editH);
+    place(captions_[17], Scale(8), Scale(498), Scale(58), lh);
+    place(Ctrl(Ctl::Edit6), Scale(64), Scale(495), Scale(32), editH);
+    place(captions_[18], Scale(100), Scale(498), Scale(58), lh);
+    place(Ctrl(Ctl::Edit7), Scale(156), Scale(495), Scale(30), editH);
 }
 
 void MainForm::Show(int cmdShow) {
