@@ -213,6 +213,9 @@ private:
     void LoadPatternList();
     // The request's pattern and origin as the boxes say; false, status set, when unusable.
     bool PatternRequest(HatchRequest& req);
+    // The chosen pattern placed in view units for the hover at (vx, vy); none for the plain
+    // lines, a fill or a box that holds no usable value.
+    std::vector<PlacedFamily> HoverFamilies(double vx, double vy);
     // A click while 基点 or 揃える waits; true when it was used up so.
     bool PickClick(int x, int y);
     std::vector<HatchPattern> patterns_, filePatterns_;

@@ -8,10 +8,13 @@
 
 #include "hatch/hatch_area.h"
 #include "hatch/hatch_run.h"
+#include "hatch/pattern_picture.h"
 #include "util/scope_exit.h"
 #include "util/text_number.h"
 
 namespace {
+
+constexpr uint32_t kHoverPatternLines = 0x803000;   // dark blue over the tint
 
 constexpr char16_t kMsgErode[] = u"ハッチを行う箇所をスキャン中です（[Esc]:中断）";
 constexpr char16_t kMsgTrace[] = u"エッジをスキャン中です（[Esc]:中断）";
@@ -102,6 +105,10 @@ void TForm1::ShowHover(int x, int y) {
     RestoreSpans(paintBox_, *RepBmp, hover_.spans);
     RestoreMarks(paintBox_, *RepBmp, hoverMarks_);
     TintSpans(paintBox_, r.spans, r.leaks ? kLeakTint : kHoverTint);
+    // A pattern shows in its own lines over the tint, as long as that stays quick.
+    if (!r.leaks && !r.Empty())
+        DrawPatternInSpans(paintBox_, r.spans, r.box, view, HoverFamilies(view.ViewX(x), view.ViewY(y)),
+                           kHoverPatternLines);
     hoverMarks_ = f.open ? ChordMarks(f.leaks, view, Entities().ToDrawing()) : std::vector<GapLine>{};
     if (!hoverMarks_.empty()) DrawLeakMarks(paintBox_, hoverMarks_);
     if (!leakMarks_.empty()) DrawLeakMarks(paintBox_, leakMarks_);

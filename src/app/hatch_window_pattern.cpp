@@ -9,6 +9,7 @@
 #include "drawing/drawing_units.h"
 #include "hatch/pat_file.h"
 #include "hatch/pattern_align.h"
+#include "hatch/pattern_picture.h"
 #include "util/text_number.h"
 
 namespace {
@@ -175,4 +176,34 @@ bool TForm1::PatternRequest(HatchRequest& req) {
     req.patternAngle = pat_angle * std::numbers::pi / 180;
     req.families.clear();
     return true;
+}
+
+std::vector<PlacedFamily> TForm1::HoverFamilies(double vx, double vy) {
+    const int no = host_.GetItemIndex(Ctl::ComboBox7);
+    if (!JG || fill_mode == 1 || no <= 0 || no >= int(patterns_.size())) return {};
+    const double scale = TextToFloat(host_.GetText(Ctl::Edit4));
+    if (!(scale > 0 && scale <= 1e6)) return {};
+    PatternParams params;
+    params.pitch = params.vPitch = UsableSpacing(TextToFloat(host_.GetText(Ctl::Edit1)));
+    params.lineGap = UsableSpacing(TextToFloat(host_.GetText(Ctl::Edit6)));
+    params.hPitch = UsableSpacing(TextToFloat(host_.GetText(Ctl::Edit7)));
+    const std::vector<HatchPattern> builtins = BuiltinPatterns(params);
+    const HatchPattern& p = size_t(no) < builtins.size() ? builtins[size_t(no)] : patterns_[size_t(no)];
+    const double k = HatchToDrawingScale(*JG), s = JG->LGrpScale[JG->CurLGrp & 15];
+    const double unit = host_.GetChecked(Ctl::CheckBox10) ? 1 / (s == 0 ? 1 : s) : 1;
+    GeoPoint origin{0, 0};
+    switch (std::clamp(host_.GetItemIndex(Ctl::ComboBox8), 0, 3)) {
+        case 1:
+            origin = {vx, vy};
+            break;
+        case 3:
+            origin = {pat_ox / k, pat_oy / k};
+            break;
+        default:
+            break;
+    }
+    return PlaceFamilies(p, {.origin = origin,
+                             .unit = scale * unit,
+                             .angle = ReduceAngle(TextToFloat(host_.GetText(Ctl::Edit5))) *
+                                      std::numbers::pi / 180});
 }

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "hatch/hatch_preview.h"
 #include "hatch/pattern.h"
+#include "hatch/raster_view.h"
 
 class Canvas;
 struct CanvasRect;
@@ -14,3 +16,11 @@ struct CanvasRect;
 // pattern shows grey, never stalls.
 void DrawPatternPicture(Canvas& cv, const CanvasRect& box, const HatchPattern& pattern,
                         double pxPerMm, uint32_t color = 0);
+
+// The pieces of the families (placed in view units) drawn into the pixels of the spans only,
+// so that restoring the spans takes them away again: the live preview shows the pattern a
+// click would make. Nothing is drawn, false, when the spans' box would hold more than `most`
+// pieces (the plain tint then stands for it).
+bool DrawPatternInSpans(Canvas& cv, const std::vector<PixelSpan>& spans, const CanvasRect& box,
+                        const RasterView& view, const std::vector<PlacedFamily>& families,
+                        uint32_t color, size_t most = 20000);

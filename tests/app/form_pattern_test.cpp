@@ -261,3 +261,32 @@ TEST_F(FormPatternTest, PatternSettingsLines) {
 }
 
 }   // namespace
+
+namespace {
+
+// The hover shows a chosen pattern in its own lines, only inside the tinted region, and takes
+// them away with the tint; the plain lines keep the plain tint.
+TEST_F(FormPatternTest, HoverDrawsThePatternInsideTheRegion) {
+    Start(kTwoRooms);
+    const uint32_t line = 0x803000;
+    auto count = [&](int x0, int x1) {
+        int n = 0;
+        const Canvas& pb = form->PaintBox();
+        for (int y = 0; y < pb.Height(); ++y)
+            for (int x = x0; x < x1; ++x) n += pb.GetPixel(x, y) == line;
+        return n;
+    };
+    const int wall = g.PixX(60), right = g.PixX(110);
+    form->PaintBox1MouseMove(0, g.PixX(30), g.PixY(20));
+    EXPECT_EQ(count(0, form->PaintBox().Width()), 0);   // the plain lines: the tint alone
+    Choose(16, 2);   // 方眼
+    form->PaintBox1MouseMove(0, g.PixX(80), g.PixY(20));
+    const int inRight = count(wall + 2, right - 1);
+    EXPECT_GT(inRight, 200);
+    EXPECT_EQ(count(0, wall - 1), 0);   // nothing in the other room
+    form->PaintBox1MouseMove(0, g.PixX(30), g.PixY(20));
+    EXPECT_EQ(count(wall + 2, right - 1), 0);
+    EXPECT_GT(count(0, wall - 1), 200);
+}
+
+}   // namespace
