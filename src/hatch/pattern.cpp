@@ -155,8 +155,12 @@ bool ClipPattern(RegionClipper& clip, const std::vector<PlacedFamily>& families,
                 return false;
             };
             clip.Spans(o, f.ux, f.uy, inside);
-            auto at = [&](double t) { return GeoPoint{o.x + f.ux * t, o.y + f.uy * t}; };
             for (const LineSpan& s : inside) {
+                // From the span's own start, not the member's origin: an origin far off
+                // would put ends a rounding outside the region.
+                auto at = [&](double t) {
+                    return GeoPoint{s.p1.x + f.ux * (t - s.t1), s.p1.y + f.uy * (t - s.t1)};
+                };
                 if (!walls.empty() && onWall((s.t1 + s.t2) / 2)) continue;
                 if (f.dashes.empty()) {
                     spans.push_back({s.p1.x, s.p1.y, s.p2.x, s.p2.y});
