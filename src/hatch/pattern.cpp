@@ -25,9 +25,23 @@ bool MemberRange(const ExactRegion& r, const PlacedFamily& f, double& kLo, doubl
     return std::isfinite(kLo) && std::isfinite(kHi);
 }
 
-GeoPoint MemberOrigin(const PlacedFamily& f, double k) {
-    const double a = f.stepAlong * k, n = f.pitch * k;
-    return {f.origin.x + f.ux * a - f.uy * n, f.origin.y + f.uy * a + f.ux * n};
+// Where member k's dash sequence starts, moved along the line by whole periods to near the
+// region's centre (a continuous line anywhere along it): the same dashes, but parameters of
+// the region's own size, so no far origin rounds an end off its place. `along` is how far
+// that point lies from the family's origin along the line.
+GeoPoint MemberOrigin(const PlacedFamily& f, double k, const ExactRegion& r, double& along) {
+    const double n = f.pitch * k;
+    const GeoPoint across{f.origin.x - f.uy * n, f.origin.y + f.ux * n};
+    const double cx = (r.minX + r.maxX) / 2, cy = (r.minY + r.maxY) / 2;
+    const double centre = (cx - across.x) * f.ux + (cy - across.y) * f.uy;
+    if (f.dashes.empty()) {
+        along = std::round(centre);
+    } else {
+        const double phase = std::fmod(f.stepAlong * k, f.period);
+        along = phase + std::floor((centre - phase) / f.period) * f.period;
+    }
+    if (!std::isfinite(along)) along = 0;
+    return {across.x + f.ux * along, across.y + f.uy * along};
 }
 
 // The stretch [t0, t1] of the line o + t u inside the box; false if none.
@@ -91,7 +105,8 @@ double PatternPieceCount(const ExactRegion& region, const std::vector<PlacedFami
         for (const double d : f.dashes) drawn += d >= 0;
         for (double k = kLo; k <= kHi; ++k) {
             double t0, t1;
-            if (!BoxChord(region, MemberOrigin(f, k), f.ux, f.uy, t0, t1)) continue;
+            double along;
+            if (!BoxChord(region, MemberOrigin(f, k, region, along), f.ux, f.uy, t0, t1)) continue;
             count += f.dashes.empty() ? 1 : (std::floor((t1 - t0) / f.period) + 2) * drawn;
         }
         if (!std::isfinite(count)) return HUGE_VAL;
@@ -139,19 +154,19 @@ bool ClipPattern(RegionClipper& clip, const std::vector<PlacedFamily>& families,
     for (const PlacedFamily& f : families) {
         double kLo, kHi;
         if (!MemberRange(r, f, kLo, kHi)) continue;
-        const std::vector<AlongEdge> along = EdgesAlong(r, f);
+        const std::vector<AlongEdge> walled = EdgesAlong(r, f);
         for (double k = kLo; k <= kHi; ++k) {
-            const GeoPoint o = MemberOrigin(f, k);
+            double along;
+            const GeoPoint o = MemberOrigin(f, k, r, along);
             // The walls this member runs along, in its own parameter.
             walls.clear();
             const double sk = k * f.pitch, tol = 1e-9 * (f.pitch + std::fabs(sk));
-            for (auto w = std::lower_bound(along.begin(), along.end(), AlongEdge{sk - tol, 0, 0});
-                 w != along.end() && w->s <= sk + tol; ++w)
+            for (auto w = std::lower_bound(walled.begin(), walled.end(), AlongEdge{sk - tol, 0, 0});
+                 w != walled.end() && w->s <= sk + tol; ++w)
                 walls.push_back(&*w);
-            const double shift = k * f.stepAlong;
             auto onWall = [&](double t) {
                 for (const AlongEdge* w : walls)
-                    if (t + shift >= w->t0 && t + shift <= w->t1) return true;
+                    if (t + along >= w->t0 && t + along <= w->t1) return true;
                 return false;
             };
             clip.Spans(o, f.ux, f.uy, inside);
