@@ -290,3 +290,35 @@ TEST_F(FormPatternTest, HoverDrawsThePatternInsideTheRegion) {
 }
 
 }   // namespace
+
+namespace {
+
+// 実寸: the tile grid's 100 is real millimetres, whatever the scale; unchecked, paper ones.
+TEST_F(FormPatternTest, RealSizeIsInRealMillimetres) {
+    for (const char* scale : {"100", "50"}) {
+        SCOPED_TRACE(scale);
+        std::string drawing = kTwoRooms;
+        for (size_t p = drawing.find(" 100"); p != std::string::npos && p < drawing.find("\r\nlg"); p = drawing.find(" 100", p + 1))
+            drawing.replace(p, 4, std::string(" ") + scale);
+        Start(drawing);
+        Choose(13, 2);
+        EXPECT_TRUE(host.checked[Ctl::CheckBox10]);   // the tile grid is meant in real mm
+        ClickView(30 * 100 / std::stod(scale), 20 * 100 / std::stod(scale));
+        size_t across = 0;
+        for (const TJwwEntLine& l : Added()) {
+            const bool flat = std::fabs(l.y1 - l.y2) < 1e-9;   // ends cut to a rounding
+            EXPECT_NEAR(Frac((flat ? l.y1 : l.x1) / 100), 0, 1e-9);
+            across += flat;
+        }
+        EXPECT_EQ(across, 39u);   // y = 100 ... 3900 in the 4 m room
+        EXPECT_EQ(Added().size(), 39u + 59u);
+        form.reset();
+    }
+    Start(kTwoRooms);
+    Choose(13, 2);
+    host.checked[Ctl::CheckBox10] = false;   // 100 paper mm: wider than the room
+    ClickView(30, 20);
+    EXPECT_TRUE(Added().empty());
+}
+
+}   // namespace
