@@ -37,10 +37,9 @@ std::optional<GeoPoint> SnapPoint(const EntityIndex& index, GeoPoint at, double 
                 const GeoPrim &pa = prims[size_t(near[a])], &pb = prims[size_t(near[b])];
                 GeoPoint c;
                 if (pa.text || pb.text || !CornerNear(pa, pb, at.x, at.y, reach, c)) continue;
-                // On both pieces, not on the lines they lie on.
-                if (DistanceTo(pa, c.x, c.y) <= 1e-9 * (1 + reach) * 1e3 &&
-                    DistanceTo(pb, c.x, c.y) <= 1e-9 * (1 + reach) * 1e3)
-                    offer(c);
+                // On both pieces, not only on the lines they lie on.
+                const double on = 1e-6 * (1 + reach);
+                if (DistanceTo(pa, c.x, c.y) <= on && DistanceTo(pb, c.x, c.y) <= on) offer(c);
             }
     return best;
 }
