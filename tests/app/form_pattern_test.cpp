@@ -322,3 +322,22 @@ TEST_F(FormPatternTest, RealSizeIsInRealMillimetres) {
 }
 
 }   // namespace
+
+namespace {
+
+// 基点 takes the crossing of two lines where no end is near, and the clicked point itself
+// where nothing is.
+TEST_F(FormPatternTest, PickedOriginSnapsToACrossing) {
+    Start(kTwoRooms + "1000 1000 5000 3000\r\n1000 3000 5000 1000\r\n");
+    form->Button4Click();
+    Click(g.PixX(30) - 2, g.PixY(20) + 3);
+    EXPECT_NEAR(form->pat_ox, 3000, 1e-9);
+    EXPECT_NEAR(form->pat_oy, 2000, 1e-9);
+    form->Button4Click();
+    const int x = g.PixX(85), y = g.PixY(25);
+    Click(x, y);
+    EXPECT_NEAR(form->pat_ox, g.ViewX(x) * 100, 1e-9);
+    EXPECT_NEAR(form->pat_oy, (g.VTop - y / g.VScale) * 100, 1e-6);
+}
+
+}   // namespace
