@@ -541,6 +541,27 @@ BENCHMARK(BM_Hover)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kCopyingRuns);
 
+// The same move onto a room with a pattern chosen (Arg: its list entry; 8 砂利, 9 砂): the
+// tint and the pattern's own lines over it. Regions cached, as a mouse moving over rooms
+// already seen.
+void BM_HoverPattern(benchmark::State& state) {
+    FormScene f;
+    Scene& s = TheScene();
+    f.host.SetItemIndex(Ctl::ComboBox7, int(state.range(0)));
+    f.host.SetItemIndex(Ctl::ComboBox8, 2);
+    const int ox = f.g.PixX(((kClickCol - 1) * kRoomW + 1200) / 100);
+    const int oy = f.g.PixY((kClickRow * kRoomH + 1300) / 100);
+    f.form->PaintBox1MouseMove(0, s.x, s.y);
+    f.form->PaintBox1MouseMove(0, ox, oy);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.form->PaintBox1MouseMove(0, ox, oy);
+        state.ResumeTiming();
+        f.form->PaintBox1MouseMove(0, s.x, s.y);
+    }
+}
+BENCHMARK(BM_HoverPattern)->Arg(0)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(kCopyingRuns);
+
 // The mouse moving inside the region it already tints: nothing is found or drawn again.
 void BM_HoverInside(benchmark::State& state) {
     FormScene f;

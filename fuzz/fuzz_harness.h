@@ -25,6 +25,8 @@ int FuzzText(const uint8_t* data, size_t size);
 // Bytes -> the settings file of a headless window -> a click and OK: every value taken lies in
 // its range, and the file OK writes reads back as the same settings.
 int FuzzSettings(const uint8_t* data, size_t size);
+// Bytes -> a .pat file -> its patterns placed on a small room and drawn as pictures.
+int FuzzPat(const uint8_t* data, size_t size);
 
 // Loads bytes as OpenTempFile does after reading the file; returns the encoding found.
 TextEncoding LoadDrawingBytes(std::string_view bytes, TJGdata& jg);

@@ -23,7 +23,7 @@ void PrintTo(const Harness& h, std::ostream* os) { *os << h.name; }
 
 const Harness kHarnesses[] = {
     {"reader", FuzzReader}, {"render", FuzzRender}, {"hatch", FuzzHatch},
-    {"text", FuzzText},     {"settings", FuzzSettings}};
+    {"text", FuzzText},     {"settings", FuzzSettings}, {"pat", FuzzPat}};
 
 std::vector<fs::path> Inputs(const std::string& harness) {
     std::vector<fs::path> v;

@@ -36,9 +36,18 @@ enum class Ctl {
     Panel5,      // a swatch painted in the fill's colour beside it
     CheckBox8,   // "面積を記入": the area written as a text
     CheckBox9,   // "帖": the area in 帖 too
-    ComboBox7,    // island style: "通常", "外側", "無視"
-    CheckBox10,   // "既存ハッチを置き換え"
-    ComboBox8,    // the hatch's layer: "書込レイヤ" or a fixed layer group and layer
+    ComboBox7,   // the pattern list, each entry with its picture
+    Edit4,       // the pattern's scale "倍率"
+    Edit5,       // the pattern's angle, degrees
+    CheckBox10,  // "実寸": pattern sizes in real millimetres
+    ComboBox8,   // the hatch origin: "自動", "クリック点", "図面原点", "基点"
+    Button4,     // "基点": the next click on the preview picks the origin
+    Button5,     // "揃える": the next click on a hatch line takes its lines over
+    Edit6,       // "線間隔" of ２線 and ３線
+    Edit7,       // "横ピッチ" of 馬目地 (its 縦ピッチ is the spacing box)
+    ComboBox9,   // island style: "通常", "外側", "無視"
+    CheckBox11,  // "既存ハッチを置き換え"
+    ComboBox10,  // the hatch's layer: "書込レイヤ" or a fixed layer group and layer
 };
 
 struct ScreenPoint {

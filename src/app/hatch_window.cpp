@@ -69,6 +69,7 @@ FormFiles FormFiles::BesideProgram(const std::filesystem::path& programFile) {
     f.drawing = programFile.parent_path() / "JWC_TEMP.TXT";
     f.settings = programFile;
     f.settings.replace_extension(".dat");
+    f.patterns = programFile.parent_path();
     return f;
 }
 
@@ -135,6 +136,7 @@ void TForm1::FormShow() {
     Undo.OwnLinesFrom = JG->EntLineN;
     g_.GraAtt.OwnSld3From = JG->EntSld3N;
     g_.GraAtt.OwnSld4From = JG->EntSld4N;
+    g_.GraAtt.OwnPntFrom = JG->EntPntN;
 
     host_.SetItems(Ctl::ComboBox1, ColourItems());
     host_.SetItems(Ctl::ComboBox2, LineTypeItems());
@@ -153,6 +155,8 @@ void TForm1::FormShow() {
     g_.GraAtt.DisplayHasen = hide_hasen == 0;
     ShowFillSettings();
     ShowRegionSettings();
+    LoadPatternList();
+    ShowPatternSettings();
     switch (DrawingRead) {
         case ReadOutcome::Missing:
             ShowStatus(status::kNoFile);
@@ -164,6 +168,7 @@ void TForm1::FormShow() {
             ShowStatus(JG->EntN == 0 ? status::kNoEntities : status::kReady);
             break;
     }
+    if (!patProblem_.empty()) ShowStatus(patProblem_);   // once: the file's first bad line
     host_.SetText(Ctl::LabelN, CountersText());
 
     SetTextCodeValues(g_, JG->ZumenFile, JG->LGrpScale[JG->CurLGrp & 15]);
@@ -253,9 +258,10 @@ void TForm1::Button1Click() {
     hat_preview = host_.GetChecked(Ctl::CheckBox7) ? 1 : 0;
     hide_hasen = host_.GetChecked(Ctl::CheckBox4) ? 1 : 0;
     ReadFillSettings();
-    ComboBox7Change();
-    CheckBox10Click();
-    ComboBox8Change();
+    ComboBox9Change();
+    CheckBox11Click();
+    ComboBox10Change();
+    ReadPatternSettings();
     // Without a drawing there is nothing to give back: OK closes like Cancel.
     if (HasDrawing() && !RunGaibuProc()) return;
     OKflag = true;

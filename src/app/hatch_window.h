@@ -16,6 +16,7 @@
 #include "hatch/hatch_run.h"
 #include "hatch/hatch_trace.h"
 #include "hatch/hatch_undo.h"
+#include "hatch/pattern.h"
 #include "drawing/entity_index.h"
 #include "drawing/interchange.h"
 #include "drawing/jgdata.h"
@@ -58,6 +59,7 @@ struct FormFiles {
     std::filesystem::path drawing;    // read at start (JWC_TEMP.TXT)
     std::filesystem::path output;     // written by OK; empty: the drawing file
     std::filesystem::path settings;   // empty: the defaults, and nothing is saved
+    std::filesystem::path patterns;   // the folder of the pattern files; empty: none
     // JWC_TEMP.TXT and the settings file in the program's folder, where Jw_cad's external
     // transformation puts them.
     static FormFiles BesideProgram(const std::filesystem::path& programFile);
@@ -95,9 +97,16 @@ public:
     // the chosen one.
     uint32_t FillSwatchColour() const;
     void Edit3Change();
-    void ComboBox7Change();   // island style
-    void CheckBox10Click();   // replace older hatches
-    void ComboBox8Change();   // the hatch's layer
+    void ComboBox9Change();   // island style
+    void CheckBox11Click();   // replace older hatches
+    void ComboBox10Change();   // the hatch's layer
+    void ComboBox7Change();   // a pattern chosen: 実寸 follows what the pattern is meant in
+    void Button4Click();      // 基点: the next click picks the hatch origin
+    void Button5Click();      // 揃える: the next click on a hatch line takes its lines over
+    // The pattern list as shown: the built-ins, then those of the pattern files.
+    const std::vector<HatchPattern>& PatternList() const { return patterns_; }
+    // Patterns read from elsewhere (nurihatch-cli's --pat), put after the built-ins.
+    void AddPatterns(std::vector<HatchPattern> patterns);
 
     // --- settings file ------------------------------------------------------------------
     void OpenDatFile();
@@ -179,6 +188,16 @@ public:
     // Island style (0 通常, 1 外側, 2 無視), older hatches replaced, the hatch's layer
     // (-1: the current one; else group * 16 + layer).
     int hat_islands = 0, hat_replace = 0, hat_layer = -1;
+    // Patterns (the settings' lines after the fill's): the list entry (0: the plain lines of
+    // the spacing and angle boxes), its scale and angle (degrees), sizes in real millimetres,
+    // the origin (0 自動: the click for the plain lines, the drawing's origin for a pattern;
+    // 1 the click; 2 the drawing's origin; 3 the picked point pat_ox, pat_oy in drawing
+    // units), 線間隔 and 横ピッチ in paper millimetres.
+    int pat_no = 0;
+    double pat_scale = 1, pat_angle = 0;
+    int pat_real = 0, pat_origin = 0;
+    double pat_ox = 0, pat_oy = 0;
+    double pat_gap = 0.3, pat_hpitch = 6;
     HatchUndo Undo;        // AddLineN, AddTenN, AddArcN, UndoL, UndoN
     std::unique_ptr<TJGdata> JG;
 
@@ -210,6 +229,22 @@ private:
     TSolidColor FillColour() const;
     std::vector<FillSolid> FillSolids(const ExactRegion& region);
     std::vector<HatchLabel> AreaLabels(const ExactRegion& region, double m2);
+    // The pattern boxes shown as the settings say, and read back (false: a box holds no
+    // usable value, and the status says which).
+    void ShowPatternSettings();
+    bool ReadPatternSettings();
+    void LoadPatternList();
+    // The request's pattern and origin as the boxes say; false, status set, when unusable.
+    bool PatternRequest(HatchRequest& req);
+    // The chosen pattern placed in view units for the hover at (vx, vy); none for the plain
+    // lines, a fill or a box that holds no usable value.
+    std::vector<PlacedFamily> HoverFamilies(double vx, double vy);
+    // A click while 基点 or 揃える waits; true when it was used up so.
+    bool PickClick(int x, int y);
+    std::vector<HatchPattern> patterns_, filePatterns_;
+    HatchPattern chosen_;   // the pattern of the hatch running
+    std::u16string patProblem_;   // the pattern files' first malformed line
+    enum class Pick { None, Origin, Align } pick_ = Pick::None;
     // Takes the red marks of the last open region off the preview.
     void DropLeakMarks();
     // Reads "隙間"; a width the tool cannot close keeps the last one and is named in the
@@ -217,8 +252,9 @@ private:
     void ReadGap(bool atClick = false);
     bool gapRefused_ = false;             // the status names a gap that was refused
     std::vector<std::u16string> notes_;   // values replaced for the click that runs
-    // The boxes as a request (families, snap, texts, islands); the through point unset.
-    HatchRequest ReadHatchRequest();
+    // The boxes as a request (families, pattern, snap, texts, islands); the through point
+    // unset. False, the status saying why, when a pattern box holds no usable value.
+    bool ReadHatchRequest(HatchRequest& req);
     // The hatch of one region, checked; `usable` when it makes something (else the status
     // says why).
     HatchResult RegionHatch(double vx, double vy, bool hatchOpen, const HatchRequest& req,
@@ -227,7 +263,8 @@ private:
     // The entities of a hatch on the hatch's layer, the older hatch lines inside its regions
     // removed first when they are to be replaced: one undo entry.
     TUndoField AddRegionEntities(const std::vector<const HatchResult*>& parts,
-                                 std::vector<HatchSegment>& spans, std::vector<FillSolid>& solids,
+                                 std::vector<HatchSegment>& spans, std::vector<GeoPoint>& dots,
+                                 std::vector<FillSolid>& solids,
                                  std::vector<HatchLabel>& labels, const HatchRequest& req);
     // Adds the hatch of these regions, one undo entry; `through`: their common origin.
     void CommitHatch(const std::vector<const HatchResult*>& parts, const HatchRequest& req);

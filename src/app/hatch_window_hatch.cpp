@@ -10,10 +10,13 @@
 
 #include "hatch/hatch_area.h"
 #include "hatch/hatch_run.h"
+#include "hatch/pattern_picture.h"
 #include "util/scope_exit.h"
 #include "util/text_number.h"
 
 namespace {
+
+constexpr uint32_t kHoverPatternLines = 0x803000;   // dark blue over the tint
 
 // The status text while a stage runs; none for the fill, which is too quick to show.
 const char16_t* StageText(HatchStage s) {
@@ -66,7 +69,7 @@ void TForm1::ShowHover(int x, int y) {
     for (const PixelSpan& sp : hover_.spans)
         if (sp.y == y && x >= sp.x0 && x < sp.x1) return;
     const RasterView view(g_);
-    ComboBox7Change();
+    ComboBox9Change();
     const FoundRegion& f = finder_.Find(Scene(), view.ViewX(x), view.ViewY(y), true);
     HoverRegion r;
     if (Islands() == IslandStyle::Outer || !f.filled || f.open) {
@@ -84,6 +87,10 @@ void TForm1::ShowHover(int x, int y) {
     RestoreSpans(paintBox_, *RepBmp, hover_.spans);
     RestoreMarks(paintBox_, *RepBmp, hoverMarks_);
     TintSpans(paintBox_, r.spans, r.leaks ? kLeakTint : kHoverTint);
+    // A pattern shows in its own lines over the tint, as long as that stays quick.
+    if (!r.leaks && !r.Empty())
+        DrawPatternInSpans(paintBox_, r.spans, r.box, view, HoverFamilies(view.ViewX(x), view.ViewY(y)),
+                           kHoverPatternLines);
     hoverMarks_ = f.open ? ChordMarks(f.leaks, view, Entities().ToDrawing()) : std::vector<GapLine>{};
     if (!hoverMarks_.empty()) DrawLeakMarks(paintBox_, hoverMarks_);
     if (!leakMarks_.empty()) DrawLeakMarks(paintBox_, leakMarks_);
@@ -112,6 +119,7 @@ void TForm1::DropLeakMarks() {
 void TForm1::RunHatch(int x, int y) {
     ClearHover();
     DropLeakMarks();
+    if (PickClick(x, y)) return;   // 基点 or 揃える took the click
     notes_.clear();
     ReadGap(true);   // a tolerance that cannot be used leaves the last one, and says so
     if (x < 0 || y < 0 || x >= g_.VWidth || y >= g_.VHeight) {
@@ -141,11 +149,11 @@ void TForm1::RunHatch(int x, int y) {
     }
 }
 
-HatchRequest TForm1::ReadHatchRequest() {
+bool TForm1::ReadHatchRequest(HatchRequest& out) {
     // The island, replace and layer boxes as they stand now.
-    ComboBox7Change();
-    CheckBox10Click();
-    ComboBox8Change();
+    ComboBox9Change();
+    CheckBox11Click();
+    ComboBox10Change();
     HatchRequest req{.toDrawing = HatchToDrawingScale(*JG),
                      .esc = [this] { return PollEsc(); },
                      .progress =
@@ -175,11 +183,13 @@ HatchRequest TForm1::ReadHatchRequest() {
         }
         req.families.push_back({p.d, p.a});
     }
+    if (!PatternRequest(req)) return false;
     req.entities = &Entities();   // the area needs it whatever the boxes say
     req.snap = host_.GetChecked(Ctl::CheckBox5);
     req.textIslands = host_.GetChecked(Ctl::CheckBox6);
     req.islands = Islands();
-    return req;
+    out = std::move(req);
+    return true;
 }
 
 HatchResult TForm1::RegionHatch(double vx, double vy, bool hatchOpen, const HatchRequest& req,
@@ -210,7 +220,7 @@ HatchResult TForm1::RegionHatch(double vx, double vy, bool hatchOpen, const Hatc
                                                : std::u16string(r.refused));
         return r;
     }
-    if (fill_mode == 1 ? r.region.Empty() : r.spans.empty()) {
+    if (fill_mode == 1 ? r.region.Empty() : r.spans.empty() && r.dots.empty()) {
         ShowStatus(status::kTooSmall);
         return r;
     }
@@ -219,7 +229,8 @@ HatchResult TForm1::RegionHatch(double vx, double vy, bool hatchOpen, const Hatc
 }
 
 HatchResult TForm1::HatchRegion(double vx, double vy, bool hatchOpen) {
-    HatchRequest req = ReadHatchRequest();
+    HatchRequest req;
+    if (!ReadHatchRequest(req)) return HatchResult{.reached = HatchStage::Done};
     if (!pending_.empty()) {   // one origin for all regions of the hatch
         req.throughX = pending_.front().vx;
         req.throughY = pending_.front().vy;
@@ -245,6 +256,7 @@ void TForm1::CommitHatch(const std::vector<const HatchResult*>& parts, const Hat
     const bool fill = fill_mode == 1;
     const double m2PerUnit = AreaInSquareMetres(1, req.toDrawing, JG->LGrpScale[JG->CurLGrp & 15]);
     std::vector<HatchSegment> spans;
+    std::vector<GeoPoint> dots;   // a pattern's
     std::vector<FillSolid> solids;
     std::vector<HatchLabel> labels;
     std::vector<double> areas;
@@ -253,6 +265,7 @@ void TForm1::CommitHatch(const std::vector<const HatchResult*>& parts, const Hat
     const HatchResult* warn = parts.empty() ? nullptr : parts.back();
     for (const HatchResult* p : parts) {
         spans.insert(spans.end(), p->spans.begin(), p->spans.end());
+        dots.insert(dots.end(), p->dots.begin(), p->dots.end());
         if (fill) {
             const std::vector<FillSolid> s = FillSolids(p->region);
             solids.insert(solids.end(), s.begin(), s.end());
@@ -271,14 +284,14 @@ void TForm1::CommitHatch(const std::vector<const HatchResult*>& parts, const Hat
     // hatch is added.
     const std::vector<PendingRegion> gathered = std::move(pending_);
     pending_.clear();
-    if (fill ? solids.empty() : spans.empty()) {
+    if (fill ? solids.empty() : spans.empty() && dots.empty()) {
         ShowStatus(status::kTooSmall);
         Redraw();   // the pending tint goes
         return;
     }
     const int32_t before = JG->EntLineN;
     const EntityCounts counts = EntityCounts::Of(*JG);
-    const TUndoField added = AddRegionEntities(parts, spans, solids, labels, req);
+    const TUndoField added = AddRegionEntities(parts, spans, dots, solids, labels, req);
     // What an undo left behind may be overwritten, and lines taken out shift those after them.
     EntityCounts changed = counts;
     if (!added.removed.empty())

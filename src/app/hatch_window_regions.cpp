@@ -81,7 +81,8 @@ void TForm1::AddRegion(int x, int y) {
         ShowStatus(sumText(false));
         return;
     }
-    HatchRequest req = ReadHatchRequest();
+    HatchRequest req;
+    if (!ReadHatchRequest(req)) return;
     if (!pending_.empty()) {
         req.throughX = pending_.front().vx;
         req.throughY = pending_.front().vy;
@@ -176,6 +177,7 @@ void TForm1::AddRegionsInBand(int x1, int y1, int x2, int y2) {
 
 TUndoField TForm1::AddRegionEntities(const std::vector<const HatchResult*>& parts,
                                      std::vector<HatchSegment>& spans,
+                                     std::vector<GeoPoint>& dots,
                                      std::vector<FillSolid>& solids,
                                      std::vector<HatchLabel>& labels, const HatchRequest& req) {
     std::vector<int32_t> remove;
@@ -198,6 +200,7 @@ TUndoField TForm1::AddRegionEntities(const std::vector<const HatchResult*>& part
     const double k = LGrpDivisor(*JG, lgrp) / LGrpDivisor(*JG, JG->CurLGrp);
     if (k != 1 && std::isfinite(k)) {
         for (HatchSegment& s : spans) s.x1 *= k, s.y1 *= k, s.x2 *= k, s.y2 *= k;
+        for (GeoPoint& p : dots) p.x *= k, p.y *= k;
         for (FillSolid& s : solids)
             for (GeoPoint& p : s.p) p.x *= k, p.y *= k;
         for (HatchLabel& l : labels) l.at.x *= k, l.at.y *= k;
@@ -205,7 +208,7 @@ TUndoField TForm1::AddRegionEntities(const std::vector<const HatchResult*>& part
     JG->A_LGrp(lgrp);
     JG->A_Lay(lay);
     const TUndoField added =
-        ReplaceHatchEntities(*JG, remove, spans, solids, FillColour(), labels, Undo);
+        ReplaceHatchEntities(*JG, remove, spans, solids, FillColour(), labels, Undo, dots);
     JG->A_LGrp(JG->CurLGrp);
     JG->A_Lay(JG->CurLay);
     g_.GraAtt.OwnLinesFrom = Undo.OwnLinesFrom;
@@ -215,23 +218,23 @@ TUndoField TForm1::AddRegionEntities(const std::vector<const HatchResult*>& part
 // --- boxes ----------------------------------------------------------------------------------
 
 void TForm1::ShowRegionSettings() {
-    host_.SetItems(Ctl::ComboBox7, {std::begin(kIslandItems), std::end(kIslandItems)});
-    host_.SetItemIndex(Ctl::ComboBox7, hat_islands);
-    host_.SetChecked(Ctl::CheckBox10, hat_replace != 0);
+    host_.SetItems(Ctl::ComboBox9, {std::begin(kIslandItems), std::end(kIslandItems)});
+    host_.SetItemIndex(Ctl::ComboBox9, hat_islands);
+    host_.SetChecked(Ctl::CheckBox11, hat_replace != 0);
     std::vector<std::u16string> layers{kItemCurrentLayer};
     for (int gl = 0; gl < 256; ++gl) layers.push_back(JG ? LayerItem(*JG, gl) : IntToText(gl));
-    host_.SetItems(Ctl::ComboBox8, layers);
-    host_.SetItemIndex(Ctl::ComboBox8, hat_layer + 1);
+    host_.SetItems(Ctl::ComboBox10, layers);
+    host_.SetItemIndex(Ctl::ComboBox10, hat_layer + 1);
 }
 
-void TForm1::ComboBox7Change() {
-    const int i = host_.GetItemIndex(Ctl::ComboBox7);
+void TForm1::ComboBox9Change() {
+    const int i = host_.GetItemIndex(Ctl::ComboBox9);
     hat_islands = i >= 0 && i <= 2 ? i : 0;
 }
 
-void TForm1::CheckBox10Click() { hat_replace = host_.GetChecked(Ctl::CheckBox10) ? 1 : 0; }
+void TForm1::CheckBox11Click() { hat_replace = host_.GetChecked(Ctl::CheckBox11) ? 1 : 0; }
 
-void TForm1::ComboBox8Change() {
-    const int i = host_.GetItemIndex(Ctl::ComboBox8);
+void TForm1::ComboBox10Change() {
+    const int i = host_.GetItemIndex(Ctl::ComboBox10);
     hat_layer = i >= 1 && i <= 256 ? i - 1 : -1;
 }

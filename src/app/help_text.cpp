@@ -65,6 +65,24 @@ const char16_t* const kHelp[] = {
     u"・面積を記入：面積を",
     u"　文字で記入",
     u"・帖：帖数も記入",
+    u"・模様：ハッチの模様",
+    u"・倍率・角度：模様の",
+    u"　大きさと向き",
+    u"・実寸：模様を実寸mmで",
+    u"・原点：模様の基準点",
+    u"・基点指定：次のクリック",
+    u"　で原点を指定",
+    u"・揃える：次にクリック",
+    u"　したハッチ線に合わせる",
+    u"・線間隔：２線・３線の間",
+    u"・横ﾋﾟｯﾁ：馬目地の長さ",
+    u"・島：中の図形の扱い",
+    u"　通常・外側・無視",
+    u"・層：ハッチを書く",
+    u"　レイヤ",
+    u"・既存ハッチを置き換え：",
+    u"　領域内の古いハッチを",
+    u"　消して描き直す",
     u"",
     u"・外部変形ですので",
     u"　ブロック図形は",
@@ -137,6 +155,30 @@ std::u16string_view ControlHint(Ctl c) {
             return u"面積を文字で記入";
         case Ctl::CheckBox9:
             return u"面積に帖数も添える";
+        case Ctl::ComboBox7:
+            return u"ハッチの模様";
+        case Ctl::Edit4:
+            return u"模様の倍率";
+        case Ctl::Edit5:
+            return u"模様の角度（度）";
+        case Ctl::CheckBox10:
+            return u"模様の寸法を実寸mmで扱う";
+        case Ctl::ComboBox8:
+            return u"模様の原点：自動・クリック点・図面原点・基点";
+        case Ctl::Button4:
+            return u"次にクリックした点を模様の原点にする";
+        case Ctl::Button5:
+            return u"次にクリックしたハッチ線の角度・間隔・位置に合わせる";
+        case Ctl::Edit6:
+            return u"２線・３線の線の間隔（図寸mm）";
+        case Ctl::Edit7:
+            return u"馬目地の横ピッチ（図寸mm）";
+        case Ctl::ComboBox9:
+            return u"中の図形：通常は交互、外側は最初の島まで、無視は全体";
+        case Ctl::ComboBox10:
+            return u"ハッチを書くレイヤ";
+        case Ctl::CheckBox11:
+            return u"領域内の既存のハッチ線を消して描き直す";
         default:
             return {};
     }

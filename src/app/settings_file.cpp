@@ -2,9 +2,11 @@
 // "プレビュー" and "実線以外を非表示", then the fill and the area label; UTF-8 with a byte-order
 // mark, CR LF. A shorter file leaves the later settings at their defaults (a file of 14 lines
 // reads as both exact-hatch boxes checked, one of 14 or 18 as "実線以外を非表示" unchecked, one
-// of 19 as hatching with no label, one of 29 with the island style "通常", no replacement and
-// the current layer).
+// of 19 as hatching with no label). The pattern's lines follow (a file without them reads as
+// the plain lines through the click), then the island style, the replacement and the layer (a
+// file without them: "通常", no replacement, the current layer).
 #include <array>
+#include <cmath>
 #include <system_error>
 
 #include "app/hatch_window.h"
@@ -17,7 +19,7 @@ namespace {
 // the file is corrected.
 enum class Fix {
     None, AtLeast320, Spacing, Angle, Gap, OnOff, ZeroOne, Colour, Decimals, PenItem, LtypeItem, Grid,
-    Islands, Layer
+    PatternItem, Scale, Origin, Coordinate, Islands, Layer
 };
 struct Field {
     int* i;
@@ -26,8 +28,10 @@ struct Field {
     Fix fix;
 };
 
-// The 32 lines in the order of the file.
-std::array<Field, 32> Fields(TForm1& f) {
+constexpr size_t kFieldCount = 41;
+
+// The lines in the order of the file.
+std::array<Field, kFieldCount> Fields(TForm1& f) {
     return {{
         {&f.Fmx, nullptr, 50, Fix::None},
         {&f.Fmy, nullptr, 50, Fix::None},
@@ -58,6 +62,15 @@ std::array<Field, 32> Fields(TForm1& f) {
         {&f.fill_recent[1], nullptr, -1, Fix::Colour},
         {&f.fill_recent[2], nullptr, -1, Fix::Colour},
         {&f.fill_recent[3], nullptr, -1, Fix::Colour},
+        {&f.pat_no, nullptr, 0, Fix::PatternItem},
+        {nullptr, &f.pat_scale, 1, Fix::Scale},
+        {nullptr, &f.pat_angle, 0, Fix::Angle},
+        {&f.pat_real, nullptr, 0, Fix::OnOff},
+        {&f.pat_origin, nullptr, 0, Fix::Origin},
+        {nullptr, &f.pat_ox, 0, Fix::Coordinate},
+        {nullptr, &f.pat_oy, 0, Fix::Coordinate},
+        {nullptr, &f.pat_gap, 0.3, Fix::Spacing},
+        {nullptr, &f.pat_hpitch, 6, Fix::Spacing},
         // island style, older hatches replaced, the hatch's layer
         {&f.hat_islands, nullptr, 0, Fix::Islands},
         {&f.hat_replace, nullptr, 0, Fix::OnOff},
@@ -78,6 +91,9 @@ void Read(const Field& f, std::u16string_view text) {
         // the list's first entry, the drawing's own.
         if (f.fix == Fix::PenItem && !(*f.i >= 0 && *f.i <= 265)) *f.i = 0;
         if (f.fix == Fix::LtypeItem && !(*f.i >= 0 && *f.i <= 50)) *f.i = 0;
+        // A pattern the list no longer holds is taken as the plain lines when shown.
+        if (f.fix == Fix::PatternItem && !(*f.i >= 0 && *f.i <= 100000)) *f.i = 0;
+        if (f.fix == Fix::Origin && !(*f.i >= 0 && *f.i <= 3)) *f.i = 0;
         if (f.fix == Fix::Islands && !(*f.i >= 0 && *f.i <= 2)) *f.i = 0;
         // -1 the current layer, else group * 16 + layer.
         if (f.fix == Fix::Layer && !(*f.i >= -1 && *f.i <= 255)) *f.i = -1;
@@ -87,7 +103,10 @@ void Read(const Field& f, std::u16string_view text) {
         if (f.fix == Fix::Angle) *f.d = ReduceAngle(*f.d);
         // The value the box will show (15 digits), which OK reads back and saves; an angle
         // that rounds up to a whole turn is 0.
-        if (f.fix == Fix::Spacing || f.fix == Fix::Angle || f.fix == Fix::Gap)
+        if (f.fix == Fix::Scale && !(*f.d > 0 && *f.d <= 1e6)) *f.d = f.def;
+        if (f.fix == Fix::Coordinate && !(std::fabs(*f.d) <= 1e12)) *f.d = 0;
+        if (f.fix == Fix::Spacing || f.fix == Fix::Angle || f.fix == Fix::Gap ||
+            f.fix == Fix::Scale || f.fix == Fix::Coordinate)
             *f.d = TextToFloat(FloatToText(*f.d));
         if (f.fix == Fix::Angle && !(*f.d < 360)) *f.d = 0;
         if (f.fix == Fix::Gap && !(*f.d >= 0 && *f.d <= 10)) *f.d = 0;
@@ -99,7 +118,7 @@ void Read(const Field& f, std::u16string_view text) {
 }   // namespace
 
 void TForm1::OpenDatFile() {
-    const std::array<Field, 32> fields = Fields(*this);
+    const std::array<Field, kFieldCount> fields = Fields(*this);
     for (const Field& f : fields) {
         if (f.i)
             *f.i = int(f.def);

@@ -61,6 +61,7 @@ void TgraAttribute::DataInit() {
     DisplayHatch = true;
     DisplayHasen = true;
     OwnLinesFrom = INT32_MAX;
+    OwnPntFrom = INT32_MAX;
     OwnSld3From = OwnSld4From = INT32_MAX;
     RegionPass = false;
 }

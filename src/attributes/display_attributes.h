@@ -52,6 +52,8 @@ public:
     int32_t OwnLinesFrom = INT32_MAX;
     // The same for 3- and 4-point solids (a colour fill): shown, but never a border either.
     int32_t OwnSld3From = INT32_MAX, OwnSld4From = INT32_MAX;
+    // And for points (a pattern's dots).
+    int32_t OwnPntFrom = INT32_MAX;
     // The raster the hatch finds regions on is being drawn: the tool's own lines stay out.
     bool RegionPass = false;
     // In that raster texts and dimension figures are drawn only when they bound by their

@@ -1,6 +1,7 @@
 // Shared by the nurihatch-cli commands.
 #pragma once
 #include <string>
+#include <vector>
 
 // True when `in` names a file that can be read; otherwise a one-line reason in `err`.
 bool CheckReadable(const std::string& in, std::string& err);
@@ -24,3 +25,7 @@ inline constexpr char kViewRule[] = "expected X1,Y1,X2,Y2 in drawing units, a re
 bool ParseViewRect(const std::string& s, double r[4]);
 
 int HatchCommand(int argc, char** argv);   // argv[0] is "hatch"
+int PatternsCommand(int argc, char** argv);   // argv[0] is "patterns"
+// Reads a .pat file's patterns onto `out`; its first malformed line is named on stderr. False,
+// with the reason in `err`, when the file cannot be read.
+bool AddPatFile(const std::string& file, std::vector<struct HatchPattern>& out, std::string& err);

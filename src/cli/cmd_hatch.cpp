@@ -1,6 +1,8 @@
 // nurihatch-cli hatch: the window's hatch clicks and Delete key without a window. TForm1 runs
 // on a headless host, reads IN at start and writes OUT on OK; no settings file is used.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +29,9 @@ const char kHatchUsage[] =
     "                           [--area-label off|m2|m2+jo]\n"
     "                           [--islands normal|outer|ignore] [--replace on|off]\n"
     "                           [--layer G,L|current]\n"
+    "                           [--pattern NAME] [--pat FILE] [--scale S]\n"
+    "                           [--pattern-angle A] [--line-gap D] [--brick D]\n"
+    "                           [--real-size on|off] [--origin drawing|click|X,Y]\n"
     "                           [--png AFTER.png] ACTION...\n"
     "  ACTION: --click X,Y (left press and release at that paint-box pixel) | --undo (Delete)\n"
     "          | --add-click X,Y (the same with Shift: the region joins the next click's hatch)\n";
@@ -60,8 +65,59 @@ struct Options {
     int islands = 0;    // 通常, 外側, 無視
     bool replace = false;
     int layer = -1;     // group * 16 + layer; -1 the current one
+    // Patterns: a name or list index, the files to read, the boxes beside the list.
+    std::string pattern;
+    std::vector<std::string> pats;
+    std::u16string scale = u"1", patternAngle = u"0", lineGap = u"0.3", brick = u"6";
+    int realSize = -1;   // -1: as the pattern is meant
+    int origin = 0;      // the window's list: 0 自動, 1 click, 2 drawing, 3 the point
+    double originX = 0, originY = 0;
     std::vector<Action> actions;
 };
+
+// "drawing", "click" or "X,Y" (drawing units).
+bool ParseOrigin(const std::string& v, Options& o) {
+    if (v == "drawing" || v == "click") {
+        o.origin = v == "drawing" ? 2 : 1;
+        return true;
+    }
+    const size_t comma = v.find(',');
+    if (comma == std::string::npos) return false;
+    double xy[2];
+    const std::string part[2] = {v.substr(0, comma), v.substr(comma + 1)};
+    for (int i = 0; i < 2; ++i) {
+        char* end = nullptr;
+        xy[i] = std::strtod(part[i].c_str(), &end);
+        if (part[i].empty() || *end != 0 || !(std::fabs(xy[i]) <= 1e12)) return false;
+    }
+    o.origin = 3, o.originX = xy[0], o.originY = xy[1];
+    return true;
+}
+
+// The pattern options; an error text, empty when taken, "unknown" when none of them.
+std::string ParsePatternOption(const std::string& a, const std::string& v, Options& o) {
+    if (a == "--pattern")
+        o.pattern = v;
+    else if (a == "--pat")
+        o.pats.push_back(v);
+    else if (a == "--scale")
+        o.scale = Utf8ToUtf16(v);
+    else if (a == "--pattern-angle")
+        o.patternAngle = Utf8ToUtf16(v);
+    else if (a == "--line-gap")
+        o.lineGap = Utf8ToUtf16(v);
+    else if (a == "--brick")
+        o.brick = Utf8ToUtf16(v);
+    else if (a == "--real-size") {
+        if (v != "on" && v != "off") return a + " wants on or off";
+        o.realSize = v == "on";
+    } else if (a == "--origin") {
+        if (!ParseOrigin(v, o)) return "--origin wants drawing, click or X,Y";
+    } else {
+        return "unknown";
+    }
+    return {};
+}
 
 bool ParsePair(const std::string& s, char sep, int& a, int& b) {
     const size_t p = s.find(sep);
@@ -200,6 +256,8 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
                 o.ltype = TextToInt(v);
                 if (o.ltype < 0 || o.ltype > 50 || (o.ltype == 0 && v != "0"))
                     return "--ltype wants a list index 0 to 50";
+            } else if (const std::string err = ParsePatternOption(a, v, o); err != "unknown") {
+                if (!err.empty()) return err;
             } else if (a == "--click" || a == "--add-click") {
                 Action act;
                 act.add = a == "--add-click";
@@ -255,12 +313,31 @@ static void SetBoxes(const Options& o, HeadlessHost& host, TForm1& form) {
     form.fill_holes = o.textHoles ? 1 : 0;   // a setting of the file, no box
     host.SetChecked(Ctl::CheckBox8, o.areaLabel > 0);
     host.SetChecked(Ctl::CheckBox9, o.areaLabel > 1);
-    host.SetItemIndex(Ctl::ComboBox7, o.islands);
-    form.ComboBox7Change();
-    host.SetChecked(Ctl::CheckBox10, o.replace);
-    form.CheckBox10Click();
-    host.SetItemIndex(Ctl::ComboBox8, o.layer + 1);
-    form.ComboBox8Change();
+    host.SetItemIndex(Ctl::ComboBox9, o.islands);
+    form.ComboBox9Change();
+    host.SetChecked(Ctl::CheckBox11, o.replace);
+    form.CheckBox11Click();
+    host.SetItemIndex(Ctl::ComboBox10, o.layer + 1);
+    form.ComboBox10Change();
+    host.SetText(Ctl::Edit4, o.scale);
+    host.SetText(Ctl::Edit5, o.patternAngle);
+    host.SetText(Ctl::Edit6, o.lineGap);
+    host.SetText(Ctl::Edit7, o.brick);
+    host.SetItemIndex(Ctl::ComboBox8, o.origin);
+    form.pat_ox = o.originX, form.pat_oy = o.originY;
+}
+
+// The list entry of --pattern: an index, a built-in's name for the command line, or a name as
+// the list shows it; -1 when none.
+static int FindPattern(const std::string& name, const std::vector<HatchPattern>& list) {
+    if (name.empty()) return 0;
+    const std::u16string wide = Utf8ToUtf16(name);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].id == name || list[i].name == wide) return int(i);
+    if (name.find_first_not_of("0123456789") == std::string::npos && name.size() < 6 &&
+        std::stoi(name) < int(list.size()))
+        return std::stoi(name);
+    return -1;
 }
 
 int HatchCommand(int argc, char** argv) {
@@ -276,6 +353,17 @@ int HatchCommand(int argc, char** argv) {
     TForm1 form(host, g, FormFiles{o.in, o.out, {}});
     form.FormCreate();
     form.FormShow();
+
+    std::vector<HatchPattern> extra;
+    for (const std::string& f : o.pats)
+        if (!AddPatFile(f, extra, err)) return Fail(err);
+    form.AddPatterns(std::move(extra));
+    const int pattern = FindPattern(o.pattern, form.PatternList());
+    if (pattern < 0)
+        return HatchUsage("unknown pattern " + o.pattern + " (nurihatch-cli patterns lists them)");
+    host.SetItemIndex(Ctl::ComboBox7, pattern);
+    form.ComboBox7Change();
+    if (o.realSize >= 0) host.SetChecked(Ctl::CheckBox10, o.realSize == 1);
 
     SetBoxes(o, host, form);
     form.PaintBox1Paint();   // the first paint fits and renders

@@ -44,9 +44,13 @@ const char kUsage[] =
     "                                        that rectangle (drawing units) instead of the fit\n"
     "  nurihatch-cli hatch IN -o OUT [--size WxH] [--spacing D] [--angle A] [--cross]\n"
     "                      [--spacing2 D] [--angle2 A] [--color INDEX] [--ltype INDEX]\n"
-    "                      [--gap MM] [--view X1,Y1,X2,Y2] [--open] [--png AFTER.png] ACTION...\n"
+    "                      [--gap MM] [--view X1,Y1,X2,Y2] [--open] [--png AFTER.png]\n"
+    "                      [--pattern NAME] [--pat FILE] [--scale S] [--real-size on|off]\n"
+    "                      [--origin drawing|click|X,Y] ACTION...\n"
     "                                        run the window's hatch on IN and write OUT as OK\n"
-    "                                        does; ACTION is --click X,Y or --undo (Delete)\n";
+    "                                        does; ACTION is --click X,Y or --undo (Delete)\n"
+    "  nurihatch-cli patterns [--pat FILE]... [--png SHEET.png] [--dpi D]\n"
+    "                                        list the patterns, and draw a sheet of them\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -208,6 +212,7 @@ int Run(int argc, char** argv) {
     if (cmd == "dump") return Dump(args);
     if (cmd == "render") return Render(args);
     if (cmd == "hatch") return HatchCommand(argc - 1, argv + 1);
+    if (cmd == "patterns") return PatternsCommand(argc - 1, argv + 1);
     if (cmd == "-h" || cmd == "--help") {
         std::fputs(kUsage, stdout);
         return 0;

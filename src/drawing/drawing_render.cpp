@@ -311,8 +311,12 @@ void TJGdata::GLDrawALL(UnitGval& g, Canvas& cv, const DrawSelection* only) cons
             g, off, EntArc, EntArcN, lineFilter, [&](const auto& e) { GLDrawArc(g, cv, e); },
             Pick(only, DrawKind::Arc)))
         return;
+    const int32_t ownPntFrom = g.GraAtt.OwnPntFrom;
+    auto pntFilter = [=](const TJwwEntPnt& e, int32_t i) {
+        return plain(e) && !(regionPass && i >= ownPntFrom);
+    };
     if (!RunPass(
-            g, off, EntPnt, EntPntN, plain, [&](const auto& e) { GLDrawPnt(g, cv, e); },
+            g, off, EntPnt, EntPntN, pntFilter, [&](const auto& e) { GLDrawPnt(g, cv, e); },
             Pick(only, DrawKind::Pnt)))
         return;
     if (!RunPass(

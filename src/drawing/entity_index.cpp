@@ -165,9 +165,10 @@ void IndexBuilder::CirclesAndArcs() {
     }
 }
 
-// Points: a disc of the pen's width and the point radius, in paper millimetres.
+// Points: a disc of the pen's width and the point radius, in paper millimetres. The tool's
+// own points (a pattern's dots) never bound a region.
 void IndexBuilder::Points() {
-    for (int32_t i = 0; i < jg_.EntPntN; ++i) {
+    for (int32_t i = 0; i < std::min(jg_.EntPntN, att_.OwnPntFrom); ++i) {
         const TJwwEntPnt& e = jg_.EntPnt[size_t(i)];
         if (!Plain(e.att) || !PrintsBlack(print_, e.att)) continue;
         const double f = Factor(e.att.LGrp);

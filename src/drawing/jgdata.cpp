@@ -133,6 +133,13 @@ void TJGdata::A_Line(double x1, double y1, double x2, double y2) {
     e.y2 = y2;
 }
 
+void TJGdata::A_Ten(double x, double y) {
+    TJwwEntPnt& e = AppendEnt(kEntPnt, EntPntN, EntPnt);
+    e.att.Col = w_PtCol;
+    e.px = x;
+    e.py = y;
+}
+
 namespace {
 
 template <class T>

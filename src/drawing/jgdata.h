@@ -329,6 +329,8 @@ public:
     void A_Ltp(int32_t ltp, int32_t mode);
     void A_Attr(int32_t att);
     void A_Line(double x1, double y1, double x2, double y2);
+    // A point ("pt", 実点) with the current attributes and the point pen.
+    void A_Ten(double x, double y);
     // The pen an entry of the window's colour list stands for (0: the current colour).
     int32_t GetColorNo(int32_t i) const;
     // A solid with the current layer group, layer and attribute bits. Corners that are one

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "hatch/hatch_trace.h"
+#include "hatch/pattern.h"
 #include "hatch/region_clip.h"
+#include "hatch/text_islands.h"
 #include "drawing/entity_index.h"
 #include "render/canvas.h"
 
@@ -16,12 +18,13 @@ void Fill(Canvas& raster, const HatchRequest& req, HatchResult& r, CanvasRect& b
     r.leaks = r.filled && BoxTouchesEdge(box, raster);
 }
 
-// The point the lines go through, drawing units.
+// The point the lines go through (or the origin they are placed on), drawing units.
 GeoPoint Through(const HatchRequest& req) {
     const double k = req.toDrawing;
     const bool exact = std::isfinite(req.throughX) && std::isfinite(req.throughY);
-    return {(exact ? req.throughX : req.view.ViewX(req.x)) * k,
-            (exact ? req.throughY : req.view.ViewY(req.y)) * k};
+    const bool origin = std::isfinite(req.originX) && std::isfinite(req.originY);
+    return {(origin ? req.originX : exact ? req.throughX : req.view.ViewX(req.x)) * k,
+            (origin ? req.originY : exact ? req.throughY : req.view.ViewY(req.y)) * k};
 }
 
 // A spacing (paper mm) that, given to every family, keeps the spans within kMaxHatchSpans:
@@ -44,10 +47,34 @@ double SpacingForSpans(const ExactRegion& region, const HatchRequest& req) {
     return need * 1.05 / double(kMaxHatchSpans);
 }
 
+// The pattern placed on `origin` (drawing units), its pieces counted before they are made.
+bool PatternLines(const ExactRegion& region, const HatchRequest& req, GeoPoint origin,
+                  HatchResult& r) {
+    const std::vector<PlacedFamily> families = PlaceFamilies(
+        *req.pattern, {.origin = origin, .unit = req.patternUnit, .angle = req.patternAngle});
+    if (families.empty() && !req.pattern->families.empty()) {   // no usable size
+        r.refused = std::isfinite(req.patternUnit) ? kHatchTooDense : kHatchTooSparse;
+        return true;
+    }
+    if (!(PatternPieceCount(region, families) <= kMaxHatchLines)) {
+        r.refused = kHatchTooDense;
+        return true;
+    }
+    RegionClipper clip(region);
+    if (!ClipPattern(clip, families, req.esc, kMaxHatchSpans, r.spans, r.dots) ||
+        EscIsDown(req.esc)) {
+        r.spans.clear();
+        r.dots.clear();
+        return false;
+    }
+    return true;
+}
+
 // Every family clipped against the region; false when Esc stopped one (then there are none).
 bool ClippedLines(const ExactRegion& region, const HatchRequest& req, HatchResult& r) {
     const double k = req.toDrawing;
     const GeoPoint click = Through(req);
+    if (req.pattern) return PatternLines(region, req, click, r);
     auto spacing = [&](const HatchFamilyLines& f) { return f.spacing * std::fabs(k); };
     double count = 0, width = 0;   // width: the region across the families, paper mm
     for (const HatchFamilyLines& f : req.families) {
@@ -138,12 +165,18 @@ HatchResult HatchAt(Canvas& raster, const HatchRequest& request) {
     if (!ClippedLines(rebuilt ? r.region : rasterOnly, req, r)) return r;
     // Ignoring islands, the lines run over what the region left out on purpose.
     if (rebuilt && !ignore) r.lostCuts = CutAtLostEntities(r.spans, *req.entities, false, r.region.pixel);
-    if (req.entities && req.textIslands)
-        SubtractTextBoxes(r.spans, TextBoxesNear(*req.entities, r.region),
-                          kTextMergeMm * std::fabs(req.toDrawing));
-    if (r.spans.size() > kMaxHatchSpans) {
-        r.minSpacing = SpacingForSpans(rebuilt ? r.region : rasterOnly, req);
+    if (req.entities && req.textIslands) {
+        const auto boxes = TextBoxesNear(*req.entities, r.region);
+        SubtractTextBoxes(r.spans, boxes, kTextMergeMm * std::fabs(req.toDrawing));
+        std::erase_if(r.dots, [&](GeoPoint p) {
+            return std::any_of(boxes.begin(), boxes.end(),
+                               [&](const auto& b) { return InsideTextBox(b, p.x, p.y); });
+        });
+    }
+    if (r.spans.size() + r.dots.size() > kMaxHatchSpans) {
+        if (!req.pattern) r.minSpacing = SpacingForSpans(rebuilt ? r.region : rasterOnly, req);
         r.spans.clear();
+        r.dots.clear();
         r.refused = kHatchTooDense;
     }
     enter(HatchStage::Done);

@@ -13,6 +13,7 @@
 #include "hatch/hatch_region.h"
 #include "hatch/exact_region.h"
 #include "hatch/island_style.h"
+#include "hatch/pattern.h"
 #include "hatch/region_finder.h"
 #include "hatch/raster_view.h"
 
@@ -34,6 +35,14 @@ struct HatchRequest {
     // The point the lines go through, view units; not finite: the clicked pixel's centre.
     double throughX = NAN, throughY = NAN;
     std::vector<HatchFamilyLines> families;
+    // The hatch origin, view units: the families run through it and a pattern is placed on
+    // it. Not finite: the point above (the click).
+    double originX = NAN, originY = NAN;
+    // A pattern instead of the families, placed on the origin: `patternUnit` drawing units
+    // per pattern unit (its scale included), turned by `patternAngle` radians.
+    const HatchPattern* pattern = nullptr;
+    double patternUnit = 1;
+    double patternAngle = 0;
     double toDrawing = 1;   // view units to drawing units: see HatchToDrawingScale
     // The raster has gaps closed by chords: an edge along one between entities is a gap, and
     // with the chords given, exactly the chord.
@@ -53,6 +62,7 @@ struct HatchResult {
     HatchBoundary boundary;
     ExactRegion region;   // the region the lines were clipped against; its area is the hatch's
     std::vector<HatchSegment> spans;         // drawing units, in the order the families made them
+    std::vector<GeoPoint> dots;              // a pattern's dots, drawing units
     HatchStage reached = HatchStage::Fill;   // Done, or the stage Esc stopped
     bool filled = false;                     // false: the click was on black or off the raster
     int lostCuts = 0;                // spans cut where an entity the region lost crosses them
@@ -84,7 +94,8 @@ inline constexpr std::u16string_view kHatchTooSparse =
 // Esc ends the hatch inside a stage or right after one; the spans found up to then are
 // dropped.
 // A hatch that would try more than kMaxHatchLines lines or keep more than kMaxHatchSpans
-// spans keeps none and says so in `refused`.
+// spans keeps none and says so in `refused`; for a pattern its dashes and dots count, and
+// the count is made before the lines are.
 HatchResult HatchAt(Canvas& raster, const HatchRequest& request);
 
 // A click at the view point (vx, vy): the region found on the finder's own raster, then

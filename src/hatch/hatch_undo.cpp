@@ -85,14 +85,16 @@ TUndoField AddHatchLines(TJGdata& JG, std::span<const HatchSegment> lines, Hatch
 
 TUndoField AddHatchEntities(TJGdata& JG, std::span<const HatchSegment> lines,
                             std::span<const FillSolid> solids, TSolidColor color,
-                            std::span<const HatchLabel> labels, HatchUndo& undo) {
-    return ReplaceHatchEntities(JG, {}, lines, solids, color, labels, undo);
+                            std::span<const HatchLabel> labels, HatchUndo& undo,
+                            std::span<const GeoPoint> dots) {
+    return ReplaceHatchEntities(JG, {}, lines, solids, color, labels, undo, dots);
 }
 
 TUndoField ReplaceHatchEntities(TJGdata& JG, std::span<const int32_t> remove,
                                 std::span<const HatchSegment> lines,
                                 std::span<const FillSolid> solids, TSolidColor color,
-                                std::span<const HatchLabel> labels, HatchUndo& undo) {
+                                std::span<const HatchLabel> labels, HatchUndo& undo,
+                                std::span<const GeoPoint> dots) {
     std::vector<RemovedLine> removed;
     if (!remove.empty()) {
         std::vector<int32_t> orderOf(size_t(JG.EntLineN), -1);
@@ -108,7 +110,7 @@ TUndoField ReplaceHatchEntities(TJGdata& JG, std::span<const int32_t> remove,
         RemoveLines(JG, undo, removed);
     }
     const int32_t line0 = JG.EntLineN, sld30 = JG.EntSld3N, sld40 = JG.EntSld4N;
-    const int32_t text0 = JG.EntTextN;
+    const int32_t text0 = JG.EntTextN, ten0 = JG.EntPntN;
     for (const HatchSegment& s : lines) JG.A_Line(s.x1, s.y1, s.x2, s.y2);
     for (const FillSolid& s : solids) {
         const GeoPoint* p = s.p;
@@ -118,8 +120,11 @@ TUndoField ReplaceHatchEntities(TJGdata& JG, std::span<const int32_t> remove,
             JG.A_Solid4(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, color);
     }
     for (const HatchLabel& l : labels) JG.A_Text(l.at.x, l.at.y, l.cc, l.angle, l.text);
+    for (const GeoPoint& p : dots) JG.A_Ten(p.x, p.y);
     TUndoField added;
     added.removed = std::move(removed);
+    added.tenn = JG.EntPntN - ten0;
+    undo.AddTenN += added.tenn;
     added.linen = JG.EntLineN - line0;
     added.sld3n = JG.EntSld3N - sld30;
     added.sld4n = JG.EntSld4N - sld40;

@@ -20,8 +20,8 @@ struct RemovedLine {
     friend bool operator==(const RemovedLine&, const RemovedLine&) = default;
 };
 
-// What one hatch added (points and arcs are never added, but are counted like lines), and
-// the lines it removed first, by ascending index.
+// What one hatch added (a pattern's dots are points; arcs are never added, but are counted
+// like lines), and the lines it removed first, by ascending index.
 struct TUndoField {
     int32_t linen = 0, tenn = 0, arcn = 0;
     int32_t sld3n = 0, sld4n = 0, textn = 0;   // 3-point and 4-point solids, texts
@@ -57,17 +57,20 @@ struct HatchUndo {
 TUndoField AddHatchLines(TJGdata& JG, std::span<const HatchSegment> lines, HatchUndo& undo);
 
 // The same for lines, solids in `color` (A_Solid3, A_Solid4: a solid whose corners are one
-// point in the file loses them, or is left out) and labels (A_Text), in that order, as one
-// undo entry that counts what the drawing took of each kind. All in the units of the lines.
+// point in the file loses them, or is left out), labels (A_Text) and a pattern's dots
+// (A_Ten), in that order, as one undo entry that counts what the drawing took of each kind.
+// All in the units of the lines.
 TUndoField AddHatchEntities(TJGdata& JG, std::span<const HatchSegment> lines,
                             std::span<const FillSolid> solids, TSolidColor color,
-                            std::span<const HatchLabel> labels, HatchUndo& undo);
+                            std::span<const HatchLabel> labels, HatchUndo& undo,
+                            std::span<const GeoPoint> dots = {});
 // The same after taking the lines `remove` (indices into the line table, ascending, each
 // below EntLineN) out of the drawing, in the same undo entry: an undo puts them back.
 TUndoField ReplaceHatchEntities(TJGdata& JG, std::span<const int32_t> remove,
                                 std::span<const HatchSegment> lines,
                                 std::span<const FillSolid> solids, TSolidColor color,
-                                std::span<const HatchLabel> labels, HatchUndo& undo);
+                                std::span<const HatchLabel> labels, HatchUndo& undo,
+                                std::span<const GeoPoint> dots = {});
 
 // Removes the entities of the newest hatch: they are the newest of their kinds and the newest
 // entries of the order list. Does nothing when the tool has added nothing yet, the drawing is

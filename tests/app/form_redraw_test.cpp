@@ -78,7 +78,7 @@ TEST_P(FormRedraw, BoxRedrawsEqualAFullRedrawAfterRandomHatchesUndosAndRedos) {
                 host.checked[Ctl::CheckBox2] = uni(0, 1) < 0.3;           // a crossing family
                 // Older hatch lines replaced (taken out of the middle of the table), and now
                 // and then regions gathered first.
-                host.checked[Ctl::CheckBox10] = uni(0, 1) < 0.4;
+                host.checked[Ctl::CheckBox11] = uni(0, 1) < 0.4;
                 if (uni(0, 1) < 0.5) form->PaintBox1MouseMove(0, x, y);   // tinted first
                 if (uni(0, 1) < 0.2) {
                     form->PaintBox1MouseDown(kMouseLeft | kMouseShift, x, y);

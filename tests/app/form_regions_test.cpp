@@ -225,7 +225,7 @@ TEST_F(FormRegionsTest, ReplacingAnOlderHatchTakesOnlyItsLinesInTheRegion) {
             if (!inA(form->JG->EntLine[size_t(i)])) outside.push_back(form->JG->EntLine[size_t(i)]);
 
         host.text[Ctl::Edit1] = u"5";
-        host.checked[Ctl::CheckBox10] = true;
+        host.checked[Ctl::CheckBox11] = true;
         Click(a.first, a.second);
         EXPECT_NEAR(form->LastArea, area, 1e-9);
         const double y0 = g.ViewY(a.second) * 100;
@@ -250,7 +250,7 @@ TEST_F(FormRegionsTest, ReplacingAnOlderHatchTakesOnlyItsLinesInTheRegion) {
         EXPECT_EQ(Drawing(), hatched);
 
         // Not replacing: the old lines stay, and the region is the room all the same.
-        host.checked[Ctl::CheckBox10] = false;
+        host.checked[Ctl::CheckBox11] = false;
         const int32_t lines = form->JG->EntLineN;
         Click(a.first, a.second);
         EXPECT_NEAR(form->LastArea, area, 1e-9);
@@ -266,7 +266,7 @@ TEST_F(FormRegionsTest, TheHatchGoesToTheChosenLayer) {
     // A layer's name as Jw_cad writes it (the file in UTF-8 here, with its mark).
     const Plan plan = FiveRooms(rng, "lg2\r\nly7\r\nlynハッチ\r\n");
     Start("\xEF\xBB\xBF" + plan.text);
-    const auto& items = host.items[Ctl::ComboBox8];
+    const auto& items = host.items[Ctl::ComboBox10];
     ASSERT_EQ(items.size(), 257u);
     EXPECT_EQ(items[0], u"書込レイヤ");
     EXPECT_EQ(items[1 + 2 * 16 + 7], u"2-7 ハッチ");
@@ -279,7 +279,7 @@ TEST_F(FormRegionsTest, TheHatchGoesToTheChosenLayer) {
     } cases[] = {{0, 0, 1, 1}, {1 + 2 * 16 + 7, 2, 7, 0.5}, {1 + 0x3A, 3, 10, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        host.SetItemIndex(Ctl::ComboBox8, c.item);
+        host.SetItemIndex(Ctl::ComboBox10, c.item);
         host.checked[Ctl::CheckBox8] = true;   // with the area label
         Click(a.first, a.second);
         const std::vector<TJwwEntLine> lines = AddedLines();
@@ -302,28 +302,28 @@ TEST_F(FormRegionsTest, TheHatchGoesToTheChosenLayer) {
     EXPECT_EQ(form->JG->CurLay, 1);
 }
 
-// The island style, the replacement and the layer are the settings file's lines 30 to 32;
-// an older file of 29 lines reads as "通常", no replacement, "書込レイヤ".
+// The island style, the replacement and the layer are the settings file's lines 39 to 41;
+// an older file of 38 lines reads as "通常", no replacement, "書込レイヤ".
 TEST_F(FormRegionsTest, StyleReplacementAndLayerAreRemembered) {
     std::mt19937 rng(2508);
     const Plan plan = FiveRooms(rng);
     Start(plan.text);
-    EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox7), 0);
-    EXPECT_FALSE(host.checked[Ctl::CheckBox10]);
-    EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox8), 0);
-    EXPECT_EQ(host.items[Ctl::ComboBox7], (std::vector<std::u16string>{u"通常", u"外側", u"無視"}));
-    host.SetItemIndex(Ctl::ComboBox7, 2);
-    host.checked[Ctl::CheckBox10] = true;
-    host.SetItemIndex(Ctl::ComboBox8, 1 + 0x07);
+    EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox9), 0);
+    EXPECT_FALSE(host.checked[Ctl::CheckBox11]);
+    EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox10), 0);
+    EXPECT_EQ(host.items[Ctl::ComboBox9], (std::vector<std::u16string>{u"通常", u"外側", u"無視"}));
+    host.SetItemIndex(Ctl::ComboBox9, 2);
+    host.checked[Ctl::CheckBox11] = true;
+    host.SetItemIndex(Ctl::ComboBox10, 1 + 0x07);
     Ok();
     const std::string saved = Slurp(Dat());
     EXPECT_EQ(saved.substr(saved.size() - 9), "2\r\n1\r\n7\r\n");
     form.reset();
     host = HeadlessHost{1024, 768};
     Start(plan.text);
-    EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox7), 2);
-    EXPECT_TRUE(host.checked[Ctl::CheckBox10]);
-    EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox8), 1 + 0x07);
+    EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox9), 2);
+    EXPECT_TRUE(host.checked[Ctl::CheckBox11]);
+    EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox10), 1 + 0x07);
     form.reset();
     // Older and broken files.
     std::string older = saved.substr(0, saved.size() - 9);
@@ -331,9 +331,9 @@ TEST_F(FormRegionsTest, StyleReplacementAndLayerAreRemembered) {
         Spit(Dat(), older + tail);
         host = HeadlessHost{1024, 768};
         Start(plan.text);
-        EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox7), 0);
-        EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox8), 0);
-        EXPECT_EQ(host.checked[Ctl::CheckBox10], !tail.empty());   // -4 is on, as any nonzero
+        EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox9), 0);
+        EXPECT_EQ(host.GetItemIndex(Ctl::ComboBox10), 0);
+        EXPECT_EQ(host.checked[Ctl::CheckBox11], !tail.empty());   // -4 is on, as any nonzero
         form.reset();
     }
 }

@@ -122,6 +122,7 @@ TEST_F(FormTest, OkWritesDrawingAndSettings) {
               "10\r\n20\r\n700\r\n500\r\n0\r\n0.5\r\n3\r\n0\r\n-1\r\n1\r\n1\r\n45\r\n1\r\n0\r\n"
               "1\r\n1\r\n0.25\r\n0\r\n1\r\n"
               "1\r\n1193046\r\n1\r\n1\r\n2\r\n0\r\n1193046\r\n-1\r\n-1\r\n-1\r\n"
+              "0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0.3\r\n6\r\n"
               "0\r\n0\r\n-1\r\n");
     const std::string out = Slurp(Temp());
     EXPECT_EQ(out.substr(0, 4), "hd\r\n");
@@ -158,9 +159,14 @@ TEST_F(FormTest, FillSettingsAreReadCheckedAndShown) {
         EXPECT_EQ(host.checked[Ctl::CheckBox8], c.label);
         EXPECT_EQ(host.checked[Ctl::CheckBox9], c.jo);
         Ok();
-        const std::string saved = Slurp(Dat());
-        ASSERT_GE(saved.size(), 3 + first19.size() + c.saved.size());
-        EXPECT_EQ(saved.substr(3 + first19.size(), c.saved.size()), c.saved);
+        std::string saved = Slurp(Dat());
+        // The pattern's lines, then the island style, the replacement and the layer.
+        const std::string patterns =
+            "0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0.3\r\n6\r\n0\r\n0\r\n-1\r\n";
+        ASSERT_GE(saved.size(), c.saved.size() + patterns.size());
+        EXPECT_EQ(saved.substr(saved.size() - patterns.size()), patterns);
+        saved.resize(saved.size() - patterns.size());
+        EXPECT_EQ(saved.substr(saved.size() - c.saved.size()), c.saved);
         form.reset();
     }
 }
@@ -400,8 +406,8 @@ TEST_F(FormTest, AnglesAndSpacingsAreReducedAsReadAndSavedAsUsed) {
         const std::u16string saved = DecodeAnsi(Slurp(Dat()).substr(3));
         const std::vector<std::u16string_view> lines = SplitLines(saved);
         // The 14, the two boxes of the exact hatch, 隙間, プレビュー, 実線以外を非表示, the fill
-        // and the area label, the island style, the replacement and the layer.
-        ASSERT_EQ(lines.size(), 32u);
+        // and the area label, the pattern, the island style, the replacement and the layer.
+        ASSERT_EQ(lines.size(), 41u);
         EXPECT_EQ(TextToFloat(lines[10]), c.savedSpacing);
         EXPECT_EQ(TextToFloat(lines[11]), c.savedAngle);
         EXPECT_EQ(lines[11], FloatToText(c.savedAngle));

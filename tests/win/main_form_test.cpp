@@ -89,7 +89,15 @@ protected:
 
 // The least client height: the bar, the status line, the hatch settings, four lines of help
 // and the counters.
-int MinClientH() { return S(41) + S(32) + S(466) + S(90) + S(16) + 4 * (S(1) > 0 ? S(1) : 1); }
+// The hatch settings column: the line and fill boxes, the pattern boxes, then the regions'.
+constexpr int kSettingsH = 566;
+// The help's least height: a line and its edges.
+constexpr int kHelpMinH = 30;
+// A client height the layout tests use: above the least one.
+constexpr int kLaidOutH = 700;
+int MinClientH() {
+    return S(41) + S(32) + S(kSettingsH) + S(kHelpMinH) + S(16) + 4 * (S(1) > 0 ? S(1) : 1);
+}
 
 TEST_F(Window, OpensAtTheDesignedClientSizeWithItsCaption) {
     EXPECT_EQ(Client(), (Box{0, 0, S(499), MinClientH()}));
@@ -99,9 +107,9 @@ TEST_F(Window, OpensAtTheDesignedClientSizeWithItsCaption) {
 }
 
 TEST_F(Window, LaysOutThePanelsAsDesigned) {
-    SetClientSize(S(499), S(660));
+    SetClientSize(S(499), S(kLaidOutH));
     const int b = S(1) > 0 ? S(1) : 1;   // panel bevel
-    const int w = S(499), h = S(660);
+    const int w = S(499), h = S(kLaidOutH);
     const int boxW = w - 2 * b - S(194), boxH = h - S(41) - S(32) - 2 * b;
     const struct {
         const char* name;
@@ -113,13 +121,13 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
         {"status line under both, two lines high", Ctl::LabelM, {b, b + boxH, w - 2 * b, S(32)}},
         {"hatch settings at the column's top",
          Ctl::Panel4,
-         {b + boxW + b, 2 * b, S(194) - 2 * b, S(466)}},
+         {b + boxW + b, 2 * b, S(194) - 2 * b, S(kSettingsH)}},
         {"counters at the column's bottom",
          Ctl::LabelN,
          {b + boxW + b, b + boxH - b - S(16), S(194) - 2 * b, S(16)}},
         {"help between them",
          Ctl::Memo1,
-         {b + boxW + b, 2 * b + S(466), S(194) - 2 * b, boxH - 2 * b - S(16) - S(466)}},
+         {b + boxW + b, 2 * b + S(kSettingsH), S(194) - 2 * b, boxH - 2 * b - S(16) - S(kSettingsH)}},
         {"OK on the bottom bar", Ctl::Button1, {S(4), h - S(41) + S(4), S(85), S(35)}},
         {"Cancel beside it", Ctl::Button2, {S(100), h - S(41) + S(4), S(130), S(35)}},
         {"spacing box", Ctl::Edit1, {b + boxW + b + S(52), 2 * b + S(101), S(77), S(21)}},
@@ -129,19 +137,20 @@ TEST_F(Window, LaysOutThePanelsAsDesigned) {
 }
 
 TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
-    SetClientSize(S(499), S(660));
+    SetClientSize(S(499), S(kLaidOutH));
     const Box box = Place(Ctl::PaintBox1), p4 = Place(Ctl::Panel4), memo = Place(Ctl::Memo1);
-    SetClientSize(S(499) + 200, S(660) + 60);
-    EXPECT_EQ(Place(Ctl::PaintBox1), (Box{box.x, box.y, box.w + 200, box.h + 60}));
+    SetClientSize(S(499) + 200, S(kLaidOutH) + 40);   // still within a 768-pixel screen
+    EXPECT_EQ(Place(Ctl::PaintBox1), (Box{box.x, box.y, box.w + 200, box.h + 40}));
     EXPECT_EQ(Place(Ctl::Panel3).w, S(194));
     EXPECT_EQ(Place(Ctl::Panel4), (Box{p4.x + 200, p4.y, p4.w, p4.h}));
-    EXPECT_EQ(Place(Ctl::Memo1), (Box{memo.x + 200, memo.y, memo.w, memo.h + 60}));
+    EXPECT_EQ(Place(Ctl::Memo1), (Box{memo.x + 200, memo.y, memo.w, memo.h + 40}));
     int pw = 0, ph = 0;
     win_.GetPaintBoxSize(pw, ph);
     EXPECT_EQ(pw, box.w + 200);
-    EXPECT_EQ(ph, box.h + 60);
-    // Asked for less than the minimum, the window keeps a paint box, and the help keeps four
-    // whole lines in sight between the hatch settings and the counters.
+    EXPECT_EQ(ph, box.h + 40);
+    // Asked for less than the minimum, the window keeps a paint box, and the help keeps a
+    // whole line in sight between the hatch settings and the counters (the tooltips say the
+    // rest, so that the window fits a 768-pixel screen).
     SetClientSize(100, 100);
     win_.GetPaintBoxSize(pw, ph);
     EXPECT_GT(pw, 0);
@@ -151,7 +160,7 @@ TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
               counters = Place(Ctl::LabelN);
     EXPECT_EQ(help.y, settings.y + settings.h);
     EXPECT_EQ(counters.y, help.y + help.h);
-    EXPECT_GE(MemoLinesInSight(), 4);
+    EXPECT_GE(MemoLinesInSight(), 1);
     RECT wr{};
     GetWindowRect(win_.Hwnd(), &wr);
     EXPECT_GE(wr.right - wr.left, S(320));
@@ -162,7 +171,7 @@ TEST_F(Window, OnResizeOnlyThePaintBoxAndTheHelpChangeSize) {
 void AtDefaultSize(HWND form, UINT dpi) {
     auto s = [&](int v) { return MulDiv(v, int(dpi), 96); };
     const int b = s(1) > 0 ? s(1) : 1;
-    RECT r{0, 0, s(499), s(41) + s(32) + s(466) + s(90) + s(16) + 4 * b};
+    RECT r{0, 0, s(499), s(41) + s(32) + s(kSettingsH) + s(kHelpMinH) + s(16) + 4 * b};
     AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
                        DWORD(GetWindowLongPtrW(form, GWL_EXSTYLE)));
     SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
@@ -219,7 +228,7 @@ TEST_F(Window, HelpLinesFitTheColumnAndNameEveryBox) {
         }
     }
     for (Ctl c : {Ctl::CheckBox2, Ctl::CheckBox3, Ctl::CheckBox4, Ctl::CheckBox5, Ctl::CheckBox6,
-                  Ctl::CheckBox7, Ctl::CheckBox8, Ctl::CheckBox9}) {
+                  Ctl::CheckBox7, Ctl::CheckBox8, Ctl::CheckBox9, Ctl::CheckBox10, Ctl::CheckBox11}) {
         const std::u16string caption = win_.GetText(c);
         ASSERT_FALSE(caption.empty());
         EXPECT_NE(HelpText().find(caption), std::u16string::npos) << Utf16(caption);
@@ -306,7 +315,7 @@ TEST_F(Window, MessageBoxShowsItsTextAsItIsInTheWindowsFont) {
 }
 
 TEST_F(Window, WindowBoundsComeBackAsSet) {
-    const WindowBounds set{120, 80, 640, 740};
+    const WindowBounds set{120, 20, 640, 740};   // above the least size the settings column needs
     win_.SetWindowBounds(set);
     const WindowBounds got = win_.GetWindowBounds();
     EXPECT_EQ(got.left, set.left);

@@ -257,7 +257,7 @@ n_hatch=$(hatch_lines "$out" | wc -l)
 outside=$(hatch_lines "$out" | awk '{for (i = 1; i <= 4; i++) { lim = (i % 2) ? 100 : 60; if ($i < -0.5 || $i > lim + 0.5) {print; next} }}' | head -3)
 [ -z "$outside" ]; check "every hatch line lies inside the rectangle" $? "$outside"
 dat="$d/nurihatch.dat"
-[ -f "$dat" ] && [ "$(tr -d '\r' <"$dat" | wc -l)" -eq 32 ]; check "the settings file holds its 32 lines" $?
+[ -f "$dat" ] && [ "$(tr -d '\r' <"$dat" | wc -l)" -eq 41 ]; check "the settings file holds its 41 lines" $?
 [ "$(head -c 3 "$dat" | od -An -tx1 | tr -d ' \n')" = "efbbbf" ]; check "the settings file is UTF-8 with a mark" $?
 
 echo "hatch and Cancel"

@@ -14,6 +14,8 @@
 
 #include "app/hatch_window.h"
 #include "app/status_texts.h"
+#include "hatch/pattern_picture.h"
+#include "render/canvas.h"
 #include "platform/win32/shell/main_form_common.h"
 #include "util/text_unit.h"
 
@@ -169,6 +171,18 @@ LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND:
             OnCommand(LOWORD(wp), HIWORD(wp));
             return 0;
+        case WM_MEASUREITEM: {
+            auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            if (m->CtlID != UINT(IdOf(Ctl::ComboBox7))) return FALSE;
+            m->itemHeight = UINT(Scale(22));
+            return TRUE;
+        }
+        case WM_DRAWITEM: {
+            const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+            if (d->CtlID != UINT(IdOf(Ctl::ComboBox7))) return FALSE;
+            DrawPatternItem(*d);
+            return TRUE;
+        }
         case DM_GETDEFID:
             return MAKELRESULT(IDOK, DC_HASDEFID);
         case WM_CTLCOLORSTATIC: {
@@ -204,6 +218,9 @@ LRESULT MainForm::OnFormMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wp) ? HIWORD(wp) : 96;
             ApplyFont();
+            // The pattern list's rows and pictures follow the new pixels.
+            for (const WPARAM part : {WPARAM(-1), WPARAM(0)})
+                SendMessageW(Ctrl(Ctl::ComboBox7), CB_SETITEMHEIGHT, part, Scale(22));
             const RECT* r = reinterpret_cast<const RECT*>(lp);
             SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
@@ -266,14 +283,20 @@ void MainForm::OnCommand(int id, int code) {
         Run([&] { form_->ComboBox2Change(); });
     } else if (is(Ctl::ComboBox6) && code == CBN_SELCHANGE) {
         Run([&] { form_->ComboBox6Change(); });
-    } else if (is(Ctl::ComboBox7) && code == CBN_SELCHANGE) {
-        Run([&] { form_->ComboBox7Change(); });
-    } else if (is(Ctl::CheckBox10) && code == BN_CLICKED) {
-        Run([&] { form_->CheckBox10Click(); });
-    } else if (is(Ctl::ComboBox8) && code == CBN_SELCHANGE) {
-        Run([&] { form_->ComboBox8Change(); });
+    } else if (is(Ctl::ComboBox9) && code == CBN_SELCHANGE) {
+        Run([&] { form_->ComboBox9Change(); });
+    } else if (is(Ctl::CheckBox11) && code == BN_CLICKED) {
+        Run([&] { form_->CheckBox11Click(); });
+    } else if (is(Ctl::ComboBox10) && code == CBN_SELCHANGE) {
+        Run([&] { form_->ComboBox10Change(); });
     } else if ((is(Ctl::Button3) || is(Ctl::Panel5)) && (code == BN_CLICKED || code == STN_CLICKED)) {
         Run([&] { form_->Button3Click(); });
+    } else if (is(Ctl::ComboBox7) && code == CBN_SELCHANGE) {
+        Run([&] { form_->ComboBox7Change(); });
+    } else if (is(Ctl::Button4) && code == BN_CLICKED) {
+        Run([&] { form_->Button4Click(); });
+    } else if (is(Ctl::Button5) && code == BN_CLICKED) {
+        Run([&] { form_->Button5Click(); });
     }
     // IDCANCEL (Esc in a control) is left alone: Esc removes a hatch, it does not cancel.
 }
@@ -291,6 +314,8 @@ LRESULT CALLBACK MainForm::PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
         }
         case WM_COMMAND:
         case WM_NOTIFY:
+        case WM_MEASUREITEM:
+        case WM_DRAWITEM:
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
@@ -372,6 +397,35 @@ LRESULT CALLBACK MainForm::MemoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
 }
 
 // The canvas goes to the screen in one call; a box larger than the canvas shows white beyond.
+void MainForm::DrawPatternItem(const DRAWITEMSTRUCT& d) {
+    const bool selected = (d.itemState & ODS_SELECTED) != 0;
+    FillRect(d.hDC, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (!form_ || int(d.itemID) < 0 || d.itemID >= form_->PatternList().size()) return;
+    const HatchPattern& p = form_->PatternList()[d.itemID];
+    // The picture at this DPI's own pixels, so it is as sharp at 200 % as at 100 %.
+    const int h = d.rcItem.bottom - d.rcItem.top - 2 * Scale(2), w = Scale(40);
+    if (h > 0) {
+        Canvas cv(w, h);
+        DrawPatternPicture(cv, {0, 0, w, h}, p, dpi_ / 25.4);
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        SetDIBitsToDevice(d.hDC, d.rcItem.left + Scale(2), d.rcItem.top + Scale(2), DWORD(w),
+                          DWORD(h), 0, 0, 0, UINT(h), cv.Bits(), &bi, DIB_RGB_COLORS);
+    }
+    RECT text = d.rcItem;
+    text.left += w + Scale(6);
+    SetBkMode(d.hDC, TRANSPARENT);
+    SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    DrawTextW(d.hDC, W(p.name.c_str()), -1, &text,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (d.itemState & ODS_FOCUS) DrawFocusRect(d.hDC, &d.rcItem);
+}
+
 void MainForm::Blit(HDC dc) {
     HWND pb = Ctrl(Ctl::PaintBox1);
     if (!pb) return;

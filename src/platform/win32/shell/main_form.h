@@ -58,7 +58,7 @@ public:
     void Repaint(Ctl c) override;
 
 private:
-    static constexpr size_t kCtlCount = size_t(Ctl::ComboBox8) + 1;
+    static constexpr size_t kCtlCount = size_t(Ctl::ComboBox10) + 1;
 
     static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
@@ -86,6 +86,8 @@ private:
     // The least window size a drag may reach.
     void LimitTrackSize(MINMAXINFO& mmi) const;
     void Blit(HDC dc);
+    // The pattern list's entries: a picture drawn by the pattern engine at this DPI, the name.
+    void DrawPatternItem(const DRAWITEMSTRUCT& d);
     int Scale(int v) const { return MulDiv(v, int(dpi_), 96); }
     HWND Ctrl(Ctl c) const { return ctl_[size_t(c)]; }
     bool Owns(HWND h) const;

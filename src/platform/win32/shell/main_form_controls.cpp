@@ -25,11 +25,13 @@ constexpr DWORD kPanelStyle = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 constexpr DWORD kPanelEx = WS_EX_CONTROLPARENT;
 
 // The form, in pixels at 96 DPI.
-constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 466;
+constexpr int kPanel2H = 41, kLabelH = 16, kPanel3W = 194, kPanel4H = 566;
 // The status line holds two lines: a status with its values breaks rather than being cut.
 constexpr int kStatusH = 2 * kLabelH;
 // The help keeps a few lines in sight between the hatch settings and the counters.
-constexpr int kMemoMinH = 90;   // four lines, its edges and its horizontal scroll bar
+// A line and its edges: every control's tooltip says what the help does, and the window must
+// still fit a 768-pixel screen.
+constexpr int kMemoMinH = 30;
 // The smallest window: the settings' 320, and room for the hatch settings, the help and the
 // counters in the column, and the status line above the buttons (MinClientSize).
 constexpr int kMinWindow = 320, kMinPaintBoxW = 64;
@@ -191,18 +193,37 @@ void MainForm::CreateSettingsBoxes() {
     MakeChild(Ctl::Button3, WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON, 0, p4);
     MakeChild(Ctl::CheckBox8, WC_BUTTONW, W(u"面積を記入"), check, 0, p4);
     MakeChild(Ctl::CheckBox9, WC_BUTTONW, W(u"帖"), check, 0, p4);
-    caption(u"島：");
-    MakeChild(Ctl::ComboBox7, WC_COMBOBOXW, L"", list, 0, p4);
-    MakeChild(Ctl::CheckBox10, WC_BUTTONW, W(u"既存ハッチを置き換え"), check, 0, p4);
-    caption(u"層：");
+    // The patterns: the list with pictures, its scale and angle, 実寸, the origin.
+    caption(u"模様：");
+    MakeChild(Ctl::ComboBox7, WC_COMBOBOXW, L"",
+              list | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 0, p4);
+    caption(u"倍率：");
+    MakeChild(Ctl::Edit4, WC_EDITW, L"", edit, WS_EX_CLIENTEDGE, p4);
+    caption(u"角度：");
+    MakeChild(Ctl::Edit5, WC_EDITW, L"", edit, WS_EX_CLIENTEDGE, p4);
+    MakeChild(Ctl::CheckBox10, WC_BUTTONW, W(u"実寸"), check, 0, p4);
+    caption(u"原点：");
     MakeChild(Ctl::ComboBox8, WC_COMBOBOXW, L"", list, 0, p4);
+    MakeChild(Ctl::Button4, WC_BUTTONW, W(u"基点指定"), WS_TABSTOP | BS_PUSHBUTTON, 0, p4);
+    MakeChild(Ctl::Button5, WC_BUTTONW, W(u"揃える"), WS_TABSTOP | BS_PUSHBUTTON, 0, p4);
+    caption(u"線間隔：");
+    MakeChild(Ctl::Edit6, WC_EDITW, L"", edit, WS_EX_CLIENTEDGE, p4);
+    caption(u"横ﾋﾟｯﾁ：");
+    MakeChild(Ctl::Edit7, WC_EDITW, L"", edit, WS_EX_CLIENTEDGE, p4);
+    // One hatch's regions: the island style and the layer on a row, the replacement below.
+    caption(u"島：");
+    MakeChild(Ctl::ComboBox9, WC_COMBOBOXW, L"", list, 0, p4);
+    caption(u"層：");
+    MakeChild(Ctl::ComboBox10, WC_COMBOBOXW, L"", list, 0, p4);
+    MakeChild(Ctl::CheckBox11, WC_BUTTONW, W(u"既存ハッチを置き換え"), check, 0, p4);
 }
 
 // Panel3: the help between the hatch settings and the counters.
 void MainForm::CreateHelp() {
     HWND memo = MakeChild(
         Ctl::Memo1, WC_EDITW, L"",
-        ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL,
+        // Every line fits the column: no horizontal scroll bar to take the short help's room.
+        ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL,
         WS_EX_CLIENTEDGE, Ctrl(Ctl::Panel3));
     SetWindowSubclass(memo, MemoProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -245,13 +266,15 @@ void MainForm::ConfigureBoxes() {
                                   u"-30", u"-45", u"-60", u"-90", u"-120", u"-135", u"-150"})
             SendMessageW(Ctrl(c), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(a)));
     }
+    for (Ctl c : {Ctl::Edit4, Ctl::Edit5, Ctl::Edit6, Ctl::Edit7})
+        SendMessageW(Ctrl(c), EM_LIMITTEXT, 12, 0);
     for (Ctl c : {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5, Ctl::ComboBox6,
-                  Ctl::ComboBox7, Ctl::ComboBox8})
+                  Ctl::ComboBox7, Ctl::ComboBox8, Ctl::ComboBox9, Ctl::ComboBox10})
         SendMessageW(Ctrl(c), CB_SETMINVISIBLE, 8, 0);
 
     // Numbers only: the input method stays off in the lists and the boxes.
     for (Ctl c : {Ctl::ComboBox1, Ctl::ComboBox2, Ctl::ComboBox4, Ctl::ComboBox5, Ctl::Edit1,
-                  Ctl::Edit2, Ctl::Edit3}) {
+                  Ctl::Edit2, Ctl::Edit3, Ctl::Edit4, Ctl::Edit5, Ctl::Edit6, Ctl::Edit7}) {
         ImmAssociateContext(Ctrl(c), nullptr);
         COMBOBOXINFO ci{};
         ci.cbSize = sizeof ci;
@@ -366,12 +389,30 @@ void MainForm::Layout() {
     place(Ctrl(Ctl::Button3), Scale(72), Scale(341), Scale(81), editH);
     place(Ctrl(Ctl::CheckBox8), Scale(8), Scale(366), Scale(112), Scale(17));
     place(Ctrl(Ctl::CheckBox9), Scale(124), Scale(366), Scale(60), Scale(17));
-    // Islands, the replacement of older hatches, the hatch's layer.
+    // The patterns below.
     place(captions_[13], Scale(8), Scale(394), Scale(44), lh);
-    place(Ctrl(Ctl::ComboBox7), Scale(52), Scale(390), Scale(101), comboDrop);
-    place(Ctrl(Ctl::CheckBox10), Scale(8), Scale(416), Scale(176), Scale(17));
-    place(captions_[14], Scale(8), Scale(442), Scale(44), lh);
-    place(Ctrl(Ctl::ComboBox8), Scale(52), Scale(438), Scale(134), comboDrop);
+    place(Ctrl(Ctl::ComboBox7), Scale(52), Scale(390), Scale(134), Scale(300));
+    place(captions_[14], Scale(8), Scale(423), Scale(44), lh);
+    place(Ctrl(Ctl::Edit4), Scale(52), Scale(420), Scale(44), editH);
+    place(captions_[15], Scale(100), Scale(423), Scale(44), lh);
+    place(Ctrl(Ctl::Edit5), Scale(144), Scale(420), Scale(42), editH);
+    place(Ctrl(Ctl::CheckBox10), Scale(8), Scale(448), Scale(52), Scale(17));
+    place(captions_[16], Scale(62), Scale(449), Scale(44), lh);
+    place(Ctrl(Ctl::ComboBox8), Scale(106), Scale(445), Scale(80), comboDrop);
+    place(Ctrl(Ctl::Button4), Scale(8), Scale(471), Scale(86), editH);
+    place(Ctrl(Ctl::Button5), Scale(100), Scale(471), Scale(86), editH);
+    place(captions_[17], Scale(8), Scale(498), Scale(58), lh);
+    place(Ctrl(Ctl::Edit6), Scale(64), Scale(495), Scale(32), editH);
+    place(captions_[18], Scale(100), Scale(498), Scale(58), lh);
+    place(Ctrl(Ctl::Edit7), Scale(156), Scale(495), Scale(30), editH);
+    // The regions' boxes.
+    place(captions_[19], Scale(8), Scale(524), Scale(24), lh);
+    place(Ctrl(Ctl::ComboBox9), Scale(32), Scale(520), Scale(52), comboDrop);
+    place(captions_[20], Scale(88), Scale(524), Scale(24), lh);
+    place(Ctrl(Ctl::ComboBox10), Scale(108), Scale(520), Scale(78), comboDrop);
+    // The layer names are wider than the box: the list drops wider.
+    SendMessageW(Ctrl(Ctl::ComboBox10), CB_SETDROPPEDWIDTH, Scale(178), 0);
+    place(Ctrl(Ctl::CheckBox11), Scale(8), Scale(546), Scale(176), Scale(17));
 }
 
 void MainForm::Show(int cmdShow) {
