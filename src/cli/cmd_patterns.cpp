@@ -1,5 +1,6 @@
 // nurihatch-cli patterns: the pattern list (the built-ins and those of --pat files) and a PNG
 // sheet of their pictures, drawn with the pattern engine as the window's list draws them.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -77,12 +78,18 @@ int PatternsCommand(int argc, char** argv) {
                                      {box.left, box.bottom - 1}, {box.left, box.top}})
             sheet.LineTo(cx, cy);
         if (!glyphs.Ok()) continue;
+        // A long name is set smaller to fit its cell whole (down to 60 %), then cut.
+        GlyphFont f = font;
+        int width = 0;
+        for (const char16_t c : list[i].name) width += glyphs.MeasureGlyph(f, std::u16string_view(&c, 1)).cx;
+        const double h0 = -font.height;
+        if (width > cw) f.height = -std::max(1, int(std::max(0.6 * h0, h0 * cw / width)));
         int gx = x;
         for (const char16_t c : list[i].name) {
             const std::u16string_view g(&c, 1);
-            if (gx + glyphs.MeasureGlyph(font, g).cx > x + cw) break;
-            glyphs.DrawGlyph(sheet, font, gx, y, 0, g);
-            gx += glyphs.MeasureGlyph(font, g).cx;
+            if (gx + glyphs.MeasureGlyph(f, g).cx > x + cw) break;
+            glyphs.DrawGlyph(sheet, f, gx, y + (-font.height + f.height), 0, g);
+            gx += glyphs.MeasureGlyph(f, g).cx;
         }
     }
     if (!WritePng(sheet, png, err)) return Fail(err);
