@@ -2,6 +2,8 @@
 // the emitters of writer.cpp; S_EntAll over the order list, with "pl" blocks for the lines of a
 // curve; and the encoding and saving of the buffer.
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "drawing/jgdata.h"
 #include "util/textcodec.h"
@@ -10,6 +12,23 @@ namespace {
 
 int32_t LGrpOr(int32_t a, int32_t own) { return (a >= 0 && a <= 15) ? a : own; }
 int32_t Or(int32_t a, int32_t own) { return a != -1 ? a : own; }
+
+// A byte that was no character (read alone, kept as an escape) and is written before a byte
+// that can follow it reads back as one character with it, and that character's code may be
+// another of the same character (an NEC code written as the IBM one). The line is written as
+// it will read back, so that writing what was read gives the same bytes; Windows, and so
+// Jw_cad, shows both as the same characters.
+std::string EncodeAnsiLine(const std::u16string& line) {
+    std::string bytes = EncodeAnsi(line);
+    if (std::none_of(line.begin(), line.end(), [](char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }))
+        return bytes;
+    for (int k = 0; k < 8; ++k) {   // a joined pair may join its neighbour in turn
+        std::string again = EncodeAnsi(DecodeAnsi(bytes));
+        if (again == bytes) break;
+        bytes = std::move(again);
+    }
+    return bytes;
+}
 
 }   // namespace
 
@@ -295,7 +314,7 @@ std::string TJGdata::EncodeTempFile() const {
         if (std::all_of(line.begin(), line.end(), [](char16_t c) { return c < 0x80; }))
             out.append(line.begin(), line.end());
         else
-            out += MojiCode ? EncodeUtf8(line) : EncodeAnsi(line);
+            out += MojiCode ? EncodeUtf8(line) : EncodeAnsiLine(line);
         out += "\r\n";
     }
     return out;
