@@ -239,9 +239,9 @@ private:
                 if (again == as) break;
                 as = std::move(again);
             }
-        }
-        else if (utf8 && LoneLeadBeforeChar(t, true))
+        } else if (utf8 && LoneLeadBeforeChar(t, true)) {
             as = DecodeText("\xEF\xBB\xBF" + EncodeUtf8(t), enc);
+        }
         for (char16_t c : as) Int(c);
         Put("|");
     }

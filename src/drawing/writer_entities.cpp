@@ -20,8 +20,8 @@ int32_t Or(int32_t a, int32_t own) { return a != -1 ? a : own; }
 // Jw_cad, shows both as the same characters.
 std::string EncodeAnsiLine(const std::u16string& line) {
     std::string bytes = EncodeAnsi(line);
-    if (std::none_of(line.begin(), line.end(), [](char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }))
-        return bytes;
+    const auto escape = [](char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; };
+    if (std::none_of(line.begin(), line.end(), escape)) return bytes;
     for (int k = 0; k < 8; ++k) {   // a joined pair may join its neighbour in turn
         std::string again = EncodeAnsi(DecodeAnsi(bytes));
         if (again == bytes) break;
