@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "drawing/jgdata.h"
 #include "fuzz/fuzz_harness.h"
@@ -231,22 +232,45 @@ private:
         const bool utf8 = jg_.MojiCode;
         TextEncoding enc;
         std::u16string as = t;
-        if (ansi_ || (!utf8 && LoneLeadBeforeChar(t, false)))
+        if (ansi_ || (!utf8 && LoneLeadBeforeChar(t, false))) {
             as = DecodeAnsi(EncodeAnsi(t));
-        else if (utf8 && LoneLeadBeforeChar(t, true))
+            for (int k = 0; k < 8; ++k) {   // the writer writes such a text as it reads back
+                std::u16string again = DecodeAnsi(EncodeAnsi(as));
+                if (again == as) break;
+                as = std::move(again);
+            }
+        } else if (utf8 && LoneLeadBeforeChar(t, true)) {
             as = DecodeText("\xEF\xBB\xBF" + EncodeUtf8(t), enc);
+        }
         for (char16_t c : as) Int(c);
         Put("|");
     }
-    // A lead byte read alone (kept as an escape) and written back before bytes that can follow
-    // it reads back as one character with them: the file cannot keep them apart.
+    // A lead byte read alone (kept as an escape) and written back before a byte that can follow
+    // it reads back as one character with it: the file cannot keep them apart, so from there on
+    // only the bytes are kept. Any other text must come back character for character.
     static bool LoneLeadBeforeChar(const std::u16string& t, bool utf8) {
         for (size_t k = 0; k + 1 < t.size(); ++k) {
             if (t[k] < 0xDC80 || t[k] > 0xDCFF) continue;
-            const unsigned b = t[k] - 0xDC00u;
-            if (utf8 ? b >= 0xC2 && b <= 0xF4
-                     : (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))
-                return true;
+            const unsigned lead = t[k] - 0xDC00u;
+            if (utf8) {
+                // Only a byte read alone can be a continuation: every character's first byte
+                // is below 0x80 or a lead.
+                const char16_t c = t[k + 1];
+                if (c < 0xDC80 || c > 0xDCBF) continue;
+                const unsigned b = c - 0xDC00u;
+                const auto [lo, hi] = lead == 0xE0   ? std::pair{0xA0u, 0xBFu}
+                                      : lead == 0xED ? std::pair{0x80u, 0x9Fu}
+                                      : lead == 0xF0 ? std::pair{0x90u, 0xBFu}
+                                      : lead == 0xF4 ? std::pair{0x80u, 0x8Fu}
+                                                     : std::pair{0x80u, 0xBFu};
+                if (lead >= 0xC2 && lead <= 0xF4 && b >= lo && b <= hi) return true;
+            } else {
+                if (!((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC))) continue;
+                const std::string next = EncodeAnsi(std::u16string_view(&t[k + 1], 1));
+                if (next.empty()) continue;
+                const unsigned b = static_cast<unsigned char>(next[0]);
+                if ((b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC)) return true;
+            }
         }
         return false;
     }

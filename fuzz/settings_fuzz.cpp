@@ -53,10 +53,12 @@ int FuzzSettings(const uint8_t* data, size_t size) {
     const fs::path dir = ScratchFolder("settings");
     std::ofstream(dir / "nurihatch.dat", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    auto drawing = [&] {   // a room at 1:100, as Jw_cad hands it over
+    // A small room at 1:100, as Jw_cad hands it over: the click's region raster grows with the
+    // room's size on paper, and a larger one only made each input slower.
+    auto drawing = [&] {
         std::ofstream(dir / "JWC_TEMP.TXT", std::ios::binary | std::ios::trunc)
             << "hs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100\r\n"
-               "0 0 6000 0\r\n6000 0 6000 4000\r\n6000 4000 0 4000\r\n0 4000 0 0\r\n";
+               "0 0 2000 0\r\n2000 0 2000 1500\r\n2000 1500 0 1500\r\n0 1500 0 0\r\n";
     };
     drawing();
     RecordingGlyphEngine glyphs;

@@ -101,12 +101,12 @@ void Read(const Field& f, std::u16string_view text) {
         *f.d = TextToFloat(text);
         if (f.fix == Fix::Spacing) *f.d = UsableSpacing(*f.d);
         if (f.fix == Fix::Angle) *f.d = ReduceAngle(*f.d);
-        // The value the box will show (15 digits), which OK reads back and saves; an angle
-        // that rounds up to a whole turn is 0.
         if (f.fix == Fix::Scale && !(*f.d > 0 && *f.d <= 1e6)) *f.d = f.def;
         if (f.fix == Fix::Coordinate && !(std::fabs(*f.d) <= 1e12)) *f.d = 0;
+        // The value the box will show (15 digits), which OK reads back and saves, and the
+        // grid's spacing as the file keeps it; an angle that rounds up to a whole turn is 0.
         if (f.fix == Fix::Spacing || f.fix == Fix::Angle || f.fix == Fix::Gap ||
-            f.fix == Fix::Scale || f.fix == Fix::Coordinate)
+            f.fix == Fix::Scale || f.fix == Fix::Coordinate || f.fix == Fix::Grid)
             *f.d = TextToFloat(FloatToText(*f.d));
         if (f.fix == Fix::Angle && !(*f.d < 360)) *f.d = 0;
         if (f.fix == Fix::Gap && !(*f.d >= 0 && *f.d <= 10)) *f.d = 0;

@@ -51,6 +51,23 @@ std::u16string Line(std::u16string_view head, std::initializer_list<double> vals
     return s;
 }
 
+// A byte that was no character (read alone, kept as an escape) and is written before a byte
+// that can follow it reads back as one character with it, and that character's code may be
+// another of the same character (an NEC code written as the IBM one). The line is written as
+// it will read back, so that writing what was read gives the same bytes; Windows, and so
+// Jw_cad, shows both as the same characters.
+std::string EncodeAnsiLine(std::u16string_view line) {
+    std::string bytes = EncodeAnsi(line);
+    const auto escape = [](char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; };
+    if (std::none_of(line.begin(), line.end(), escape)) return bytes;
+    for (int k = 0; k < 8; ++k) {   // a joined pair may join its neighbour in turn
+        std::string again = EncodeAnsi(DecodeAnsi(bytes));
+        if (again == bytes) break;
+        bytes = std::move(again);
+    }
+    return bytes;
+}
+
 }   // namespace
 
 bool SameWrittenPoint(double x1, double y1, double x2, double y2) { return Near(x1, y1, x2, y2); }
@@ -64,7 +81,7 @@ void TJGdata::SendMem(std::u16string_view s) {
     if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; }))
         t_Out.append(s.begin(), s.end());
     else
-        t_Out += MojiCode ? EncodeUtf8(s) : EncodeAnsi(s);
+        t_Out += MojiCode ? EncodeUtf8(s) : EncodeAnsiLine(s);
     t_Out += "\r\n";
     t_Line.push_back(uint32_t(t_Out.size() - at));
     ++t_MemN;

@@ -2,6 +2,8 @@
 // the emitters of writer.cpp; S_EntAll over the order list, with "pl" blocks for the lines of a
 // curve; and the encoding and saving of the buffer.
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "drawing/jgdata.h"
 #include "util/textcodec.h"

@@ -72,6 +72,9 @@ TEST_F(FormTest, SettingsFileDefaultsAndCorrections) {
         {"19 lines, non-solid hidden",
          "1\n2\n400\n400\n0\n1\n0\n0\n0\n0\n1\n0\n1\n0\n1\n1\n0\n1\n1\n", 1, 2, 400, 400, 1, 1, 1,
          0, 1, 1},
+        // The grid's spacing as the file keeps it, so that the file OK saves reads back alike.
+        {"grid spacing of 25 digits", "1\n2\n400\n400\n0\n.5555555555555555555555555\n", 1, 2,
+         400, 400, 1, 1, 0.555555555555556},
         {"gap out of range", "1\n2\n400\n400\n0\n1\n0\n0\n0\n0\n1\n0\n1\n0\n1\n1\n-3\n", 1, 2, 400,
          400, 1, 1, 1},
     };

@@ -168,6 +168,30 @@ TEST(Files, UndecodableBytesComeBackUnchanged) {
     EXPECT_EQ(out, "hd\r\n" + text);
 }
 
+// A lead byte read alone (before the text's quote) and written before a byte that can follow
+// it joins that byte on the next reading, here into an NEC code that Windows writes as the IBM
+// one: the first write already gives the bytes of every later one.
+TEST(Files, LoneLeadByteIsWrittenAsItReadsBack) {
+    TempDir t;
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"joins an NEC code", "ch 0 0 1 0 \xEE\xEE\xEE\"c2\r\n"},
+        {"joins a kanji", "ch 0 0 1 0 \x88\"\x9F\r\n"},
+        {"after a pair", "ch 0 0 1 0 \x81\x81\x81\"A\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata first, second;
+        const std::string once = PassThrough(t.Write("in.txt", c.text), t.dir / "once.txt", first);
+        const std::string twice = PassThrough(t.dir / "once.txt", t.dir / "twice.txt", second);
+        EXPECT_EQ(twice, once);
+        ASSERT_EQ(second.EntTextN, 1);
+        EXPECT_EQ(second.EntText[0].st, DecodeAnsi(EncodeAnsi(first.EntText[0].st)));
+    }
+}
+
 TEST(Files, Utf8WithMarkStaysUtf8) {
     TempDir t;
     const std::string text =
