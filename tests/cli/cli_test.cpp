@@ -12,39 +12,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/cli_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-// Runs the CLI with the arguments (shell-quoted by the caller), stdout captured, stderr to `err`.
-Result Cli(const std::string& args, const fs::path& err = "/dev/null") {
-    Result r;
-    const std::string cmd = std::string(NH_CLI_PATH) + " " + args + " 2>" + err.string();
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void Spit(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using cli_run::Cli;
+using cli_run::Result;
+using cli_run::Slurp;
+using cli_run::Spit;
 
 struct CliTest : ::testing::Test {
     fs::path dir;

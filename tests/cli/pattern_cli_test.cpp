@@ -10,34 +10,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/cli_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-Result RunCli(const std::string& args, const fs::path& err = "/dev/null") {
-    Result r;
-    const std::string cmd = std::string(NH_CLI_PATH) + " " + args + " 2>" + err.string();
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Read(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using cli_run::Result;
+using cli_run::Slurp;
 
 struct PatternCli : ::testing::Test {
     fs::path dir;
@@ -60,15 +40,15 @@ size_t Count(const std::string& s, const std::string& what) {
 
 TEST_F(PatternCli, ListAndSheet) {
     std::ofstream(dir / "mine.pat") << "*mine, ours\n0,0,0,0,2\n*bad\nx\n";
-    const Result r = RunCli("patterns --pat " + (dir / "mine.pat").string() + " --png " +
+    const Result r = cli_run::Cli("patterns --pat " + (dir / "mine.pat").string() + " --png " +
                              (dir / "sheet.png").string(),
                          dir / "err.txt");
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(Count(r.out, "\n"), 19u);   // the built-ins and the file's one
     for (const char* id : {"\tlines\t", "\trc\t", "\tsand\t", "\thoneycomb\t", "\tmine\tours\n"})
         EXPECT_NE(r.out.find(id), std::string::npos) << id;
-    EXPECT_EQ(Read(dir / "sheet.png").substr(0, 4), "\x89PNG");
-    EXPECT_NE(Read(dir / "err.txt").find("mine.pat 4"), std::string::npos);
+    EXPECT_EQ(Slurp(dir / "sheet.png").substr(0, 4), "\x89PNG");
+    EXPECT_NE(Slurp(dir / "err.txt").find("mine.pat 4"), std::string::npos);
 }
 
 // The same grid as a built-in and from a file: the same file written, byte for byte; its
@@ -76,19 +56,19 @@ TEST_F(PatternCli, ListAndSheet) {
 TEST_F(PatternCli, FilePatternGivesTheBuiltinsLines) {
     std::ofstream(dir / "grid.pat") << "*my grid\r\n0, 0,0, 0,2\r\n90, 0,0, 0,2\r\n";
     const std::string common = " --origin drawing --scale 1.5 --pattern-angle 10 --click 380,380 --click 600,300";
-    ASSERT_EQ(RunCli("hatch " + Plan() + " -o " + (dir / "a.txt").string() + " --pattern grid" + common).code, 0);
-    ASSERT_EQ(RunCli("hatch " + Plan() + " -o " + (dir / "b.txt").string() + " --pat " +
+    ASSERT_EQ(cli_run::Cli("hatch " + Plan() + " -o " + (dir / "a.txt").string() + " --pattern grid" + common).code, 0);
+    ASSERT_EQ(cli_run::Cli("hatch " + Plan() + " -o " + (dir / "b.txt").string() + " --pat " +
                   (dir / "grid.pat").string() + " --pattern 'my grid'" + common)
                   .code,
               0);
-    const std::string a = Read(dir / "a.txt");
-    EXPECT_GT(a.size(), Read(Plan()).size() + 1000);
-    EXPECT_EQ(a, Read(dir / "b.txt"));
+    const std::string a = Slurp(dir / "a.txt");
+    EXPECT_GT(a.size(), Slurp(Plan()).size() + 1000);
+    EXPECT_EQ(a, Slurp(dir / "b.txt"));
 
-    const Result sand = RunCli("hatch " + Plan() + " -o " + (dir / "s.txt").string() +
+    const Result sand = cli_run::Cli("hatch " + Plan() + " -o " + (dir / "s.txt").string() +
                             " --pattern 砂 --click 380,380");
     ASSERT_EQ(sand.code, 0);
-    EXPECT_GT(Count(Read(dir / "s.txt"), "\r\npt "), 100u);
+    EXPECT_GT(Count(Slurp(dir / "s.txt"), "\r\npt "), 100u);
 }
 
 TEST_F(PatternCli, BadOptionsWriteNothing) {
@@ -96,7 +76,7 @@ TEST_F(PatternCli, BadOptionsWriteNothing) {
                              "--pat /nonexistent.pat"}) {
         SCOPED_TRACE(opts);
         const fs::path out = dir / "out.txt";
-        EXPECT_EQ(RunCli("hatch " + Plan() + " -o " + out.string() + " " + opts + " --click 380,380").code, 2);
+        EXPECT_EQ(cli_run::Cli("hatch " + Plan() + " -o " + out.string() + " " + opts + " --click 380,380").code, 2);
         EXPECT_FALSE(fs::exists(out));
     }
 }
