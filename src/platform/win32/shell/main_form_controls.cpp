@@ -408,10 +408,11 @@ void MainForm::Layout() {
     // The regions' boxes.
     place(captions_[19], Scale(8), Scale(524), Scale(24), lh);
     place(Ctrl(Ctl::ComboBox9), Scale(32), Scale(520), Scale(52), comboDrop);
-    place(captions_[20], Scale(88), Scale(524), Scale(24), lh);
-    place(Ctrl(Ctl::ComboBox10), Scale(108), Scale(520), Scale(78), comboDrop);
-    // The layer names are wider than the box: the list drops wider.
+    place(captions_[20], Scale(86), Scale(524), Scale(28), lh);
+    place(Ctrl(Ctl::ComboBox10), Scale(114), Scale(520), Scale(72), comboDrop);
+    // The layer and pattern names are wider than their boxes: the lists drop wider.
     SendMessageW(Ctrl(Ctl::ComboBox10), CB_SETDROPPEDWIDTH, Scale(178), 0);
+    SendMessageW(Ctrl(Ctl::ComboBox7), CB_SETDROPPEDWIDTH, Scale(240), 0);
     place(Ctrl(Ctl::CheckBox11), Scale(8), Scale(546), Scale(176), Scale(17));
 }
 
