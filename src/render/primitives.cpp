@@ -178,14 +178,6 @@ void DrawCurve(UnitGval& g, Canvas& cv, const Ellipse& e, bool finite, const Poi
     DrawInsideChords(cv, pixelsOf);
 }
 
-// Half-away rounding of v when every value within d of it rounds alike; false when v lies so
-// close to a half that a value that near could round the other way.
-bool RoundsClear(double v, double d, int32_t& out) {
-    const int32_t lo = RoundHalf(v - d), hi = RoundHalf(v + d);
-    out = lo;
-    return lo == hi;
-}
-
 // True when every point lies beyond one and the same edge.
 bool AllOutsideOneEdge(const UnitGval& g, int32_t n) {
     assert(n <= int32_t(g.WPnt.size()) && "WPntN counts more points than WPnt holds");
@@ -329,29 +321,48 @@ void DrawArcW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double fl
     // cost of the library's, and within 1e-13 of it over 72 steps. Angles as large as
     // start + sweep carry their own rounding into the exact points. Where the turned point is
     // too near a pixel boundary to tell its rounding, the exact point is worked out instead.
-    const double cStep = std::cos(step), sStep = std::sin(step);
-    double c = std::cos(start), s = std::sin(start);
     const double R = std::fabs(r) * std::max(1.0, std::fabs(flat));
     const double angleErr = 1e-12 + (std::fabs(start) + std::fabs(sweep)) * 1e-15;
     const double roundErr =
         (std::fabs(cx) + std::fabs(cy) + std::fabs(g.VLeft) + std::fabs(g.VBottom) + R) * 1e-14;
     const double d = (2 * R * angleErr + roundErr) * g.VScale + 1e-9;
-    const auto pixelAt = [&](int i) {
-        if (i > 0) {
-            const double cn = c * cStep - s * sStep;
-            s = s * cStep + c * sStep;
-            c = cn;
-        }
-        const TGraph_Point q = e.At(c, s);
-        int32_t px = 0, row = 0;
-        if (RoundsClear((q.x - g.VLeft) * g.VScale, d, px) &&
-            RoundsClear((q.y - g.VBottom) * g.VScale, d, row))
-            return CanvasPoint{px, g.VHeight - row};
-        const TGraph_Point x = at(i);
-        return CanvasPoint{g.PixX(x.x), g.PixY(x.y)};
-    };
+    // Only curves inside the view get here (finite, in range): the steps turned first, then
+    // all points rounded both ways at once in a loop the compiler runs on vectors.
     DrawCurve(g, cv, e, finite, at, [&](CanvasPoint* pix) {
-        for (int i = 0; i <= kArcSteps; ++i) pix[i] = pixelAt(i);
+        constexpr int kPadded = kArcSteps + 2;   // whole pairs
+        double cs[kPadded], sn[kPadded];
+        const double cStep = std::cos(step), sStep = std::sin(step);
+        cs[0] = std::cos(start), sn[0] = std::sin(start);
+        for (int i = 1; i <= kArcSteps; ++i) {
+            cs[i] = cs[i - 1] * cStep - sn[i - 1] * sStep;
+            sn[i] = sn[i - 1] * cStep + cs[i - 1] * sStep;
+        }
+        cs[kPadded - 1] = cs[kArcSteps], sn[kPadded - 1] = sn[kArcSteps];
+        const double left = g.VLeft, bottom = g.VBottom, scale = g.VScale;
+        const double ey = e.r * e.flat;
+        int32_t xs[kPadded], ys[kPadded], clear[kPadded];
+        for (int i = 0; i < kPadded; ++i) {
+            const double ex = e.r * cs[i], fy = ey * sn[i];
+            const double x = (e.cx + (e.ct * ex - e.st * fy) - left) * scale;
+            const double y = (e.cy + (e.st * ex + e.ct * fy) - bottom) * scale;
+            // RoundsClear on both: halves away from zero at either end of the doubt.
+            const double xl = x - d, xh = x + d, yl = y - d, yh = y + d;
+            const int32_t x0 = int32_t(xl + std::copysign(0.5, xl));
+            const int32_t x1 = int32_t(xh + std::copysign(0.5, xh));
+            const int32_t y0 = int32_t(yl + std::copysign(0.5, yl));
+            const int32_t y1 = int32_t(yh + std::copysign(0.5, yh));
+            xs[i] = x0;
+            ys[i] = g.VHeight - y0;
+            clear[i] = (x0 == x1) & (y0 == y1);
+        }
+        for (int i = 0; i <= kArcSteps; ++i) {
+            if (clear[i]) {
+                pix[i] = CanvasPoint{xs[i], ys[i]};
+                continue;
+            }
+            const TGraph_Point q = at(i);
+            pix[i] = CanvasPoint{g.PixX(q.x), g.PixY(q.y)};
+        }
     });
 }
 
