@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -188,6 +189,30 @@ TEST(TextToFloat, UnitsOutsideAsciiAreRejected) {
     EXPECT_EQ(TextToFloat(u"\u3000"
                           u"2"),
               0);
+}
+
+// Whatever the path a number takes, it reads as the correctly rounded value: the same bits
+// as the standard library's reading, on random decimals of every length around the short
+// ones' limit, both signs, leading zeros and points anywhere.
+TEST(TextToFloat, RandomDecimalsReadCorrectlyRounded) {
+    std::mt19937_64 rng(7);
+    for (int k = 0; k < 200000; ++k) {
+        std::string t;
+        if (rng() % 3 == 0) t += rng() % 2 ? '-' : '+';
+        const int digits = 1 + int(rng() % 19);
+        const int point = int(rng() % unsigned(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) t += '.';
+            t += char('0' + (rng() % 4 == 0 ? 0 : rng() % 10));
+        }
+        const std::string_view body = t[0] == '+' ? std::string_view(t).substr(1) : t;
+        double want = 0;
+        std::from_chars(body.data(), body.data() + body.size(), want);
+        const double got = TextToFloat(Widen(t));
+        ASSERT_EQ(std::signbit(got), std::signbit(want)) << t;
+        ASSERT_EQ(got, want) << t;
+        ASSERT_EQ(TextToFloat(std::string_view(t)), want) << t;
+    }
 }
 
 TEST(TextToFloat, LongTexts) {
