@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -212,6 +213,30 @@ TEST(TextToFloat, RandomDecimalsReadCorrectlyRounded) {
         ASSERT_EQ(std::signbit(got), std::signbit(want)) << t;
         ASSERT_EQ(got, want) << t;
         ASSERT_EQ(TextToFloat(std::string_view(t)), want) << t;
+    }
+}
+
+// Written numbers are the 15-digit rounding with trailing zeros dropped, as "%.15g" gives it
+// where that has no exponent: on short decimals as files hold them and on arbitrary reals of
+// every size, negative ones too.
+TEST(FloatToText, FifteenDigitRoundingOnShortDecimalsAndArbitraryReals) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int k = 0; k < 200000; ++k) {
+        double x = 0;
+        if (k % 2 == 0) {
+            std::string t = std::to_string(rng() % 1000000000000ULL);
+            const size_t point = size_t(rng() % t.size());
+            if (point > 0) t.insert(point, ".");
+            x = TextToFloat(std::string_view(t));
+        } else {
+            x = unit(rng) * std::pow(10.0, int(rng() % 22) - 5);
+        }
+        if (rng() % 2) x = -x;
+        char want[64];
+        std::snprintf(want, sizeof want, "%.15g", x);
+        if (std::string_view(want).find('e') != std::string_view::npos) continue;
+        ASSERT_EQ(FloatToText(x), Widen(want)) << want;
     }
 }
 
