@@ -50,11 +50,23 @@ double Norm360(double a) {
 
 }   // namespace
 
+namespace {
+
+// Emptied, their memory kept for the next build.
+void ClearLists(std::vector<int32_t>& start, std::vector<int32_t>& items,
+                std::vector<int32_t>& large) {
+    start.clear();
+    items.clear();
+    large.clear();
+}
+
+}   // namespace
+
 void EntityIndex::Clear() {
     prims_.clear();
     boxes_.clear();
-    base_ = CellLists{};
-    added_ = CellLists{};
+    ClearLists(base_.start, base_.items, base_.large);
+    ClearLists(added_.start, added_.items, added_.large);
     built_ = 0;
     lineLimit_ = INT32_MAX;
     nx_ = ny_ = 0;
@@ -384,6 +396,16 @@ void IndexBuilder::Rings() {
 void EntityIndex::Build(const TJGdata& jg, const TgraAttribute& att, double toDrawing) {
     Clear();
     toDrawing_ = toDrawing;
+    // Room for the most primitives each kind makes (the rare mark with three lines aside),
+    // taken once: growing by doubling would copy and touch fresh pages over and over.
+    // Room never used is never touched.
+    const auto n = [](int32_t count) { return size_t(std::max(count, 0)); };
+    const size_t texts = n(jg.EntTextN) + n(jg.EntDimN);
+    prims_.reserve(n(jg.EntLineN) + n(jg.EntCircN) + n(jg.EntArcN) + n(jg.EntPntN) +
+                   4 * n(jg.EntMarkN) + 4 * texts + n(jg.EntDimN) + n(jg.EntSld2N) +
+                   3 * n(jg.EntSld3N) + 4 * n(jg.EntSld4N) + 3 * n(jg.EntSldCN) + n(jg.EntSldEN) +
+                   4 * (n(jg.EntSldON) + n(jg.EntSldGN)));
+    boxes_.reserve(texts);
     IndexBuilder b(jg, att, toDrawing, prims_, boxes_);
     b.Lines(0, jg.EntLineN);
     b.CirclesAndArcs();
@@ -426,8 +448,8 @@ void EntityIndex::SyncLines(const TJGdata& jg, const TgraAttribute& att, int32_t
 }
 
 void EntityIndex::MakeGrid() {
-    base_ = CellLists{};
-    added_ = CellLists{};
+    ClearLists(base_.start, base_.items, base_.large);
+    ClearLists(added_.start, added_.items, added_.large);
     nx_ = ny_ = 0;
     stamp_.assign(prims_.size(), 0);
     epoch_ = 0;
@@ -514,7 +536,7 @@ bool EntityIndex::FillCells(CellLists& lists, int32_t from, int32_t to) const {
         }
     });
     if (total > limit) {
-        lists = CellLists{};
+        ClearLists(lists.start, lists.items, lists.large);
         return false;
     }
     for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];

@@ -17,8 +17,10 @@ constexpr uint32_t kWhitePixel = PixelFromColor(kHatchErased);
 // holds the row above as it was before the pass; `before` receives this row's pixels before
 // the pass. Both buffers are indexed by column and readable at x0 - 1 and x1. Branch-free, so
 // that the compiler runs it on whole vectors of pixels.
-void ErodeRow(uint32_t* __restrict row, uint32_t* __restrict before,
-              const uint32_t* __restrict above, int x0, int x1, int stride) {
+[[gnu::always_inline]] inline void ErodeRowBody(uint32_t* __restrict row,
+                                                uint32_t* __restrict before,
+                                                const uint32_t* __restrict above, int x0, int x1,
+                                                int stride) {
     const uint32_t* __restrict down = row + stride;
     for (int x = x0; x < x1; ++x) before[x] = row[x];
     for (int x = x0; x < x1; ++x) {
@@ -30,6 +32,29 @@ void ErodeRow(uint32_t* __restrict row, uint32_t* __restrict before,
         row[x] = other == 0 ? kWhitePixel : c;
     }
 }
+
+using ErodeRowFn = void (*)(uint32_t*, uint32_t*, const uint32_t*, int, int, int);
+
+void ErodeRowPlain(uint32_t* row, uint32_t* before, const uint32_t* above, int x0, int x1,
+                   int stride) {
+    ErodeRowBody(row, before, above, x0, x1, stride);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+// The same loop on eight pixels per vector where the processor has them; the baseline
+// x86-64 build has four. Not for Windows: GCC there does not align the stack for them.
+[[gnu::target("avx2")]] void ErodeRowWide(uint32_t* row, uint32_t* before, const uint32_t* above,
+                                          int x0, int x1, int stride) {
+    ErodeRowBody(row, before, above, x0, x1, stride);
+}
+
+ErodeRowFn PickErodeRow() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? ErodeRowWide : ErodeRowPlain;
+}
+#else
+ErodeRowFn PickErodeRow() { return ErodeRowPlain; }
+#endif
 
 }   // namespace
 
@@ -71,6 +96,7 @@ bool ErodeRegion(Canvas& raster, const EscPoll& escDown, const CanvasRect& box) 
     const int x0 = std::max(box.left, 0), x1 = std::min(box.right, w);
     const int y0 = std::max(box.top, 0), y1 = std::min(box.bottom, h);
     if (x0 >= x1 || y0 >= y1) return true;
+    static const ErodeRowFn erodeRow = PickErodeRow();
     uint32_t* bits = raster.Bits();
     // up: the row above as it was before the pass; cur: this row before the pass. Both are
     // indexed by column, with one more column on either side: the raster's pixel there, or
@@ -86,7 +112,7 @@ bool ErodeRegion(Canvas& raster, const EscPoll& escDown, const CanvasRect& box) 
         uint32_t* row = bits + size_t(y) * size_t(w);
         cur[size_t(x0)] = x0 > 0 ? row[x0 - 1] & kColorMask : kWhitePixel;
         cur[size_t(x1) + 1] = x1 < w ? row[x1] & kColorMask : kWhitePixel;
-        ErodeRow(row, cur.data() + 1, up.data() + 1, x0, x1, w);
+        erodeRow(row, cur.data() + 1, up.data() + 1, x0, x1, w);
         std::swap(up, cur);
     }
     return true;

@@ -246,12 +246,20 @@ constexpr int kMaxPenWidth = 1024;
 
 void Canvas::StrokeWide(std::span<const CanvasPoint> points, bool closed) {
     const int w = std::min(pen_.width, kMaxPenWidth);
-    const std::vector<TipRow> tip = PenTip(w);
+    // Text strokes come by the thousand with one pen: its tip and the span list are kept
+    // from the stroke before instead of allocated for every one.
+    static thread_local int tipWidth = -1;
+    static thread_local std::vector<TipRow> tip;
+    static thread_local std::vector<Span> spans;
+    if (w != tipWidth) {
+        tip = PenTip(w);
+        tipWidth = w;
+    }
+    spans.clear();
     const DashPattern* pattern = PatternOf(pen_.style);
     // Centre pixels whose tip can reach the canvas.
     const canvas_line::Box box{-int64_t(w), -int64_t(w), int64_t(width_) - 1 + w,
                                int64_t(height_) - 1 + w};
-    std::vector<Span> spans;
     const size_t n = points.size();
     const size_t segments = closed ? n : n - 1;
     int64_t phase = 0;
@@ -272,6 +280,8 @@ void Canvas::StrokeWide(std::span<const CanvasPoint> points, bool closed) {
         phase = (phase + MajorDistance(p, q)) % period;
     }
     PaintPenSpans(spans);
+    // A very wide pen's list is not held on to.
+    if (spans.capacity() > (size_t(1) << 16)) spans = std::vector<Span>{};
 }
 
 // Paints the union of the spans once, so overlapping stamps do not XOR each other away.

@@ -70,7 +70,13 @@ void AddSPnt(UnitGval& g, int32_t x, int32_t y) {
 struct Ellipse {
     double cx, cy, r, flat, ct, st;
     Ellipse(double cx_, double cy_, double r_, double flat_, double tilt)
-        : cx(cx_), cy(cy_), r(r_), flat(flat_), ct(std::cos(tilt)), st(std::sin(tilt)) {}
+        // Most curves are not tilted: no cosine and sine taken for that (the same values).
+        : cx(cx_),
+          cy(cy_),
+          r(r_),
+          flat(flat_),
+          ct(tilt == 0 ? 1.0 : std::cos(tilt)),
+          st(tilt == 0 ? tilt : std::sin(tilt)) {}
     TGraph_Point At(double t) const { return At(std::cos(t), std::sin(t)); }
     TGraph_Point At(double cost, double sint) const {
         const double ex = r * cost;
@@ -82,12 +88,15 @@ struct Ellipse {
 // The cosines and sines of a whole circle's 73 points, worked out once: they were a sixth
 // of the preview redraw of a plan with a few thousand circles. The same expressions as
 // Ellipse::At(0 + i * kStep5Deg), so the points are the same to the last bit.
+// One more pair, a copy of the last, so that loops over them run in whole pairs.
 struct CircleSteps {
-    double c[kArcSteps + 1], s[kArcSteps + 1];
+    static constexpr int kPadded = kArcSteps + 2;
+    double c[kPadded], s[kPadded];
     CircleSteps() {
-        for (int i = 0; i <= kArcSteps; ++i) {
-            c[i] = std::cos(0 + i * kStep5Deg);
-            s[i] = std::sin(0 + i * kStep5Deg);
+        for (int i = 0; i < kPadded; ++i) {
+            const int k = std::min(i, kArcSteps);
+            c[i] = std::cos(0 + k * kStep5Deg);
+            s[i] = std::sin(0 + k * kStep5Deg);
         }
     }
 };
@@ -116,10 +125,10 @@ void DrawChords(UnitGval& g, Canvas& cv, const PointAt& at) {
 // clipped: each point is rounded to its pixel once, and only the chords that light a pixel not
 // lit already are stroked. A small circle has 72 chords but only a few pixels, so most chords
 // end on the pixel they start from, which the chord before has just set.
-template <class PixelAt>
-void DrawInsideChords(Canvas& cv, const PixelAt& pixelAt) {
+template <class PixelsOf>
+void DrawInsideChords(Canvas& cv, const PixelsOf& pixelsOf) {
     CanvasPoint pix[kArcSteps + 1];
-    for (int i = 0; i <= kArcSteps; ++i) pix[i] = pixelAt(i);
+    pixelsOf(pix);
     const CanvasPen& pen = cv.Pen();
     const bool thin = pen.width <= 1;
     // A copy-mode pen lights the first pixel of any chord whatever its style.
@@ -140,11 +149,11 @@ void DrawInsideChords(Canvas& cv, const PixelAt& pixelAt) {
 }
 
 // Draws the curve of the ellipse e through at(0) .. at(72) as DrawChords does, at a cost that
-// follows its size in pixels; pixelAt(i) is the pixel of at(i). Curves that reach the view's
-// edge, or whose values are not all finite, take the chords one by one.
-template <class PointAt, class PixelAt>
+// follows its size in pixels; pixelsOf(pix) sets pix[i] to the pixel of at(i), i = 0 .. 72. Curves
+// that reach the view's edge, or whose values are not all finite, take the chords one by one.
+template <class PointAt, class PixelsOf>
 void DrawCurve(UnitGval& g, Canvas& cv, const Ellipse& e, bool finite, const PointAt& at,
-               const PixelAt& pixelAt) {
+               const PixelsOf& pixelsOf) {
     const double R = std::fabs(e.r) * std::max(1.0, std::fabs(e.flat));
     if (!finite || !std::isfinite(e.flat) || !std::isfinite(R) || !std::isfinite(g.VScale) ||
         !(g.VScale > 0)) {
@@ -166,15 +175,7 @@ void DrawCurve(UnitGval& g, Canvas& cv, const Ellipse& e, bool finite, const Poi
         cv.MoveTo(px, py);
         return;
     }
-    DrawInsideChords(cv, pixelAt);
-}
-
-// Half-away rounding of v when every value within d of it rounds alike; false when v lies so
-// close to a half that a value that near could round the other way.
-bool RoundsClear(double v, double d, int32_t& out) {
-    const int32_t lo = RoundHalf(v - d), hi = RoundHalf(v + d);
-    out = lo;
-    return lo == hi;
+    DrawInsideChords(cv, pixelsOf);
 }
 
 // True when every point lies beyond one and the same edge.
@@ -290,9 +291,22 @@ void DrawEllipseW(UnitGval& g, Canvas& cv, double cx, double cy, double r, doubl
     const Ellipse e(cx, cy, r, flat, tilt);
     const bool finite = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(tilt);
     const auto at = [&](int i) { return e.At(steps.c[i], steps.s[i]); };
-    DrawCurve(g, cv, e, finite, at, [&](int i) {
-        const TGraph_Point q = at(i);
-        return CanvasPoint{g.PixX(q.x), g.PixY(q.y)};
+    DrawCurve(g, cv, e, finite, at, [&](CanvasPoint* pix) {
+        // The curve lies inside the view, so every value is finite and in range: PixX and
+        // PixY without their guards, as one loop the compiler runs two points at a time.
+        const double ex = e.r, ey = e.r * e.flat, left = g.VLeft, bottom = g.VBottom;
+        const double scale = g.VScale;
+        const int32_t height = g.VHeight;
+        int32_t xs[CircleSteps::kPadded], ys[CircleSteps::kPadded];
+        for (int i = 0; i < CircleSteps::kPadded; ++i) {
+            const double px = ex * steps.c[i], py = ey * steps.s[i];
+            const double x = (e.cx + (e.ct * px - e.st * py) - left) * scale;
+            const double y = (e.cy + (e.st * px + e.ct * py) - bottom) * scale;
+            // RoundHalf's halves away from zero (-0 goes to 0 either way).
+            xs[i] = int32_t(x + std::copysign(0.5, x));
+            ys[i] = height - int32_t(y + std::copysign(0.5, y));
+        }
+        for (int i = 0; i <= kArcSteps; ++i) pix[i] = CanvasPoint{xs[i], ys[i]};
     });
 }
 
@@ -307,26 +321,48 @@ void DrawArcW(UnitGval& g, Canvas& cv, double cx, double cy, double r, double fl
     // cost of the library's, and within 1e-13 of it over 72 steps. Angles as large as
     // start + sweep carry their own rounding into the exact points. Where the turned point is
     // too near a pixel boundary to tell its rounding, the exact point is worked out instead.
-    const double cStep = std::cos(step), sStep = std::sin(step);
-    double c = std::cos(start), s = std::sin(start);
     const double R = std::fabs(r) * std::max(1.0, std::fabs(flat));
     const double angleErr = 1e-12 + (std::fabs(start) + std::fabs(sweep)) * 1e-15;
-    const double roundErr = (std::fabs(cx) + std::fabs(cy) + std::fabs(g.VLeft) +
-                             std::fabs(g.VBottom) + R) * 1e-14;
+    const double roundErr =
+        (std::fabs(cx) + std::fabs(cy) + std::fabs(g.VLeft) + std::fabs(g.VBottom) + R) * 1e-14;
     const double d = (2 * R * angleErr + roundErr) * g.VScale + 1e-9;
-    DrawCurve(g, cv, e, finite, at, [&](int i) {
-        if (i > 0) {
-            const double cn = c * cStep - s * sStep;
-            s = s * cStep + c * sStep;
-            c = cn;
+    // Only curves inside the view get here (finite, in range): the steps turned first, then
+    // all points rounded both ways at once in a loop the compiler runs on vectors.
+    DrawCurve(g, cv, e, finite, at, [&](CanvasPoint* pix) {
+        constexpr int kPadded = kArcSteps + 2;   // whole pairs
+        double cs[kPadded], sn[kPadded];
+        const double cStep = std::cos(step), sStep = std::sin(step);
+        cs[0] = std::cos(start), sn[0] = std::sin(start);
+        for (int i = 1; i <= kArcSteps; ++i) {
+            cs[i] = cs[i - 1] * cStep - sn[i - 1] * sStep;
+            sn[i] = sn[i - 1] * cStep + cs[i - 1] * sStep;
         }
-        const TGraph_Point q = e.At(c, s);
-        int32_t px = 0, row = 0;
-        if (RoundsClear((q.x - g.VLeft) * g.VScale, d, px) &&
-            RoundsClear((q.y - g.VBottom) * g.VScale, d, row))
-            return CanvasPoint{px, g.VHeight - row};
-        const TGraph_Point x = at(i);
-        return CanvasPoint{g.PixX(x.x), g.PixY(x.y)};
+        cs[kPadded - 1] = cs[kArcSteps], sn[kPadded - 1] = sn[kArcSteps];
+        const double left = g.VLeft, bottom = g.VBottom, scale = g.VScale;
+        const double ey = e.r * e.flat;
+        int32_t xs[kPadded], ys[kPadded], clear[kPadded];
+        for (int i = 0; i < kPadded; ++i) {
+            const double ex = e.r * cs[i], fy = ey * sn[i];
+            const double x = (e.cx + (e.ct * ex - e.st * fy) - left) * scale;
+            const double y = (e.cy + (e.st * ex + e.ct * fy) - bottom) * scale;
+            // RoundsClear on both: halves away from zero at either end of the doubt.
+            const double xl = x - d, xh = x + d, yl = y - d, yh = y + d;
+            const int32_t x0 = int32_t(xl + std::copysign(0.5, xl));
+            const int32_t x1 = int32_t(xh + std::copysign(0.5, xh));
+            const int32_t y0 = int32_t(yl + std::copysign(0.5, yl));
+            const int32_t y1 = int32_t(yh + std::copysign(0.5, yh));
+            xs[i] = x0;
+            ys[i] = g.VHeight - y0;
+            clear[i] = (x0 == x1) & (y0 == y1);
+        }
+        for (int i = 0; i <= kArcSteps; ++i) {
+            if (clear[i]) {
+                pix[i] = CanvasPoint{xs[i], ys[i]};
+                continue;
+            }
+            const TGraph_Point q = at(i);
+            pix[i] = CanvasPoint{g.PixX(q.x), g.PixY(q.y)};
+        }
     });
 }
 

@@ -70,13 +70,26 @@ double ParseFloat(std::basic_string_view<C> s, bool* valid = nullptr) {
     while (i < n && s[i] == C(' ')) ++i;
     size_t start = i;
     if (i < n && (s[i] == C('+') || s[i] == C('-'))) ++i;
-    size_t mantDigits = 0;
-    while (i < n && IsDigit(char32_t(s[i]))) ++i, ++mantDigits;
+    size_t mantDigits = 0, fracDigits = 0;
+    uint64_t mant = 0;   // the digits as an integer, while there are few enough
+    while (i < n && IsDigit(char32_t(s[i])))
+        mant = mant * 10 + uint64_t(s[i] - C('0')), ++i, ++mantDigits;
     if (i < n && s[i] == C('.')) {
         ++i;
-        while (i < n && IsDigit(char32_t(s[i]))) ++i, ++mantDigits;
+        while (i < n && IsDigit(char32_t(s[i])))
+            mant = mant * 10 + uint64_t(s[i] - C('0')), ++i, ++mantDigits, ++fracDigits;
     }
     if (mantDigits == 0) return 0;
+    // Up to 15 digits and no exponent, as drawing files write nearly all their numbers: the
+    // digits and the power of ten are exact doubles, so one division rounds correctly and
+    // gives what from_chars gives.
+    if (i == n && mantDigits <= 15) {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double v = double(mant) / kPow10[fracDigits];
+        if (valid) *valid = true;
+        return s[start] == C('-') ? -v : v;
+    }
     if (i < n && (s[i] == C('e') || s[i] == C('E'))) {
         ++i;
         if (i < n && (s[i] == C('+') || s[i] == C('-'))) ++i;

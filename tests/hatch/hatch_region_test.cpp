@@ -185,7 +185,8 @@ TEST(ErodeRegion, OnePassEqualsSimultaneousErosionOnRandomRasters) {
     const uint32_t inks[] = {0xFF0000, 0xFFFFFF, 0x000000, 0x0000FF};
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         std::mt19937 rng(seed);
-        const int w = 1 + int(rng() % 24), h = 1 + int(rng() % 16);
+        // Wide enough for several vectors of pixels and a ragged tail.
+        const int w = 1 + int(rng() % 70), h = 1 + int(rng() % 16);
         // Mostly large blobs of one colour, so that whole neighbourhoods agree often.
         const int inkCount = 2 + int(rng() % 3);
         Canvas raster(w, h);
@@ -196,6 +197,19 @@ TEST(ErodeRegion, OnePassEqualsSimultaneousErosionOnRandomRasters) {
             }
         const Canvas expected = SimultaneousErosion(raster);
         const std::string before = ToAscii(raster);
+        // A box of it changes what the whole pass changes there and nothing around it.
+        const int bx = int(rng() % unsigned(w)), by = int(rng() % unsigned(h));
+        const CanvasRect box{bx, by, bx + 1 + int(rng() % unsigned(w - bx)),
+                             by + 1 + int(rng() % unsigned(h - by))};
+        Canvas boxed = raster;
+        ASSERT_TRUE(ErodeRegion(boxed, {}, box));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool inside =
+                    x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+                ASSERT_EQ(boxed.GetPixel(x, y), (inside ? expected : raster).GetPixel(x, y))
+                    << "seed " << seed << " at " << x << "," << y;
+            }
         ASSERT_TRUE(ErodeRegion(raster, {}));
         ASSERT_EQ(ToAscii(raster), ToAscii(expected)) << "seed " << seed << "\nbefore:\n"
                                                       << before << "\none pass:\n"

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -188,6 +190,54 @@ TEST(TextToFloat, UnitsOutsideAsciiAreRejected) {
     EXPECT_EQ(TextToFloat(u"\u3000"
                           u"2"),
               0);
+}
+
+// Whatever the path a number takes, it reads as the correctly rounded value: the same bits
+// as the standard library's reading, on random decimals of every length around the short
+// ones' limit, both signs, leading zeros and points anywhere.
+TEST(TextToFloat, RandomDecimalsReadCorrectlyRounded) {
+    std::mt19937_64 rng(7);
+    for (int k = 0; k < 200000; ++k) {
+        std::string t;
+        if (rng() % 3 == 0) t += rng() % 2 ? '-' : '+';
+        const int digits = 1 + int(rng() % 19);
+        const int point = int(rng() % unsigned(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) t += '.';
+            t += char('0' + (rng() % 4 == 0 ? 0 : rng() % 10));
+        }
+        const std::string_view body = t[0] == '+' ? std::string_view(t).substr(1) : t;
+        double want = 0;
+        std::from_chars(body.data(), body.data() + body.size(), want);
+        const double got = TextToFloat(Widen(t));
+        ASSERT_EQ(std::signbit(got), std::signbit(want)) << t;
+        ASSERT_EQ(got, want) << t;
+        ASSERT_EQ(TextToFloat(std::string_view(t)), want) << t;
+    }
+}
+
+// Written numbers are the 15-digit rounding with trailing zeros dropped, as "%.15g" gives it
+// where that has no exponent: on short decimals as files hold them and on arbitrary reals of
+// every size, negative ones too.
+TEST(FloatToText, FifteenDigitRoundingOnShortDecimalsAndArbitraryReals) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int k = 0; k < 200000; ++k) {
+        double x = 0;
+        if (k % 2 == 0) {
+            std::string t = std::to_string(rng() % 1000000000000ULL);
+            const size_t point = size_t(rng() % t.size());
+            if (point > 0) t.insert(point, ".");
+            x = TextToFloat(std::string_view(t));
+        } else {
+            x = unit(rng) * std::pow(10.0, int(rng() % 22) - 5);
+        }
+        if (rng() % 2) x = -x;
+        char want[64];
+        std::snprintf(want, sizeof want, "%.15g", x);
+        if (std::string_view(want).find('e') != std::string_view::npos) continue;
+        ASSERT_EQ(FloatToText(x), Widen(want)) << want;
+    }
 }
 
 TEST(TextToFloat, LongTexts) {
