@@ -14,6 +14,9 @@
 
 namespace {
 
+// The first character of a number as the file writes one.
+bool StartsAsNumber(char16_t c) { return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'.'; }
+
 constexpr size_t kMaxFields = 400;
 
 bool StartsWith(std::u16string_view s, std::u16string_view p) {
@@ -629,7 +632,27 @@ void TJGdata::ParseLine(std::u16string_view line) {
     SplitFields(line, fields_, quoted_);
     if (fields_.empty()) return;   // an empty line, or blanks only
     const TJGdataReader::Fields a{fields_, fields_.size(), fields_[0]};
-    for (const TJGdataReader::Command& m : TJGdataReader::kCommands) {
+    using Command = TJGdataReader::Command;
+    // Most lines are lines: four numbers. A first field that starts as a number can only be
+    // taken by the commands found anywhere in it or taking any field, so those are all that
+    // is tried for it, in the table's order.
+    static const std::vector<const Command*> numberCommands = [] {
+        std::vector<const Command*> v;
+        for (const Command& m : TJGdataReader::kCommands)
+            if (m.test == TJGdataReader::Test::Contains || m.test == TJGdataReader::Test::Any ||
+                (!m.name.empty() && StartsAsNumber(m.name[0])))
+                v.push_back(&m);
+        return v;
+    }();
+    if (!a.c.empty() && StartsAsNumber(a.c[0])) {
+        for (const Command* m : numberCommands)
+            if (TJGdataReader::Matches(*m, a)) {
+                m->apply(*this, a);
+                return;
+            }
+        return;
+    }
+    for (const Command& m : TJGdataReader::kCommands) {
         if (TJGdataReader::Matches(m, a)) {
             m.apply(*this, a);
             return;
