@@ -66,12 +66,17 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
     const int bw = x1 - x0, bh = y1 - y0;
     if (bw <= 0 || bh <= 0) return out;
     auto at = [&](int x, int y) { return size_t(y - y0) * size_t(bw) + size_t(x - x0); };
-    auto wall = [&](int x, int y) { return raster.GetPixel(x, y) != 0xFFFFFFu; };
+    // White is the same in either byte order: anything else is a wall.
+    const uint32_t* bits = raster.Bits();
+    auto wall = [&](int x, int y) {
+        return (bits[size_t(y) * size_t(W) + size_t(x)] & 0xFFFFFFu) != 0xFFFFFFu;
+    };
     std::vector<int32_t> lab(size_t(bw) * size_t(bh), kUnset);
-    std::deque<std::pair<int, int>> queue;
+    // The floods below take their pixels in any order: a stack is the cheapest.
+    std::vector<std::pair<int, int>> queue;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            if (f.Filled(x, y)) {
+            if (f.mask[size_t(y) * size_t(W) + size_t(x)] != 0) {
                 lab[at(x, y)] = kMask;
             } else if (x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1) {
                 lab[at(x, y)] = kOutside;
@@ -81,8 +86,8 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
     constexpr int dx4[] = {1, -1, 0, 0}, dy4[] = {0, 0, 1, -1};
     constexpr int dx8[] = {1, -1, 0, 0, 1, 1, -1, -1}, dy8[] = {0, 0, 1, -1, 1, -1, 1, -1};
     while (!queue.empty()) {
-        const auto [x, y] = queue.front();
-        queue.pop_front();
+        const auto [x, y] = queue.back();
+        queue.pop_back();
         for (int k = 0; k < 4; ++k) {
             const int nx = x + dx4[k], ny = y + dy4[k];
             if (nx < x0 || ny < y0 || nx >= x1 || ny >= y1 || lab[at(nx, ny)] != kUnset) continue;
@@ -107,8 +112,8 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
             lab[at(x, y)] = id;
             queue.emplace_back(x, y);
             while (!queue.empty()) {
-                const auto [cx, cy] = queue.front();
-                queue.pop_front();
+                const auto [cx, cy] = queue.back();
+                queue.pop_back();
                 ++size[size_t(id)];
                 for (int k = 0; k < (w ? 8 : 4); ++k) {
                     const int nx = cx + dx8[k], ny = cy + dy8[k];
