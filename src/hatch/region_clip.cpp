@@ -476,6 +476,42 @@ std::array<GeoPoint, 4> Grown(const std::array<GeoPoint, 4>& q, double d) {
     return g;
 }
 
+// A box as its centre, unit axes and half sides, when it is a rectangle: the distance to it
+// then takes a few products instead of four segment distances.
+struct BoxFrame {
+    GeoPoint c;
+    double ux = 1, uy = 0, hu = 0, hv = 0;
+    bool rect = false;
+};
+
+BoxFrame FrameOf(const std::array<GeoPoint, 4>& q) {
+    BoxFrame f;
+    const double ex = q[1].x - q[0].x, ey = q[1].y - q[0].y, fx = q[3].x - q[0].x,
+                 fy = q[3].y - q[0].y;
+    const double le = std::hypot(ex, ey), lf = std::hypot(fx, fy);
+    f.c = {(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+    if (!(le > 0) || !(lf > 0) || !std::isfinite(le * lf)) return f;
+    // Square corners, and the fourth where the other three put it.
+    const double scale = le + lf + std::fabs(q[0].x) + std::fabs(q[0].y);
+    const double tol = 1e-12 * scale;
+    if (std::fabs(ex * fx + ey * fy) > tol * (le + lf) ||
+        std::fabs(q[0].x + ex + fx - q[2].x) > tol || std::fabs(q[0].y + ey + fy - q[2].y) > tol)
+        return f;
+    f.ux = ex / le, f.uy = ey / le, f.hu = le / 2, f.hv = lf / 2;
+    f.rect = true;
+    return f;
+}
+
+// Distance from p to the box (0 inside).
+double FrameDistance(const BoxFrame& f, const std::array<GeoPoint, 4>& q, GeoPoint p) {
+    if (!f.rect) return BoxDistance(q, p);
+    const double dx = p.x - f.c.x, dy = p.y - f.c.y;
+    const double u = std::fabs(dx * f.ux + dy * f.uy) - f.hu;
+    const double v = std::fabs(dy * f.ux - dx * f.uy) - f.hv;
+    if (u <= 0 && v <= 0) return 0;
+    return u <= 0 ? v : v <= 0 ? u : std::sqrt(u * u + v * v);
+}
+
 }   // namespace
 
 namespace {
@@ -484,7 +520,8 @@ namespace {
 // boxes over the range of offsets, so a span looks at the boxes beside it only.
 class BoxBuckets {
 public:
-    // A box counts for the offsets it covers, widened by `pad` either side.
+    // A box counts for the offsets it covers, widened by `pad` either side; within a bucket
+    // the boxes stand in order along the line, so a span looks at those beside it only.
     BoxBuckets(const std::vector<std::array<GeoPoint, 4>>& boxes, double nx, double ny, double pad)
         : nx_(nx), ny_(ny) {
         std::vector<std::pair<double, double>> range;
@@ -503,30 +540,55 @@ public:
                  : 1;
         step_ = n_ > 1 ? (hi - lo) / double(n_) : INFINITY;
         lists_.resize(n_);
-        for (size_t i = 0; i < range.size(); ++i)
-            for (size_t k = Bucket(range[i].first); k <= Bucket(range[i].second); ++k)
-                lists_[k].push_back(i);
+        reach_.assign(n_, 0);
+        for (size_t i = 0; i < range.size(); ++i) {
+            double a = INFINITY, b = -INFINITY;
+            for (const GeoPoint& p : boxes[i]) a = std::min(a, Along(p)), b = std::max(b, Along(p));
+            a -= pad, b += pad;
+            for (size_t k = Bucket(range[i].first); k <= Bucket(range[i].second); ++k) {
+                lists_[k].push_back({a, b, i});
+                reach_[k] = std::max(reach_[k], b - a);
+            }
+        }
+        for (auto& l : lists_)
+            std::sort(l.begin(), l.end(), [](const Entry& x, const Entry& y) { return x.lo < y.lo; });
     }
     bool Same(double nx, double ny) const {
         return std::fabs(nx * ny_ - ny * nx_) < 1e-9 && nx * nx_ + ny * ny_ > 0;
     }
-    // f(box) for the boxes in the bucket of p's offset and its neighbours (a box may come
-    // more than once): a direction that differs by rounding is still found.
+    // f(box) for the boxes in the bucket of a's offset and its neighbours (a box may come
+    // more than once) that reach the stretch from a to b along the line: a direction that
+    // differs by rounding is still found.
     template <class F>
-    void Near(GeoPoint p, F&& f) const {
-        const size_t k = Bucket(p.x * nx_ + p.y * ny_);
-        for (size_t j = k > 0 ? k - 1 : 0; j <= k + 1 && j < n_; ++j)
-            for (const size_t q : lists_[j]) f(q);
+    void Near(GeoPoint a, GeoPoint b, F&& f) const {
+        const size_t k = Bucket(a.x * nx_ + a.y * ny_);
+        const double slack = 1e-6 * (1 + std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x),
+                                                    std::fabs(b.y)}));
+        const double s0 = std::min(Along(a), Along(b)) - slack;
+        const double s1 = std::max(Along(a), Along(b)) + slack;
+        for (size_t j = k > 0 ? k - 1 : 0; j <= k + 1 && j < n_; ++j) {
+            const std::vector<Entry>& l = lists_[j];
+            auto it = std::lower_bound(l.begin(), l.end(), s0 - reach_[j],
+                                       [](const Entry& e, double v) { return e.lo < v; });
+            for (; it != l.end() && it->lo <= s1; ++it)
+                if (it->hi >= s0) f(it->box);
+        }
     }
 
 private:
+    struct Entry {
+        double lo, hi;   // along the line
+        size_t box;
+    };
+    double Along(GeoPoint p) const { return p.x * ny_ - p.y * nx_; }
     size_t Bucket(double v) const {
         if (!(step_ < INFINITY)) return 0;
         return size_t(std::clamp(std::floor((v - lo_) / step_), 0.0, double(n_ - 1)));
     }
     double nx_, ny_, lo_ = 0, step_ = INFINITY;
     size_t n_ = 1;
-    std::vector<std::vector<size_t>> lists_;
+    std::vector<std::vector<Entry>> lists_;
+    std::vector<double> reach_;   // the longest box of each bucket along the line
 };
 
 }   // namespace
@@ -566,15 +628,16 @@ std::vector<std::pair<size_t, size_t>> ClosePairs(const std::vector<std::array<G
 // its distances to them, convex along the line, at most `merge`): the slot between them.
 // `pg` and `qg`: the boxes grown by `merge`, where the slot lies.
 bool SlotBetween(const std::array<GeoPoint, 4>& p, const std::array<GeoPoint, 4>& q,
-                 const std::array<GeoPoint, 4>& pg, const std::array<GeoPoint, 4>& qg, GeoPoint a,
-                 GeoPoint b, double merge, double& t0, double& t1) {
+                 const BoxFrame& pf, const BoxFrame& qf, const std::array<GeoPoint, 4>& pg,
+                 const std::array<GeoPoint, 4>& qg, GeoPoint a, GeoPoint b, double merge,
+                 double& t0, double& t1) {
     double pa = 0, pb = 0, qa = 0, qb = 0;
     if (!InsideBox(pg, a, b, pa, pb) || !InsideBox(qg, a, b, qa, qb)) return false;
     const double from = std::max(pa, qa), to = std::min(pb, qb);
     if (!(from < to)) return false;
     auto g = [&](double t) {
         const GeoPoint x{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-        return BoxDistance(p, x) + BoxDistance(q, x);
+        return FrameDistance(pf, p, x) + FrameDistance(qf, q, x);
     };
     // The least sum, by golden section (to a millionth of the stretch: the slot's ends are
     // no drawn line); then its ends either side by bisection.
@@ -625,9 +688,11 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
     // Each box's close partners (each pair once), and the boxes grown by the merge distance.
     std::vector<std::vector<size_t>> partners(boxes.size());
     std::vector<std::array<GeoPoint, 4>> grown;
+    std::vector<BoxFrame> frames;
     if (merge > 0) {
         for (const auto& [p, q] : ClosePairs(boxes, merge)) partners[p].push_back(q);
         for (const auto& q : boxes) grown.push_back(Grown(q, merge));
+        for (const auto& q : boxes) frames.push_back(FrameOf(q));
     }
     std::vector<uint8_t> near(boxes.size(), 0);   // the boxes beside the line now
     std::vector<size_t> seen;                      // their indices
@@ -654,7 +719,7 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
             if (bb.Same(nx, ny) || bb.Same(-nx, -ny)) buck = &bb;
         // Lines come in a family or two; a stray direction is looked up the slow way.
         if (!buck && len > 0 && buckets.size() < 4) buck = &buckets.emplace_back(boxes, nx, ny, merge);
-        std::vector<size_t> seen;
+        seen.clear();
         const Bounds sb{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                         std::max(a.y, b.y)};
         auto test = [&](size_t q) {
@@ -665,13 +730,14 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
             if (InsideBox(boxes[q], a, b, t0, t1)) in.push_back({t0, t1, q});
         };
         if (buck)
-            buck->Near(a, test);
+            buck->Near(a, b, test);
         else if (len > 0)
             for (size_t q = 0; q < boxes.size(); ++q) test(q);
         // The slots between close boxes beside the line.
         for (const size_t p : seen)
             for (const size_t q : partners[p])
-                if (near[q] && SlotBetween(boxes[p], boxes[q], grown[p], grown[q], a, b, merge, t0, t1))
+                if (near[q] && SlotBetween(boxes[p], boxes[q], frames[p], frames[q], grown[p], grown[q], a, b,
+                                            merge, t0, t1))
                     in.push_back({t0, t1, p});
         for (const size_t q : seen) near[q] = 0;
         if (in.empty() || !(std::hypot(b.x - a.x, b.y - a.y) > 0)) {
