@@ -624,17 +624,47 @@ std::vector<std::pair<size_t, size_t>> ClosePairs(const std::vector<std::array<G
     return pairs;
 }
 
+// The stretches of a line inside boxes, overlapping ones joined: a slot that lies well inside
+// one changes nothing the boxes do not cut already, so it need not be sought.
+class Covered {
+public:
+    template <class In>
+    void Set(const std::vector<In>& in) {
+        runs_.clear();
+        for (const In& i : in) runs_.push_back({i.t0, i.t1});
+        std::sort(runs_.begin(), runs_.end());
+        size_t n = 0;
+        for (const auto& r : runs_)
+            if (n > 0 && r.first <= runs_[n - 1].second)
+                runs_[n - 1].second = std::max(runs_[n - 1].second, r.second);
+            else
+                runs_[n++] = r;
+        runs_.resize(n);
+    }
+    // True when [t0, t1] lies strictly inside one run.
+    bool Within(double t0, double t1) const {
+        auto it = std::lower_bound(runs_.begin(), runs_.end(), t0,
+                                   [](const std::pair<double, double>& r, double v) { return r.first < v; });
+        if (it == runs_.begin()) return false;
+        --it;
+        return it->first < t0 && t1 < it->second;
+    }
+
+private:
+    std::vector<std::pair<double, double>> runs_;
+};
+
 // Where along a + t (b - a) a point keeps within `merge` of both boxes together (the sum of
 // its distances to them, convex along the line, at most `merge`): the slot between them.
 // `pg` and `qg`: the boxes grown by `merge`, where the slot lies.
 bool SlotBetween(const std::array<GeoPoint, 4>& p, const std::array<GeoPoint, 4>& q,
                  const BoxFrame& pf, const BoxFrame& qf, const std::array<GeoPoint, 4>& pg,
                  const std::array<GeoPoint, 4>& qg, GeoPoint a, GeoPoint b, double merge,
-                 double& t0, double& t1) {
+                 const Covered& covered, double& t0, double& t1) {
     double pa = 0, pb = 0, qa = 0, qb = 0;
     if (!InsideBox(pg, a, b, pa, pb) || !InsideBox(qg, a, b, qa, qb)) return false;
     const double from = std::max(pa, qa), to = std::min(pb, qb);
-    if (!(from < to)) return false;
+    if (!(from < to) || covered.Within(from, to)) return false;
     auto g = [&](double t) {
         const GeoPoint x{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
         return FrameDistance(pf, p, x) + FrameDistance(qf, q, x);
@@ -689,6 +719,7 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
     std::vector<std::vector<size_t>> partners(boxes.size());
     std::vector<std::array<GeoPoint, 4>> grown;
     std::vector<BoxFrame> frames;
+    Covered covered;
     if (merge > 0) {
         for (const auto& [p, q] : ClosePairs(boxes, merge)) partners[p].push_back(q);
         for (const auto& q : boxes) grown.push_back(Grown(q, merge));
@@ -734,10 +765,11 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
         else if (len > 0)
             for (size_t q = 0; q < boxes.size(); ++q) test(q);
         // The slots between close boxes beside the line.
+        covered.Set(in);
         for (const size_t p : seen)
             for (const size_t q : partners[p])
                 if (near[q] && SlotBetween(boxes[p], boxes[q], frames[p], frames[q], grown[p], grown[q], a, b,
-                                            merge, t0, t1))
+                                            merge, covered, t0, t1))
                     in.push_back({t0, t1, p});
         for (const size_t q : seen) near[q] = 0;
         if (in.empty() || !(std::hypot(b.x - a.x, b.y - a.y) > 0)) {
