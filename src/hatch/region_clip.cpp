@@ -595,6 +595,23 @@ private:
 
 namespace {
 
+// True when an edge of one box crosses or touches an edge of the other.
+bool OutlinesCross(const std::array<GeoPoint, 4>& p, const std::array<GeoPoint, 4>& q) {
+    auto turn = [](GeoPoint a, GeoPoint b, GeoPoint c) {
+        const double t = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        return (t > 0) - (t < 0);
+    };
+    for (size_t i = 0; i < 4; ++i)
+        for (size_t j = 0; j < 4; ++j) {
+            const GeoPoint a = p[i], b = p[(i + 1) % 4], c = q[j], d = q[(j + 1) % 4];
+            if (turn(a, b, c) * turn(a, b, d) <= 0 && turn(c, d, a) * turn(c, d, b) <= 0 &&
+                std::max(a.x, b.x) >= std::min(c.x, d.x) && std::max(c.x, d.x) >= std::min(a.x, b.x) &&
+                std::max(a.y, b.y) >= std::min(c.y, d.y) && std::max(c.y, d.y) >= std::min(a.y, b.y))
+                return true;
+        }
+    return false;
+}
+
 // Pairs of boxes standing within `merge` of each other: the slot between them is closed.
 std::vector<std::pair<size_t, size_t>> ClosePairs(const std::vector<std::array<GeoPoint, 4>>& boxes,
                                                   double merge) {
@@ -619,7 +636,9 @@ std::vector<std::pair<size_t, size_t>> ClosePairs(const std::vector<std::array<G
             double d = INFINITY;
             for (const GeoPoint& p : boxes[bb[i].i]) d = std::min(d, BoxDistance(boxes[bb[j].i], p));
             for (const GeoPoint& p : boxes[bb[j].i]) d = std::min(d, BoxDistance(boxes[bb[i].i], p));
-            if (d <= merge) pairs.emplace_back(bb[i].i, bb[j].i);
+            // Two labels laid across each other hold no corner of the other, yet touch.
+            if (d <= merge || OutlinesCross(boxes[bb[i].i], boxes[bb[j].i]))
+                pairs.emplace_back(bb[i].i, bb[j].i);
         }
     return pairs;
 }
