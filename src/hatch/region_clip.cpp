@@ -675,14 +675,19 @@ private:
 
 // Where along a + t (b - a) a point keeps within `merge` of both boxes together (the sum of
 // its distances to them, convex along the line, at most `merge`): the slot between them.
-// `pg` and `qg`: the boxes grown by `merge`, where the slot lies.
+// `pg` and `qg`: the stretches of the line inside the boxes grown by `merge`, where the slot
+// lies.
+struct Stretch {
+    bool known = false, meets = false;
+    double a = 0, b = 0;
+};
+
 bool SlotBetween(const std::array<GeoPoint, 4>& p, const std::array<GeoPoint, 4>& q,
-                 const BoxFrame& pf, const BoxFrame& qf, const std::array<GeoPoint, 4>& pg,
-                 const std::array<GeoPoint, 4>& qg, GeoPoint a, GeoPoint b, double merge,
-                 const Covered& covered, double& t0, double& t1) {
-    double pa = 0, pb = 0, qa = 0, qb = 0;
-    if (!InsideBox(pg, a, b, pa, pb) || !InsideBox(qg, a, b, qa, qb)) return false;
-    const double from = std::max(pa, qa), to = std::min(pb, qb);
+                 const BoxFrame& pf, const BoxFrame& qf, const Stretch& pg, const Stretch& qg,
+                 GeoPoint a, GeoPoint b, double merge, const Covered& covered, double& t0,
+                 double& t1) {
+    if (!pg.meets || !qg.meets) return false;
+    const double from = std::max(pg.a, qg.a), to = std::min(pg.b, qg.b);
     if (!(from < to) || covered.Within(from, to)) return false;
     auto g = [&](double t) {
         const GeoPoint x{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
@@ -744,7 +749,8 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
         for (const auto& q : boxes) grown.push_back(Grown(q, merge));
         for (const auto& q : boxes) frames.push_back(FrameOf(q));
     }
-    std::vector<uint8_t> near(boxes.size(), 0);   // the boxes beside the line now
+    std::vector<int32_t> near(boxes.size(), -1);   // the boxes beside the line now: in seen
+    std::vector<Stretch> stretch;                   // for each of seen, inside its grown box
     std::vector<size_t> seen;                      // their indices
     struct Bounds {
         double x0, y0, x1, y1;
@@ -775,8 +781,7 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
         auto test = [&](size_t q) {
             const Bounds& o = bounds[q];
             if (o.x0 > sb.x1 || o.x1 < sb.x0 || o.y0 > sb.y1 || o.y1 < sb.y0) return;
-            if (!near[q]) seen.push_back(q);
-            near[q] = 1;
+            if (near[q] < 0) near[q] = int32_t(seen.size()), seen.push_back(q);
             if (InsideBox(boxes[q], a, b, t0, t1)) in.push_back({t0, t1, q});
         };
         if (buck)
@@ -785,12 +790,20 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
             for (size_t q = 0; q < boxes.size(); ++q) test(q);
         // The slots between close boxes beside the line.
         covered.Set(in);
+        stretch.assign(seen.size(), Stretch{});
+        // Each box's grown stretch once for the line, however many partners it has.
+        auto grownStretch = [&](size_t q) -> const Stretch& {
+            Stretch& st = stretch[size_t(near[q])];
+            if (!st.known) st.known = true, st.meets = InsideBox(grown[q], a, b, st.a, st.b);
+            return st;
+        };
         for (const size_t p : seen)
             for (const size_t q : partners[p])
-                if (near[q] && SlotBetween(boxes[p], boxes[q], frames[p], frames[q], grown[p], grown[q], a, b,
-                                            merge, covered, t0, t1))
+                if (near[q] >= 0 && SlotBetween(boxes[p], boxes[q], frames[p], frames[q],
+                                                grownStretch(p), grownStretch(q), a, b, merge,
+                                                covered, t0, t1))
                     in.push_back({t0, t1, p});
-        for (const size_t q : seen) near[q] = 0;
+        for (const size_t q : seen) near[q] = -1;
         if (in.empty() || !(std::hypot(b.x - a.x, b.y - a.y) > 0)) {
             kept.push_back(s);
             continue;
