@@ -739,15 +739,29 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
     };
     std::vector<In> in;
     std::vector<BoxBuckets> buckets;   // one for each direction of line
-    // Each box's close partners (each pair once), and the boxes grown by the merge distance.
-    std::vector<std::vector<size_t>> partners(boxes.size());
+    // The boxes of close pairs only (a few among a million labels): for each its close partners
+    // (each pair once, from start[m] to start[m + 1]), its box grown by the merge distance and
+    // its frame.
+    std::vector<int32_t> member(boxes.size(), -1);
+    std::vector<int32_t> start, partners;
     std::vector<std::array<GeoPoint, 4>> grown;
     std::vector<BoxFrame> frames;
     Covered covered;
     if (merge > 0) {
-        for (const auto& [p, q] : ClosePairs(boxes, merge)) partners[p].push_back(q);
-        for (const auto& q : boxes) grown.push_back(Grown(q, merge));
-        for (const auto& q : boxes) frames.push_back(FrameOf(q));
+        const auto pairs = ClosePairs(boxes, merge);
+        for (const auto& [p, q] : pairs)
+            for (const size_t i : {p, q})
+                if (member[i] < 0) {
+                    member[i] = int32_t(grown.size());
+                    grown.push_back(Grown(boxes[i], merge));
+                    frames.push_back(FrameOf(boxes[i]));
+                }
+        start.assign(grown.size() + 1, 0);
+        for (const auto& pq : pairs) ++start[size_t(member[pq.first]) + 1];
+        for (size_t m = 1; m < start.size(); ++m) start[m] += start[m - 1];
+        partners.resize(pairs.size());
+        std::vector<int32_t> fill(start.begin(), start.end() - 1);
+        for (const auto& [p, q] : pairs) partners[size_t(fill[size_t(member[p])]++)] = int32_t(q);
     }
     std::vector<int32_t> near(boxes.size(), -1);   // the boxes beside the line now: in seen
     std::vector<Stretch> stretch;                   // for each of seen, inside its grown box
@@ -794,15 +808,21 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
         // Each box's grown stretch once for the line, however many partners it has.
         auto grownStretch = [&](size_t q) -> const Stretch& {
             Stretch& st = stretch[size_t(near[q])];
-            if (!st.known) st.known = true, st.meets = InsideBox(grown[q], a, b, st.a, st.b);
+            if (!st.known)
+                st.known = true, st.meets = InsideBox(grown[size_t(member[q])], a, b, st.a, st.b);
             return st;
         };
-        for (const size_t p : seen)
-            for (const size_t q : partners[p])
-                if (near[q] >= 0 && SlotBetween(boxes[p], boxes[q], frames[p], frames[q],
-                                                grownStretch(p), grownStretch(q), a, b, merge,
-                                                covered, t0, t1))
+        for (const size_t p : seen) {
+            const int32_t mp = member[p];
+            if (mp < 0) continue;
+            for (int32_t j = start[size_t(mp)]; j < start[size_t(mp) + 1]; ++j) {
+                const size_t q = size_t(partners[size_t(j)]);
+                if (near[q] >= 0 &&
+                    SlotBetween(boxes[p], boxes[q], frames[size_t(mp)], frames[size_t(member[q])],
+                                grownStretch(p), grownStretch(q), a, b, merge, covered, t0, t1))
                     in.push_back({t0, t1, p});
+            }
+        }
         for (const size_t q : seen) near[q] = -1;
         if (in.empty() || !(std::hypot(b.x - a.x, b.y - a.y) > 0)) {
             kept.push_back(s);
