@@ -64,7 +64,7 @@ void ClearLists(std::vector<int32_t>& start, std::vector<int32_t>& items,
 
 void EntityIndex::Clear() {
     prims_.clear();
-    boxes_.clear();
+    textFirst_.clear();
     ClearLists(base_.start, base_.items, base_.large);
     ClearLists(added_.start, added_.items, added_.large);
     built_ = 0;
@@ -79,8 +79,8 @@ namespace {
 class IndexBuilder {
 public:
     IndexBuilder(const TJGdata& jg, const TgraAttribute& att, double toDrawing,
-                 std::vector<GeoPrim>& prims, std::vector<std::array<GeoPoint, 4>>& boxes)
-        : jg_(jg), att_(att), print_(att), k_(toDrawing), prims_(prims), boxes_(boxes) {
+                 std::vector<GeoPrim>& prims, std::vector<int32_t>& textFirst)
+        : jg_(jg), att_(att), print_(att), k_(toDrawing), prims_(prims), textFirst_(textFirst) {
         print_.SetPrintMode(true, 0, 0, 0);
         hojo_ = att.GetDispHojo() != 0;
     }
@@ -143,7 +143,7 @@ private:
     double k_;
     bool hojo_ = false;
     std::vector<GeoPrim>& prims_;
-    std::vector<std::array<GeoPoint, 4>>& boxes_;
+    std::vector<int32_t>& textFirst_;
 };
 
 // Lines, circles and arcs: black in print mode whatever their layer's state. Hatch lines,
@@ -271,8 +271,13 @@ void IndexBuilder::TextBox(const TJwwEntText& t, int32_t yn, int32_t no) {
     if (!TextBoxCorners(jg_, t.att.LGrp, t, kTextBoxMargin, c)) return;
     std::array<GeoPoint, 4> box;
     for (size_t j = 0; j < 4; ++j) box[j] = {c[j].x * k_, c[j].y * k_};
-    boxes_.push_back(box);
+    // The box is read back from its edges' first corners: all four, or none.
+    const size_t first = prims_.size();
     for (size_t j = 0; j < 4; ++j) Segment(box[j], box[(j + 1) % 4], yn, no, true);
+    if (prims_.size() == first + 4)
+        textFirst_.push_back(int32_t(first));
+    else
+        prims_.resize(first);
 }
 
 void IndexBuilder::ImageFrame(const TJwwEntText& e, int32_t i) {
@@ -286,6 +291,10 @@ void IndexBuilder::ImageFrame(const TJwwEntText& e, int32_t i) {
 
 // Texts: image frames, and the boxes of the others.
 void IndexBuilder::Texts() {
+    // Four edges a box: room for them at once, not by doubling past a million labels.
+    const size_t need = prims_.size() + 4 * size_t(std::max(jg_.EntTextN, 0));
+    if (need > prims_.capacity()) prims_.reserve(need);
+    textFirst_.reserve(textFirst_.size() + size_t(std::max(jg_.EntTextN, 0)));
     for (int32_t i = 0; i < jg_.EntTextN; ++i) {
         const TJwwEntText& e = jg_.EntText[size_t(i)];
         if (!Plain(e.att) || !PrintsBlack(print_, e.att)) continue;
@@ -405,8 +414,8 @@ void EntityIndex::Build(const TJGdata& jg, const TgraAttribute& att, double toDr
                    4 * n(jg.EntMarkN) + 4 * texts + n(jg.EntDimN) + n(jg.EntSld2N) +
                    3 * n(jg.EntSld3N) + 4 * n(jg.EntSld4N) + 3 * n(jg.EntSldCN) + n(jg.EntSldEN) +
                    4 * (n(jg.EntSldON) + n(jg.EntSldGN)));
-    boxes_.reserve(texts);
-    IndexBuilder b(jg, att, toDrawing, prims_, boxes_);
+    textFirst_.reserve(texts);
+    IndexBuilder b(jg, att, toDrawing, prims_, textFirst_);
     b.Lines(0, jg.EntLineN);
     b.CirclesAndArcs();
     b.Points();
@@ -427,7 +436,7 @@ void EntityIndex::SyncLines(const TJGdata& jg, const TgraAttribute& att, int32_t
     for (size_t i = size_t(built_); i < prims_.size(); ++i)
         if (prims_[i].no < kept) prims_[out++] = prims_[i];
     prims_.resize(out);
-    IndexBuilder(jg, att, toDrawing_, prims_, boxes_).Lines(kept, jg.EntLineN);
+    IndexBuilder(jg, att, toDrawing_, prims_, textFirst_).Lines(kept, jg.EntLineN);
     // Without a grid to hang them on, or once they outnumber the rest: anew.
     const size_t added = prims_.size() - size_t(built_);
     if (nx_ == 0 || added > std::max<size_t>(4096, size_t(built_))) {

@@ -31,6 +31,40 @@ inline constexpr double kTextBoxMargin = 0.5;
 bool TextBoxCorners(const TJGdata& jg, int32_t lgrp, const struct TJwwEntText& e, double margin,
                     GeoPoint corners[4]);
 
+// The text boxes of an index as closed rectangles in drawing units (for painting islands): read
+// from the corners of their four edges, which the index holds anyway, not kept twice.
+class TextBoxList {
+public:
+    using Box = std::array<GeoPoint, 4>;
+    TextBoxList(const std::vector<GeoPrim>& prims, const std::vector<int32_t>& first)
+        : prims_(prims), first_(first) {}
+    std::size_t size() const { return first_.size(); }
+    bool empty() const { return first_.empty(); }
+    Box operator[](std::size_t i) const {
+        const GeoPrim* e = &prims_[std::size_t(first_[i])];
+        return {GeoPoint{e[0].x1, e[0].y1}, GeoPoint{e[1].x1, e[1].y1}, GeoPoint{e[2].x1, e[2].y1},
+                GeoPoint{e[3].x1, e[3].y1}};
+    }
+    class Iterator {
+    public:
+        Iterator(const TextBoxList& l, std::size_t i) : l_(&l), i_(i) {}
+        Box operator*() const { return (*l_)[i_]; }
+        Iterator& operator++() { return ++i_, *this; }
+        bool operator==(const Iterator& o) const { return i_ == o.i_; }
+        bool operator!=(const Iterator& o) const { return i_ != o.i_; }
+
+    private:
+        const TextBoxList* l_;
+        std::size_t i_;
+    };
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+private:
+    const std::vector<GeoPrim>& prims_;
+    const std::vector<int32_t>& first_;
+};
+
 class EntityIndex {
 public:
     // `toDrawing`: drawing units per view unit (LGrpScale of the current layer group, or 1 in
@@ -48,7 +82,7 @@ public:
     // build, which no query returns).
     const std::vector<GeoPrim>& Prims() const { return prims_; }
     // The text boxes as closed rectangles in drawing units (for painting islands).
-    const std::vector<std::array<GeoPoint, 4>>& TextBoxes() const { return boxes_; }
+    TextBoxList TextBoxes() const { return {prims_, textFirst_}; }
 
     // Calls f(index) once for every primitive that Query returns for the box.
     template <class F>
@@ -78,7 +112,7 @@ private:
 
     double toDrawing_ = 1;
     std::vector<GeoPrim> prims_;
-    std::vector<std::array<GeoPoint, 4>> boxes_;
+    std::vector<int32_t> textFirst_;   // each text box's first edge in prims_
     // prims_ up to built_ come from the build, the lines added since follow them. Lines of
     // the build numbered from lineLimit_ on are gone from the drawing.
     int32_t built_ = 0;

@@ -476,6 +476,42 @@ std::array<GeoPoint, 4> Grown(const std::array<GeoPoint, 4>& q, double d) {
     return g;
 }
 
+// A box as its centre, unit axes and half sides, when it is a rectangle: the distance to it
+// then takes a few products instead of four segment distances.
+struct BoxFrame {
+    GeoPoint c;
+    double ux = 1, uy = 0, hu = 0, hv = 0;
+    bool rect = false;
+};
+
+BoxFrame FrameOf(const std::array<GeoPoint, 4>& q) {
+    BoxFrame f;
+    const double ex = q[1].x - q[0].x, ey = q[1].y - q[0].y, fx = q[3].x - q[0].x,
+                 fy = q[3].y - q[0].y;
+    const double le = std::hypot(ex, ey), lf = std::hypot(fx, fy);
+    f.c = {(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+    if (!(le > 0) || !(lf > 0) || !std::isfinite(le * lf)) return f;
+    // Square corners, and the fourth where the other three put it.
+    const double scale = le + lf + std::fabs(q[0].x) + std::fabs(q[0].y);
+    const double tol = 1e-12 * scale;
+    if (std::fabs(ex * fx + ey * fy) > tol * (le + lf) ||
+        std::fabs(q[0].x + ex + fx - q[2].x) > tol || std::fabs(q[0].y + ey + fy - q[2].y) > tol)
+        return f;
+    f.ux = ex / le, f.uy = ey / le, f.hu = le / 2, f.hv = lf / 2;
+    f.rect = true;
+    return f;
+}
+
+// Distance from p to the box (0 inside).
+double FrameDistance(const BoxFrame& f, const std::array<GeoPoint, 4>& q, GeoPoint p) {
+    if (!f.rect) return BoxDistance(q, p);
+    const double dx = p.x - f.c.x, dy = p.y - f.c.y;
+    const double u = std::fabs(dx * f.ux + dy * f.uy) - f.hu;
+    const double v = std::fabs(dy * f.ux - dx * f.uy) - f.hv;
+    if (u <= 0 && v <= 0) return 0;
+    return u <= 0 ? v : v <= 0 ? u : std::sqrt(u * u + v * v);
+}
+
 }   // namespace
 
 namespace {
@@ -484,7 +520,8 @@ namespace {
 // boxes over the range of offsets, so a span looks at the boxes beside it only.
 class BoxBuckets {
 public:
-    // A box counts for the offsets it covers, widened by `pad` either side.
+    // A box counts for the offsets it covers, widened by `pad` either side; within a bucket
+    // the boxes stand in order along the line, so a span looks at those beside it only.
     BoxBuckets(const std::vector<std::array<GeoPoint, 4>>& boxes, double nx, double ny, double pad)
         : nx_(nx), ny_(ny) {
         std::vector<std::pair<double, double>> range;
@@ -503,35 +540,77 @@ public:
                  : 1;
         step_ = n_ > 1 ? (hi - lo) / double(n_) : INFINITY;
         lists_.resize(n_);
-        for (size_t i = 0; i < range.size(); ++i)
-            for (size_t k = Bucket(range[i].first); k <= Bucket(range[i].second); ++k)
-                lists_[k].push_back(i);
+        reach_.assign(n_, 0);
+        for (size_t i = 0; i < range.size(); ++i) {
+            double a = INFINITY, b = -INFINITY;
+            for (const GeoPoint& p : boxes[i]) a = std::min(a, Along(p)), b = std::max(b, Along(p));
+            a -= pad, b += pad;
+            for (size_t k = Bucket(range[i].first); k <= Bucket(range[i].second); ++k) {
+                lists_[k].push_back({a, b, i});
+                reach_[k] = std::max(reach_[k], b - a);
+            }
+        }
+        for (auto& l : lists_)
+            std::sort(l.begin(), l.end(), [](const Entry& x, const Entry& y) { return x.lo < y.lo; });
     }
     bool Same(double nx, double ny) const {
         return std::fabs(nx * ny_ - ny * nx_) < 1e-9 && nx * nx_ + ny * ny_ > 0;
     }
-    // f(box) for the boxes in the bucket of p's offset and its neighbours (a box may come
-    // more than once): a direction that differs by rounding is still found.
+    // f(box) for the boxes in the bucket of a's offset and its neighbours (a box may come
+    // more than once) that reach the stretch from a to b along the line: a direction that
+    // differs by rounding is still found.
     template <class F>
-    void Near(GeoPoint p, F&& f) const {
-        const size_t k = Bucket(p.x * nx_ + p.y * ny_);
-        for (size_t j = k > 0 ? k - 1 : 0; j <= k + 1 && j < n_; ++j)
-            for (const size_t q : lists_[j]) f(q);
+    void Near(GeoPoint a, GeoPoint b, F&& f) const {
+        const size_t k = Bucket(a.x * nx_ + a.y * ny_);
+        const double slack = 1e-6 * (1 + std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x),
+                                                    std::fabs(b.y)}));
+        const double s0 = std::min(Along(a), Along(b)) - slack;
+        const double s1 = std::max(Along(a), Along(b)) + slack;
+        for (size_t j = k > 0 ? k - 1 : 0; j <= k + 1 && j < n_; ++j) {
+            const std::vector<Entry>& l = lists_[j];
+            auto it = std::lower_bound(l.begin(), l.end(), s0 - reach_[j],
+                                       [](const Entry& e, double v) { return e.lo < v; });
+            for (; it != l.end() && it->lo <= s1; ++it)
+                if (it->hi >= s0) f(it->box);
+        }
     }
 
 private:
+    struct Entry {
+        double lo, hi;   // along the line
+        size_t box;
+    };
+    double Along(GeoPoint p) const { return p.x * ny_ - p.y * nx_; }
     size_t Bucket(double v) const {
         if (!(step_ < INFINITY)) return 0;
         return size_t(std::clamp(std::floor((v - lo_) / step_), 0.0, double(n_ - 1)));
     }
     double nx_, ny_, lo_ = 0, step_ = INFINITY;
     size_t n_ = 1;
-    std::vector<std::vector<size_t>> lists_;
+    std::vector<std::vector<Entry>> lists_;
+    std::vector<double> reach_;   // the longest box of each bucket along the line
 };
 
 }   // namespace
 
 namespace {
+
+// True when an edge of one box crosses or touches an edge of the other.
+bool OutlinesCross(const std::array<GeoPoint, 4>& p, const std::array<GeoPoint, 4>& q) {
+    auto turn = [](GeoPoint a, GeoPoint b, GeoPoint c) {
+        const double t = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        return (t > 0) - (t < 0);
+    };
+    for (size_t i = 0; i < 4; ++i)
+        for (size_t j = 0; j < 4; ++j) {
+            const GeoPoint a = p[i], b = p[(i + 1) % 4], c = q[j], d = q[(j + 1) % 4];
+            if (turn(a, b, c) * turn(a, b, d) <= 0 && turn(c, d, a) * turn(c, d, b) <= 0 &&
+                std::max(a.x, b.x) >= std::min(c.x, d.x) && std::max(c.x, d.x) >= std::min(a.x, b.x) &&
+                std::max(a.y, b.y) >= std::min(c.y, d.y) && std::max(c.y, d.y) >= std::min(a.y, b.y))
+                return true;
+        }
+    return false;
+}
 
 // Pairs of boxes standing within `merge` of each other: the slot between them is closed.
 std::vector<std::pair<size_t, size_t>> ClosePairs(const std::vector<std::array<GeoPoint, 4>>& boxes,
@@ -557,24 +636,62 @@ std::vector<std::pair<size_t, size_t>> ClosePairs(const std::vector<std::array<G
             double d = INFINITY;
             for (const GeoPoint& p : boxes[bb[i].i]) d = std::min(d, BoxDistance(boxes[bb[j].i], p));
             for (const GeoPoint& p : boxes[bb[j].i]) d = std::min(d, BoxDistance(boxes[bb[i].i], p));
-            if (d <= merge) pairs.emplace_back(bb[i].i, bb[j].i);
+            // Two labels laid across each other hold no corner of the other, yet touch.
+            if (d <= merge || OutlinesCross(boxes[bb[i].i], boxes[bb[j].i]))
+                pairs.emplace_back(bb[i].i, bb[j].i);
         }
     return pairs;
 }
 
+// The stretches of a line inside boxes, overlapping ones joined: a slot that lies well inside
+// one changes nothing the boxes do not cut already, so it need not be sought.
+class Covered {
+public:
+    template <class In>
+    void Set(const std::vector<In>& in) {
+        runs_.clear();
+        for (const In& i : in) runs_.push_back({i.t0, i.t1});
+        std::sort(runs_.begin(), runs_.end());
+        size_t n = 0;
+        for (const auto& r : runs_)
+            if (n > 0 && r.first <= runs_[n - 1].second)
+                runs_[n - 1].second = std::max(runs_[n - 1].second, r.second);
+            else
+                runs_[n++] = r;
+        runs_.resize(n);
+    }
+    // True when [t0, t1] lies strictly inside one run.
+    bool Within(double t0, double t1) const {
+        auto it = std::lower_bound(runs_.begin(), runs_.end(), t0,
+                                   [](const std::pair<double, double>& r, double v) { return r.first < v; });
+        if (it == runs_.begin()) return false;
+        --it;
+        return it->first < t0 && t1 < it->second;
+    }
+
+private:
+    std::vector<std::pair<double, double>> runs_;
+};
+
 // Where along a + t (b - a) a point keeps within `merge` of both boxes together (the sum of
 // its distances to them, convex along the line, at most `merge`): the slot between them.
-// `pg` and `qg`: the boxes grown by `merge`, where the slot lies.
+// `pg` and `qg`: the stretches of the line inside the boxes grown by `merge`, where the slot
+// lies.
+struct Stretch {
+    bool known = false, meets = false;
+    double a = 0, b = 0;
+};
+
 bool SlotBetween(const std::array<GeoPoint, 4>& p, const std::array<GeoPoint, 4>& q,
-                 const std::array<GeoPoint, 4>& pg, const std::array<GeoPoint, 4>& qg, GeoPoint a,
-                 GeoPoint b, double merge, double& t0, double& t1) {
-    double pa = 0, pb = 0, qa = 0, qb = 0;
-    if (!InsideBox(pg, a, b, pa, pb) || !InsideBox(qg, a, b, qa, qb)) return false;
-    const double from = std::max(pa, qa), to = std::min(pb, qb);
-    if (!(from < to)) return false;
+                 const BoxFrame& pf, const BoxFrame& qf, const Stretch& pg, const Stretch& qg,
+                 GeoPoint a, GeoPoint b, double merge, const Covered& covered, double& t0,
+                 double& t1) {
+    if (!pg.meets || !qg.meets) return false;
+    const double from = std::max(pg.a, qg.a), to = std::min(pg.b, qg.b);
+    if (!(from < to) || covered.Within(from, to)) return false;
     auto g = [&](double t) {
         const GeoPoint x{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-        return BoxDistance(p, x) + BoxDistance(q, x);
+        return FrameDistance(pf, p, x) + FrameDistance(qf, q, x);
     };
     // The least sum, by golden section (to a millionth of the stretch: the slot's ends are
     // no drawn line); then its ends either side by bisection.
@@ -622,14 +739,32 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
     };
     std::vector<In> in;
     std::vector<BoxBuckets> buckets;   // one for each direction of line
-    // Each box's close partners (each pair once), and the boxes grown by the merge distance.
-    std::vector<std::vector<size_t>> partners(boxes.size());
+    // The boxes of close pairs only (a few among a million labels): for each its close partners
+    // (each pair once, from start[m] to start[m + 1]), its box grown by the merge distance and
+    // its frame.
+    std::vector<int32_t> member(boxes.size(), -1);
+    std::vector<int32_t> start, partners;
     std::vector<std::array<GeoPoint, 4>> grown;
+    std::vector<BoxFrame> frames;
+    Covered covered;
     if (merge > 0) {
-        for (const auto& [p, q] : ClosePairs(boxes, merge)) partners[p].push_back(q);
-        for (const auto& q : boxes) grown.push_back(Grown(q, merge));
+        const auto pairs = ClosePairs(boxes, merge);
+        for (const auto& [p, q] : pairs)
+            for (const size_t i : {p, q})
+                if (member[i] < 0) {
+                    member[i] = int32_t(grown.size());
+                    grown.push_back(Grown(boxes[i], merge));
+                    frames.push_back(FrameOf(boxes[i]));
+                }
+        start.assign(grown.size() + 1, 0);
+        for (const auto& pq : pairs) ++start[size_t(member[pq.first]) + 1];
+        for (size_t m = 1; m < start.size(); ++m) start[m] += start[m - 1];
+        partners.resize(pairs.size());
+        std::vector<int32_t> fill(start.begin(), start.end() - 1);
+        for (const auto& [p, q] : pairs) partners[size_t(fill[size_t(member[p])]++)] = int32_t(q);
     }
-    std::vector<uint8_t> near(boxes.size(), 0);   // the boxes beside the line now
+    std::vector<int32_t> near(boxes.size(), -1);   // the boxes beside the line now: in seen
+    std::vector<Stretch> stretch;                   // for each of seen, inside its grown box
     std::vector<size_t> seen;                      // their indices
     struct Bounds {
         double x0, y0, x1, y1;
@@ -654,26 +789,41 @@ void SubtractTextBoxes(std::vector<HatchSegment>& spans,
             if (bb.Same(nx, ny) || bb.Same(-nx, -ny)) buck = &bb;
         // Lines come in a family or two; a stray direction is looked up the slow way.
         if (!buck && len > 0 && buckets.size() < 4) buck = &buckets.emplace_back(boxes, nx, ny, merge);
-        std::vector<size_t> seen;
+        seen.clear();
         const Bounds sb{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                         std::max(a.y, b.y)};
         auto test = [&](size_t q) {
             const Bounds& o = bounds[q];
             if (o.x0 > sb.x1 || o.x1 < sb.x0 || o.y0 > sb.y1 || o.y1 < sb.y0) return;
-            if (!near[q]) seen.push_back(q);
-            near[q] = 1;
+            if (near[q] < 0) near[q] = int32_t(seen.size()), seen.push_back(q);
             if (InsideBox(boxes[q], a, b, t0, t1)) in.push_back({t0, t1, q});
         };
         if (buck)
-            buck->Near(a, test);
+            buck->Near(a, b, test);
         else if (len > 0)
             for (size_t q = 0; q < boxes.size(); ++q) test(q);
         // The slots between close boxes beside the line.
-        for (const size_t p : seen)
-            for (const size_t q : partners[p])
-                if (near[q] && SlotBetween(boxes[p], boxes[q], grown[p], grown[q], a, b, merge, t0, t1))
+        covered.Set(in);
+        stretch.assign(seen.size(), Stretch{});
+        // Each box's grown stretch once for the line, however many partners it has.
+        auto grownStretch = [&](size_t q) -> const Stretch& {
+            Stretch& st = stretch[size_t(near[q])];
+            if (!st.known)
+                st.known = true, st.meets = InsideBox(grown[size_t(member[q])], a, b, st.a, st.b);
+            return st;
+        };
+        for (const size_t p : seen) {
+            const int32_t mp = member[p];
+            if (mp < 0) continue;
+            for (int32_t j = start[size_t(mp)]; j < start[size_t(mp) + 1]; ++j) {
+                const size_t q = size_t(partners[size_t(j)]);
+                if (near[q] >= 0 &&
+                    SlotBetween(boxes[p], boxes[q], frames[size_t(mp)], frames[size_t(member[q])],
+                                grownStretch(p), grownStretch(q), a, b, merge, covered, t0, t1))
                     in.push_back({t0, t1, p});
-        for (const size_t q : seen) near[q] = 0;
+            }
+        }
+        for (const size_t q : seen) near[q] = -1;
         if (in.empty() || !(std::hypot(b.x - a.x, b.y - a.y) > 0)) {
             kept.push_back(s);
             continue;

@@ -341,3 +341,54 @@ TEST(SubtractTextBoxes, PiecesBetweenCloseBoxesGo) {
                                   << spans.size();
     }
 }
+
+// Piled-up labels, turned and either way round, with a merge distance: every piece kept lies
+// outside every box, and no point of it keeps within the merge distance of two boxes together
+// (the slot between them goes), whether the lines are cut as a family or one by one.
+TEST(SubtractTextBoxes, PiledLabelsLeaveNoSlotBetweenCloseBoxes) {
+    std::mt19937 rng(43);
+    auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto distance = [](const std::array<GeoPoint, 4>& q, double x, double y) {
+        if (InsideTextBox(q, x, y)) return 0.0;
+        double d = INFINITY;
+        for (size_t i = 0; i < 4; ++i)
+            d = std::min(d, DistanceTo(MakeSegment(q[i].x, q[i].y, q[(i + 1) % 4].x,
+                                                   q[(i + 1) % 4].y), x, y));
+        return d;
+    };
+    for (int round = 0; round < 30; ++round) {
+        const double merge = uni(0.3, 2);
+        std::vector<std::array<GeoPoint, 4>> boxes;
+        for (int i = 0; i < 40; ++i) {
+            const double a = i % 3 == 0 ? uni(-kPi, kPi) : 0;
+            auto q = TurnedBox(uni(0, 60), uni(0, 60), uni(4, 20), uni(1, 4), a);
+            if (i % 2) std::reverse(q.begin(), q.end());
+            boxes.push_back(q);
+        }
+        std::vector<HatchSegment> spans;
+        const double a = uni(-kPi, kPi), ux = std::cos(a), uy = std::sin(a);
+        for (double off = -45; off <= 45; off += 0.37)
+            spans.push_back({30 - 50 * ux - off * uy, 30 - 50 * uy + off * ux,
+                             30 + 50 * ux - off * uy, 30 + 50 * uy + off * ux});
+        std::vector<HatchSegment> all = spans;
+        SubtractTextBoxes(all, boxes, merge);
+        std::vector<HatchSegment> single;
+        for (const HatchSegment& s : spans) {
+            std::vector<HatchSegment> one = {s};
+            SubtractTextBoxes(one, boxes, merge);
+            single.insert(single.end(), one.begin(), one.end());
+        }
+        ASSERT_EQ(all.size(), single.size()) << round;
+        for (const HatchSegment& k : all)
+            for (double t = 0.05; t < 1; t += 0.1) {
+                const double x = k.x1 + (k.x2 - k.x1) * t, y = k.y1 + (k.y2 - k.y1) * t;
+                for (size_t p = 0; p < boxes.size(); ++p) {
+                    const double dp = distance(boxes[p], x, y);
+                    ASSERT_GT(dp, 0) << round << " inside box " << p;
+                    for (size_t q = p + 1; q < boxes.size(); ++q)
+                        ASSERT_GT(dp + distance(boxes[q], x, y), merge * (1 - 1e-6))
+                            << round << " between " << p << " and " << q << " at " << x << "," << y;
+                }
+            }
+    }
+}
