@@ -101,6 +101,8 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
     std::vector<uint8_t> isWall;
     std::vector<int> size;
     std::vector<std::pair<int, int>> first;
+    // The holes' box: only there do the holes touch anything, so only there is looked again.
+    int hx0 = x1, hy0 = y1, hx1 = x0 - 1, hy1 = y0 - 1;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             if (lab[at(x, y)] != kUnset) continue;
@@ -115,6 +117,8 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
                 const auto [cx, cy] = queue.back();
                 queue.pop_back();
                 ++size[size_t(id)];
+                hx0 = std::min(hx0, cx), hx1 = std::max(hx1, cx);
+                hy0 = std::min(hy0, cy), hy1 = std::max(hy1, cy);
                 for (int k = 0; k < (w ? 8 : 4); ++k) {
                     const int nx = cx + dx8[k], ny = cy + dy8[k];
                     if (nx < x0 || ny < y0 || nx >= x1 || ny >= y1) continue;
@@ -129,17 +133,23 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
     // Which areas touch which (edge neighbours), the region itself as node n.
     std::vector<std::vector<int32_t>> next(n + 1);
     auto node = [&](int32_t l) { return l == kMask ? int32_t(n) : l; };
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
+    auto link = [&](int32_t a, int32_t b) {   // a pair seen again right after is kept once
+        std::vector<int32_t>& v = next[size_t(a)];
+        if (v.empty() || v.back() != b) v.push_back(b);
+    };
+    const int sx0 = std::max(x0, hx0 - 1), sy0 = std::max(y0, hy0 - 1);
+    const int sx1 = std::min(x1, hx1 + 2), sy1 = std::min(y1, hy1 + 2);
+    for (int y = sy0; y < sy1; ++y)
+        for (int x = sx0; x < sx1; ++x) {
             const int32_t a = lab[at(x, y)];
             if (a == kOutside) continue;
             for (int k = 0; k < 4; k += 2) {   // right and down cover every pair once
                 const int nx = x + (k == 0 ? 1 : 0), ny = y + (k == 0 ? 0 : 1);
-                if (nx >= x1 || ny >= y1) continue;
+                if (nx >= sx1 || ny >= sy1) continue;
                 const int32_t b = lab[at(nx, ny)];
                 if (b == kOutside || b == a) continue;
-                next[size_t(node(a))].push_back(node(b));
-                next[size_t(node(b))].push_back(node(a));
+                link(node(a), node(b));
+                link(node(b), node(a));
             }
         }
     // Walls crossed from the region: a wall adds one level, a white area takes the level of
@@ -168,8 +178,8 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
             if (size[i] >= minPixels) out.evenSeeds.push_back(first[i]);
         }
     }
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
+    for (int y = sy0; y < sy1; ++y)
+        for (int x = sx0; x < sx1; ++x) {
             const int32_t l = lab[at(x, y)];
             if (l >= 0 && hatched[size_t(l)]) out.mask[size_t(y) * size_t(W) + size_t(x)] = 1;
         }
