@@ -1,5 +1,6 @@
 // Reading JWC_TEMP.TXT: loading, field splitting, and the command table with one handler per
 // command.
+#include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -566,18 +567,22 @@ bool TJGdata::OpenTempFile(const std::filesystem::path& fn) {
     // Parses the complete lines of buf from `from`; at the end of the file, the rest too.
     auto lines = [&](bool atEnd) {
         const std::string_view body(buf);
-        size_t start = from, i = from;
-        while (i < body.size()) {
-            const char c = body[i];
-            if (c == '\r' || c == '\n') {
-                // A CR as the block's last byte may be the first half of CR LF.
-                if (c == '\r' && i + 1 == body.size() && !atEnd) break;
-                parse(body.substr(start, i - start));
-                i += (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ? 2 : 1;
-                start = i;
-            } else {
-                ++i;
-            }
+        size_t start = from;
+        while (start < body.size()) {
+            // The line's end: its first CR or LF, each found by memchr (lines are short, the
+            // file long).
+            const char* p = body.data() + start;
+            const size_t rest = body.size() - start;
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', rest));
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', lf ? size_t(lf - p) : rest));
+            const char* e = cr ? cr : lf;
+            if (!e) break;
+            const size_t i = start + size_t(e - p);
+            const char c = *e;
+            // A CR as the block's last byte may be the first half of CR LF.
+            if (c == '\r' && i + 1 == body.size() && !atEnd) break;
+            parse(body.substr(start, i - start));
+            start = i + ((c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ? 2 : 1);
         }
         if (atEnd && start < body.size()) {
             parse(body.substr(start));
