@@ -54,6 +54,11 @@ void SplitFields(std::u16string_view line, std::vector<std::u16string_view>& f,
     bool opened = false;   // a blank after a non-empty field opened a new, still empty field
     for (size_t i = 0; i < line.size(); ++i) {
         const char16_t c = line[i];
+        // Most characters are none of the four that split: one test passes them.
+        if (c > u'"' && c != u'=') {
+            if (start == none) start = i;
+            continue;
+        }
         if (c == u' ' || c == u'\t') {
             if (start != none) {
                 f.push_back(line.substr(start, i - start));
