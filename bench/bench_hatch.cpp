@@ -622,7 +622,7 @@ BENCHMARK(BM_HatchClickIslands)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillis
 void BM_HoverIslands(benchmark::State& state) {
     FormScene f;
     Scene& s = TheScene();
-    f.host.SetItemIndex(Ctl::ComboBox7, int(state.range(0)));
+    f.host.SetItemIndex(Ctl::ComboBox9, int(state.range(0)));
     const int ox = f.g.PixX(((kClickCol - 1) * kRoomW + 1200) / 100);
     const int oy = f.g.PixY((kClickRow * kRoomH + 1300) / 100);
     f.form->PaintBox1MouseMove(0, s.x, s.y);

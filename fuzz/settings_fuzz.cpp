@@ -42,8 +42,8 @@ void CheckRanges(const TForm1& f, HeadlessHost& host) {
     need(f.fill_col >= -1 && f.fill_col <= 0xFFFFFF, "fill colour");
     for (const int c : f.fill_recent) need(c >= -1 && c <= 0xFFFFFF, "recent colour");
     need(f.area_dec >= 0 && f.area_dec <= 4, "decimals");
-    need(host.GetItemIndex(Ctl::ComboBox7) >= 0 && host.GetItemIndex(Ctl::ComboBox7) <= 2, "islands");
-    need(host.GetItemIndex(Ctl::ComboBox8) >= 0 && host.GetItemIndex(Ctl::ComboBox8) <= 256, "layer");
+    need(host.GetItemIndex(Ctl::ComboBox9) >= 0 && host.GetItemIndex(Ctl::ComboBox9) <= 2, "islands");
+    need(host.GetItemIndex(Ctl::ComboBox10) >= 0 && host.GetItemIndex(Ctl::ComboBox10) <= 256, "layer");
     need(f.hat_replace == 0 || f.hat_replace == 1, "replace");
 }
 
