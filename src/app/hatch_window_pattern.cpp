@@ -3,6 +3,8 @@
 // an existing hatch's lines over.
 #include "app/hatch_window.h"
 
+#include "app/status_texts.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -13,14 +15,6 @@
 #include "util/text_number.h"
 
 namespace {
-
-constexpr char16_t kMsgPickOrigin[] = u"基点をクリックして下さい（端点・交点に合わせます）。";
-constexpr char16_t kMsgOriginSet[] = u"基点を指定しました：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgPickAlign[] = u"揃えるハッチ線をクリックして下さい。";
-constexpr char16_t kMsgAligned[] = u"ハッチ線に揃えました：ハッチを行う箇所をクリックして下さい。";
-constexpr char16_t kMsgNoHatchLine[] =
-    u"ハッチ線がありません：揃えるハッチ線をクリックして下さい。";
-constexpr char16_t kMsgBadScale[] = u"倍率が正しくありません：ハッチを行う箇所をクリックして下さい。";
 
 const std::vector<std::u16string>& OriginItems() {
     static const std::vector<std::u16string> items{u"自動", u"クリック点", u"図面原点", u"基点"};
@@ -91,12 +85,12 @@ void TForm1::ComboBox7Change() {
 
 void TForm1::Button4Click() {
     pick_ = Pick::Origin;
-    ShowStatus(kMsgPickOrigin);
+    ShowStatus(status::kPickOrigin);
 }
 
 void TForm1::Button5Click() {
     pick_ = Pick::Align;
-    ShowStatus(kMsgPickAlign);
+    ShowStatus(status::kPickAlign);
 }
 
 bool TForm1::PickClick(int x, int y) {
@@ -111,12 +105,12 @@ bool TForm1::PickClick(int x, int y) {
         pat_ox = p.x, pat_oy = p.y, pat_origin = 3;
         host_.SetItemIndex(Ctl::ComboBox8, pat_origin);
         pick_ = Pick::None;
-        ShowStatus(kMsgOriginSet);
+        ShowStatus(status::kOriginSet);
         return true;
     }
     const std::optional<HatchAlignment> a = AlignmentAt(*JG, k, at, reach);
     if (!a) {   // waits for a click on a hatch line
-        ShowStatus(kMsgNoHatchLine);
+        ShowStatus(status::kNoHatchLine);
         return true;
     }
     // The plain lines of the boxes, on that hatch's lines.
@@ -127,13 +121,13 @@ bool TForm1::PickClick(int x, int y) {
     if (a->spacing > 0) host_.SetText(Ctl::Edit1, FloatToText(a->spacing / std::fabs(k)));
     pat_ox = a->through.x, pat_oy = a->through.y, pat_origin = 3;
     host_.SetItemIndex(Ctl::ComboBox8, pat_origin);
-    ShowStatus(kMsgAligned);
+    ShowStatus(status::kAligned);
     return true;
 }
 
 bool TForm1::PatternRequest(HatchRequest& req) {
     if (!ReadPatternSettings()) {
-        ShowStatus(kMsgBadScale);
+        ShowStatus(status::kBadScale);
         return false;
     }
     const double k = req.toDrawing;

@@ -39,6 +39,15 @@ inline constexpr char16_t kNoRegionInBand[] = u"範囲内に閉じた領域が�
 inline constexpr char16_t kCapped[] = u"領域が大きすぎて途中で切れます";
 inline constexpr char16_t kTooSmall[] =
     u"ハッチ線がありません（領域が間隔より狭い）：ハッチを行う箇所をクリックして下さい。";
+// 基点 and 揃える, and the pattern boxes.
+inline constexpr char16_t kPickOrigin[] = u"基点をクリックして下さい（端点・交点に合わせます）。";
+inline constexpr char16_t kOriginSet[] = u"基点を指定しました：ハッチを行う箇所をクリックして下さい。";
+inline constexpr char16_t kPickAlign[] = u"揃えるハッチ線をクリックして下さい。";
+inline constexpr char16_t kAligned[] = u"ハッチ線に揃えました：ハッチを行う箇所をクリックして下さい。";
+inline constexpr char16_t kNoHatchLine[] =
+    u"ハッチ線がありません：揃えるハッチ線をクリックして下さい。";
+inline constexpr char16_t kBadScale[] =
+    u"倍率が正しくありません：ハッチを行う箇所をクリックして下さい。";
 inline constexpr char16_t kNothingToUndo[] = u"元に戻すハッチがありません。";
 inline constexpr char16_t kNothingToRedo[] = u"やり直すハッチがありません。";
 // The shell's words for a handler that failed, with the reason after them.
