@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 
 #include "hatch/region_finder.h"
@@ -61,48 +62,94 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
         return out;
     // One pixel around the filled box: a ring outside the region, from which the outside
     // floods in up to and over the outer wall.
-    const int x0 = std::max(0, f.box.left - 1), y0 = std::max(0, f.box.top - 1);
-    const int x1 = std::min(W, f.box.right + 1), y1 = std::min(H, f.box.bottom + 1);
+    const int bx0 = std::max(0, f.box.left - 1), by0 = std::max(0, f.box.top - 1);
+    const int bx1 = std::min(W, f.box.right + 1), by1 = std::min(H, f.box.bottom + 1);
+    if (bx1 <= bx0 || by1 <= by0) return out;
+    // The outside's flood on runs of unfilled pixels, row against row: a leaking region's box
+    // holds millions of pixels but only a few runs a row, and its holes lie in a small box.
+    struct Run {
+        int a, b;   // columns [a, b)
+    };
+    std::vector<Run> runs;
+    std::vector<int32_t> rowStart;
+    rowStart.reserve(size_t(by1 - by0) + 1);
+    for (int y = by0; y < by1; ++y) {
+        rowStart.push_back(int32_t(runs.size()));
+        const uint8_t* m = f.mask.data() + size_t(y) * size_t(W);
+        int x = bx0;
+        while (x < bx1) {
+            // Skip filled pixels eight at a time where the row allows.
+            constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+            for (uint64_t w8; x + 8 <= bx1; x += 8) {
+                std::memcpy(&w8, m + x, 8);
+                if ((w8 - kOnes) & ~w8 & kHighs) break;   // a zero byte among them
+            }
+            while (x < bx1 && m[x] != 0) ++x;
+            if (x >= bx1) break;
+            const int a = x;
+            while (x < bx1 && m[x] == 0) ++x;
+            runs.push_back({a, x});
+        }
+    }
+    rowStart.push_back(int32_t(runs.size()));
+    std::vector<int32_t> parent(runs.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = int32_t(i);
+    auto find = [&](int32_t i) {
+        while (parent[size_t(i)] != i) i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+        return i;
+    };
+    for (int y = by0 + 1; y < by1; ++y) {   // 4-connected: runs of two rows that overlap
+        int32_t i = rowStart[size_t(y - by0 - 1)], j = rowStart[size_t(y - by0)];
+        const int32_t ie = rowStart[size_t(y - by0)], je = rowStart[size_t(y - by0 + 1)];
+        while (i < ie && j < je) {
+            const Run& u = runs[size_t(i)];
+            const Run& v = runs[size_t(j)];
+            if (u.a < v.b && v.a < u.b) {
+                const int32_t ru = find(i), rv = find(j);
+                if (ru != rv) parent[size_t(std::max(ru, rv))] = std::min(ru, rv);
+            }
+            if (u.b < v.b) ++i; else ++j;
+        }
+    }
+    std::vector<uint8_t> outside(runs.size(), 0);
+    for (int y = by0; y < by1; ++y)
+        for (int32_t i = rowStart[size_t(y - by0)]; i < rowStart[size_t(y - by0 + 1)]; ++i) {
+            const Run& r = runs[size_t(i)];
+            if (y == by0 || y == by1 - 1 || r.a == bx0 || r.b == bx1) outside[size_t(find(i))] = 1;
+        }
+    // The holes' box, and one pixel round it: only there is anything left to do.
+    int hx0 = bx1, hy0 = by1, hx1 = bx0 - 1, hy1 = by0 - 1;
+    for (int y = by0; y < by1; ++y)
+        for (int32_t i = rowStart[size_t(y - by0)]; i < rowStart[size_t(y - by0 + 1)]; ++i) {
+            if (outside[size_t(find(i))]) continue;
+            hx0 = std::min(hx0, runs[size_t(i)].a), hx1 = std::max(hx1, runs[size_t(i)].b - 1);
+            hy0 = std::min(hy0, y), hy1 = std::max(hy1, y);
+        }
+    if (hx1 < hx0) return out;   // no holes
+    const int x0 = hx0 - 1, y0 = hy0 - 1, x1 = hx1 + 2, y1 = hy1 + 2;   // inside the box's ring
     const int bw = x1 - x0, bh = y1 - y0;
-    if (bw <= 0 || bh <= 0) return out;
     auto at = [&](int x, int y) { return size_t(y - y0) * size_t(bw) + size_t(x - x0); };
     // White is the same in either byte order: anything else is a wall.
     const uint32_t* bits = raster.Bits();
     auto wall = [&](int x, int y) {
         return (bits[size_t(y) * size_t(W) + size_t(x)] & 0xFFFFFFu) != 0xFFFFFFu;
     };
-    std::vector<int32_t> lab(size_t(bw) * size_t(bh), kUnset);
-    // The floods below take their pixels in any order: a stack is the cheapest.
-    std::vector<std::pair<int, int>> queue;
+    std::vector<int32_t> lab(size_t(bw) * size_t(bh), kMask);
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            if (f.mask[size_t(y) * size_t(W) + size_t(x)] != 0) {
-                lab[at(x, y)] = kMask;
-            } else if (x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1) {
-                lab[at(x, y)] = kOutside;
-                queue.emplace_back(x, y);
-            }
+        for (int32_t i = rowStart[size_t(y - by0)]; i < rowStart[size_t(y - by0 + 1)]; ++i) {
+            const Run& r = runs[size_t(i)];
+            const int a = std::max(r.a, x0), b = std::min(r.b, x1);
+            const int32_t v = outside[size_t(find(i))] ? kOutside : kUnset;
+            for (int x = a; x < b; ++x) lab[at(x, y)] = v;
         }
-    constexpr int dx4[] = {1, -1, 0, 0}, dy4[] = {0, 0, 1, -1};
+    std::vector<std::pair<int, int>> queue;
     constexpr int dx8[] = {1, -1, 0, 0, 1, 1, -1, -1}, dy8[] = {0, 0, 1, -1, 1, -1, 1, -1};
-    while (!queue.empty()) {
-        const auto [x, y] = queue.back();
-        queue.pop_back();
-        for (int k = 0; k < 4; ++k) {
-            const int nx = x + dx4[k], ny = y + dy4[k];
-            if (nx < x0 || ny < y0 || nx >= x1 || ny >= y1 || lab[at(nx, ny)] != kUnset) continue;
-            lab[at(nx, ny)] = kOutside;
-            queue.emplace_back(nx, ny);
-        }
-    }
     // What is left lies in the region's holes: white areas (4-connected) and walls
     // (8-connected, so that a diagonal stroke is one wall and the white on its two sides two
     // areas).
     std::vector<uint8_t> isWall;
     std::vector<int> size;
     std::vector<std::pair<int, int>> first;
-    // The holes' box: only there do the holes touch anything, so only there is looked again.
-    int hx0 = x1, hy0 = y1, hx1 = x0 - 1, hy1 = y0 - 1;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             if (lab[at(x, y)] != kUnset) continue;
@@ -117,8 +164,6 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
                 const auto [cx, cy] = queue.back();
                 queue.pop_back();
                 ++size[size_t(id)];
-                hx0 = std::min(hx0, cx), hx1 = std::max(hx1, cx);
-                hy0 = std::min(hy0, cy), hy1 = std::max(hy1, cy);
                 for (int k = 0; k < (w ? 8 : 4); ++k) {
                     const int nx = cx + dx8[k], ny = cy + dy8[k];
                     if (nx < x0 || ny < y0 || nx >= x1 || ny >= y1) continue;
@@ -137,8 +182,7 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
         std::vector<int32_t>& v = next[size_t(a)];
         if (v.empty() || v.back() != b) v.push_back(b);
     };
-    const int sx0 = std::max(x0, hx0 - 1), sy0 = std::max(y0, hy0 - 1);
-    const int sx1 = std::min(x1, hx1 + 2), sy1 = std::min(y1, hy1 + 2);
+    const int sx0 = x0, sy0 = y0, sx1 = x1, sy1 = y1;
     for (int y = sy0; y < sy1; ++y)
         for (int x = sx0; x < sx1; ++x) {
             const int32_t a = lab[at(x, y)];

@@ -49,9 +49,12 @@ RegionClipper::RegionClipper(const ExactRegion& region) : r_(region) {
             b.x1 = std::min(b.x1, p.x), b.y1 = std::min(b.y1, p.y);
             b.x2 = std::max(b.x2, p.x), b.y2 = std::max(b.y2, p.y);
         };
+        arcBoxStart_.push_back(arcBoxes_.size());
         for (const RegionEdge& e : l.edges) {
             grow(e.a);
+            arcBoxes_.push_back({HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
             if (e.arc < 0) continue;
+            Box& eb = arcBoxes_.back();
             // A few points along the piece and its sagitta: the bulge stays inside the box.
             const GeoPrim& p = r_.arcs[size_t(e.arc)];
             const double d = std::fabs(e.tb - e.ta);
@@ -61,6 +64,8 @@ RegionClipper::RegionClipper(const ExactRegion& region) : r_(region) {
                 const GeoPoint q = ArcPointAt(p, e.ta + (e.tb - e.ta) * i / 8);
                 grow({q.x - sag, q.y - sag});
                 grow({q.x + sag, q.y + sag});
+                eb.x1 = std::min(eb.x1, q.x - sag), eb.y1 = std::min(eb.y1, q.y - sag);
+                eb.x2 = std::max(eb.x2, q.x + sag), eb.y2 = std::max(eb.y2, q.y + sag);
             }
         }
         boxes_.push_back(b);
@@ -80,7 +85,9 @@ void RegionClipper::ArcCrossings(const RegionEdge& e, bool need, GeoPoint o, dou
     };
     Root roots[2];
     int n = 0;
-    if (M > 0 && std::isfinite(M)) {
+    const bool usable = M > 0 && std::isfinite(M);
+    if (!need && !(usable && std::fabs(A) <= M)) return;   // the line misses the whole ellipse
+    if (usable) {
         const double phi = std::atan2(D, B), w = std::acos(std::clamp(-A / M, -1.0, 1.0));
         const bool meets = std::fabs(A) <= M;
         for (const double t : {phi - w, phi + w})
@@ -121,6 +128,9 @@ void RegionClipper::LoopCrossings(size_t li, GeoPoint o, double ux, double uy) {
         const double sa = side_[i], sb = side_[(i + 1) % n];
         const bool need = (sa >= 0) != (sb >= 0);
         if (e.arc >= 0) {
+            // A piece whose box lies on one side, ends too, is not met: the many pieces of
+            // one arc a region can hold cost a test each, not a root each.
+            if (!need && OneSide(arcBoxes_[arcBoxStart_[li] + i], o, ux, uy)) continue;
             ArcCrossings(e, need, o, ux, uy);
             continue;
         }
@@ -133,18 +143,21 @@ void RegionClipper::LoopCrossings(size_t li, GeoPoint o, double ux, double uy) {
     }
 }
 
+bool RegionClipper::OneSide(const Box& b, GeoPoint o, double ux, double uy) {
+    int pos = 0, neg = 0;
+    for (const GeoPoint c : {GeoPoint{b.x1, b.y1}, GeoPoint{b.x2, b.y1}, GeoPoint{b.x1, b.y2},
+                             GeoPoint{b.x2, b.y2}}) {
+        const double s = SideOf(c, o, ux, uy);
+        pos += s > 0, neg += s < 0;
+    }
+    return pos == 4 || neg == 4;
+}
+
 void RegionClipper::Spans(GeoPoint o, double ux, double uy, std::vector<LineSpan>& out) {
     out.clear();
     t_.clear();
     for (size_t li = 0; li < r_.loops.size(); ++li) {
-        const Box& b = boxes_[li];
-        int pos = 0, neg = 0;
-        for (const GeoPoint c : {GeoPoint{b.x1, b.y1}, GeoPoint{b.x2, b.y1}, GeoPoint{b.x1, b.y2},
-                                 GeoPoint{b.x2, b.y2}}) {
-            const double s = SideOf(c, o, ux, uy);
-            pos += s > 0, neg += s < 0;
-        }
-        if (pos == 4 || neg == 4) continue;   // the loop lies on one side: no crossing
+        if (OneSide(boxes_[li], o, ux, uy)) continue;   // the loop lies on one side: no crossing
         LoopCrossings(li, o, ux, uy);
     }
     std::sort(t_.begin(), t_.end());

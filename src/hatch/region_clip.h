@@ -32,8 +32,11 @@ private:
     struct Box {
         double x1, y1, x2, y2;
     };
+    static bool OneSide(const Box& b, GeoPoint o, double ux, double uy);
     const ExactRegion& r_;
     std::vector<Box> boxes_;   // each loop's, arcs' bulges included
+    std::vector<Box> arcBoxes_;          // each edge's (arc pieces only; empty for the others)
+    std::vector<size_t> arcBoxStart_;    // where each loop's edges start in it
     struct Cut {
         double t;
         GeoPoint p;
