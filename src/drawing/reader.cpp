@@ -107,6 +107,28 @@ struct TJGdataReader {
         Handler apply;
     };
     static const Command kCommands[];
+    // An ASCII line of four fields, the first starting as a number, none holding '"' or '='
+    // (which split otherwise), is a line, whatever the table says of other lines: taken
+    // straight from the bytes. False for any other line.
+    static bool PlainLine(TJGdata& d, std::string_view b) {
+        std::string_view f[4];
+        size_t n = 0, i = 0;
+        while (i < b.size()) {
+            while (i < b.size() && (b[i] == ' ' || b[i] == '\t')) ++i;
+            if (i == b.size()) break;
+            if (n == 4) return false;
+            const size_t start = i;
+            while (i < b.size() && b[i] != ' ' && b[i] != '\t') {
+                const uint8_t c = uint8_t(b[i]);
+                if (c == '"' || c == '=' || c >= 0x80) return false;
+                ++i;
+            }
+            f[n++] = b.substr(start, i - start);
+        }
+        if (n != 4 || !StartsAsNumber(char16_t(uint8_t(f[0][0])))) return false;
+        Line(d, TextToFloat(f[0]), TextToFloat(f[1]), TextToFloat(f[2]), TextToFloat(f[3]));
+        return true;
+    }
 
     static bool Matches(const Command& m, const Fields& a) {
         if (a.n < m.min || a.n > m.max) return false;
@@ -462,7 +484,8 @@ struct TJGdataReader {
         SolidRing(d, a, d.AppendEnt(kEntSldG, d.EntSldGN, d.EntSldG));
     }
     // Any four-field line is a line, or after "msg" the pending dimension line.
-    static void Line(TJGdata& d, const Fields& a) {
+    static void Line(TJGdata& d, const Fields& a) { Line(d, a.F(0), a.F(1), a.F(2), a.F(3)); }
+    static void Line(TJGdata& d, double x1, double y1, double x2, double y2) {
         TJwwEntLine* e = &d.EntSunLine;
         if (d.w_DimFl) {
             d.SetEntAttr(e->att);
@@ -471,10 +494,10 @@ struct TJGdataReader {
             e = &d.AppendEnt(kEntLine, d.EntLineN, d.EntLine);
             e->CrvNo = d.w_CrvFl ? d.w_CrvNo : 0;
         }
-        e->x1 = a.F(0);
-        e->y1 = a.F(1);
-        e->x2 = a.F(2);
-        e->y2 = a.F(3);
+        e->x1 = x1;
+        e->y1 = y1;
+        e->x2 = x2;
+        e->y2 = y2;
         d.w_Attr = 0;
         d.w_IPNo = 0;
     }
@@ -559,6 +582,7 @@ bool TJGdata::OpenTempFile(const std::filesystem::path& fn) {
     bool first = true, utf16 = false;
     size_t from = 0;   // where the bytes not parsed yet start in buf
     auto parse = [&](std::string_view b) {
+        if (TJGdataReader::PlainLine(*this, b)) return;   // most lines of a drawing
         // Widened as ASCII in one pass; a line with any other byte is decoded instead.
         line.resize(b.size());
         uint8_t high = 0;
