@@ -51,52 +51,74 @@ std::error_code LastErrno() {
     return e ? std::error_code(e, std::generic_category()) : make_error_code(std::errc::io_error);
 }
 
-// Writes `bytes` to a new file beside `file` and renames it over `file`. A link is written
-// through: its target is replaced, in the target's folder, and the link stays. A device, a
-// directory or a pipe is refused: a file renamed over it would take its place.
-std::error_code ReplaceFile(const fs::path& name, std::string_view bytes) {
-    std::error_code ec;
-    fs::path file = name;
-    if (fs::is_symlink(fs::symlink_status(name, ec))) {
-        file = fs::weakly_canonical(name, ec);
-        if (ec) return ec;
+// A new file beside `file`, filled block by block, that replaces `file` only when complete. A
+// link is written through: its target is replaced, in the target's folder, and the link stays.
+// A device, a directory or a pipe is refused: a file renamed over it would take its place.
+class StagedFile {
+public:
+    ~StagedFile() {
+        if (!done_) Discard();
     }
-    const fs::file_status st = fs::status(file, ec);
-    if (!ec && fs::exists(st) && !fs::is_regular_file(st))
-        return make_error_code(fs::is_directory(st) ? std::errc::is_a_directory
-                                                    : std::errc::operation_not_permitted);
-    ec.clear();
-    fs::path tmp = TempNameBeside(file);
-    for (int attempt = 0; fs::exists(tmp, ec) && attempt < 100; ++attempt)
-        tmp = TempNameBeside(file);
-    {
+    std::error_code Open(const fs::path& name) {
+        std::error_code ec;
+        file_ = name;
+        if (fs::is_symlink(fs::symlink_status(name, ec))) {
+            file_ = fs::weakly_canonical(name, ec);
+            if (ec) return ec;
+        }
+        const fs::file_status st = fs::status(file_, ec);
+        if (!ec && fs::exists(st) && !fs::is_regular_file(st))
+            return make_error_code(fs::is_directory(st) ? std::errc::is_a_directory
+                                                        : std::errc::operation_not_permitted);
+        ec.clear();
+        tmp_ = TempNameBeside(file_);
+        for (int attempt = 0; fs::exists(tmp_, ec) && attempt < 100; ++attempt)
+            tmp_ = TempNameBeside(file_);
         errno = 0;
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) {
+        f_.open(tmp_, std::ios::binary | std::ios::trunc);
+        if (!f_) {
             ec = LastErrno();
-            std::error_code ignored;
-            fs::remove(tmp, ignored);
+            Discard();
             return ec;
         }
+        return {};
+    }
+    bool Write(std::string_view bytes) {
+        if (!f_) return false;
         errno = 0;
-        f.write(bytes.data(), std::streamsize(bytes.size()));
-        f.flush();
-        if (f) f.close();
-        if (!f) {
-            ec = LastErrno();
-            f.close();
-            std::error_code ignored;
-            fs::remove(tmp, ignored);
+        f_.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!f_ && !error_) error_ = LastErrno();
+        return bool(f_);
+    }
+    // Closes and renames it over the file; on any failure the file stays as it was.
+    std::error_code Commit() {
+        errno = 0;
+        f_.flush();
+        if (f_) f_.close();
+        if (!f_ || error_) {
+            const std::error_code ec = error_ ? error_ : LastErrno();
+            Discard();
             return ec;
         }
+        std::error_code ec;
+        fs::rename(tmp_, file_, ec);
+        if (ec) Discard();
+        done_ = true;
+        return ec;
     }
-    fs::rename(tmp, file, ec);
-    if (ec) {
+    void Discard() {
+        done_ = true;
+        if (f_.is_open()) f_.close();
         std::error_code ignored;
-        fs::remove(tmp, ignored);
+        if (!tmp_.empty()) fs::remove(tmp_, ignored);
     }
-    return ec;
-}
+
+private:
+    fs::path file_, tmp_;
+    std::ofstream f_;
+    std::error_code error_;
+    bool done_ = false;
+};
 
 bool IsReadOnly(const fs::path& file) {
     std::error_code ec;
@@ -133,12 +155,23 @@ WriteResult WriteInterchangeFile(TJGdata& jg, const fs::path& file, const WriteH
     const auto saved =
         std::apply([](auto&... f) { return std::make_tuple(f...); }, WriterState(jg));
     WriteResult r;
-    if (!MakeLines(jg, hooks.escDown)) {
-        r.outcome = WriteOutcome::Interrupted;
+    StagedFile out;
+    if (const std::error_code ec = out.Open(file)) {
+        r = {WriteOutcome::Failed, ec};
     } else {
-        if (hooks.linesMade) hooks.linesMade();
-        if (const std::error_code ec = ReplaceFile(file, jg.TempFileBytes()))
-            r = {WriteOutcome::Failed, ec};
+        // The lines go to the file as they are made: the whole text is never held.
+        jg.t_SinkFailed = false;
+        jg.t_Sink = [&](std::string_view bytes) { return out.Write(bytes); };
+        const bool made = MakeLines(jg, hooks.escDown);
+        if (!made) {
+            out.Discard();
+            r.outcome = WriteOutcome::Interrupted;
+        } else {
+            if (hooks.linesMade) hooks.linesMade();
+            jg.FlushOut(true);
+            if (const std::error_code ec = out.Commit()) r = {WriteOutcome::Failed, ec};
+        }
+        jg.t_Sink = nullptr;
     }
     jg.StopJwwGaibu();
     WriterState(jg) = saved;

@@ -416,6 +416,13 @@ public:
     int32_t t_MemN = 0;
     std::string t_Out;
     std::vector<uint32_t> t_Line;
+    // Where the writer hands its finished bytes on, a few megabytes at a time, between
+    // entities: the file is then never held whole (t_Out and t_Line keep only the lines not
+    // handed on yet). False from it stops handing on; t_SinkFailed says so.
+    std::function<bool(std::string_view)> t_Sink;
+    bool t_SinkFailed = false;
+    // Hands t_Out to t_Sink when it has grown past a block and nothing in it can be taken back.
+    void FlushOut(bool all = false);
 
 private:
     friend struct TJGdataReader;   // the handlers of the reader's command table

@@ -121,7 +121,7 @@ std::string TJGdata::PopMem() {
 void TJGdata::TakeBackTo(int32_t n) {
     if (n < 0) return;
     // Marks are taken a few lines back at most: the lengths are summed from the end.
-    while (t_MemN > n) {
+    while (t_MemN > n && !t_Line.empty()) {
         t_Out.resize(t_Out.size() - t_Line.back());
         t_Line.pop_back();
         --t_MemN;
@@ -129,13 +129,22 @@ void TJGdata::TakeBackTo(int32_t n) {
 }
 
 std::u16string TJGdata::MemLine(int32_t i) const {
-    if (i < 0 || i >= t_MemN) return {};
-    size_t at = MojiCode && std::string_view(t_Out).starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    for (int32_t k = 0; k < i; ++k) at += t_Line[size_t(k)];
-    const std::string_view bytes = std::string_view(t_Out).substr(at, t_Line[size_t(i)] - 2);
+    const int32_t base = t_MemN - int32_t(t_Line.size());   // lines handed on to the sink
+    if (i < base || i >= t_MemN) return {};
+    size_t at = base == 0 && MojiCode && std::string_view(t_Out).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (int32_t k = base; k < i; ++k) at += t_Line[size_t(k - base)];
+    const std::string_view bytes = std::string_view(t_Out).substr(at, t_Line[size_t(i - base)] - 2);
     if (!MojiCode) return DecodeAnsi(bytes);
     TextEncoding enc{};
     return DecodeText("\xEF\xBB\xBF" + std::string(bytes), enc);
+}
+
+void TJGdata::FlushOut(bool all) {
+    constexpr size_t kBlock = size_t(4) << 20;
+    if (!t_Sink || t_SinkFailed || t_Out.empty() || (!all && t_Out.size() < kBlock)) return;
+    if (!t_Sink(t_Out)) t_SinkFailed = true;
+    t_Out.clear();   // its memory is kept for the next block
+    t_Line.clear();
 }
 
 void TJGdata::StopJwwGaibu() {

@@ -211,8 +211,10 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
                        int32_t a7, int32_t a8) {
     // Room for the lines at once: a buffer that doubles holds its old and new copies
     // together for a moment. What is not written is never touched.
-    t_Out.reserve(t_Out.size() + size_t(std::max(EntN, 0)) * 128 + 4096);
-    t_Line.reserve(t_Line.size() + size_t(std::max(EntN, 0)) * 2 + 64);
+    // With a sink, a block and a little more is all that is ever held.
+    const size_t lines = t_Sink ? size_t(1) << 16 : size_t(std::max(EntN, 0)) * 2 + 64;
+    t_Out.reserve(t_Out.size() + (t_Sink ? size_t(5) << 20 : size_t(std::max(EntN, 0)) * 128 + 4096));
+    t_Line.reserve(t_Line.size() + lines);
     if (Zusun) SendMem(u"bz");
 
     // Lines read inside a "pl" block go back as a block, or Jw_cad, which deletes the selection,
@@ -248,6 +250,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
             blk.open = false;
             break;
         }
+        if (!blk.open) FlushOut();   // nothing before this entity can be taken back now
         const TJwwEntNo en = EntNo[i];
         if (OwnSolid(en) != (k < EntN)) continue;
         if (en.yn == kEntLine && EntLine[en.no].CrvNo > 0) {

@@ -239,6 +239,47 @@ TEST(Files, FailedWriteLeavesWhatWasThere) {
     }
 }
 
+// A drawing several times the writer's block: curves ("pl" blocks) whose attributes change
+// often, so that blocks meet the points where bytes are handed on, texts in each encoding.
+// What reaches the file is what the whole text is; Esc halfway leaves the file as it was.
+TEST(Files, ALargeDrawingStreamsTheSameBytesAndEscLeavesTheFileAlone) {
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Shift_JIS");
+        std::string text = utf8 ? "\xEF\xBB\xBFhq\r\n" : "hq\r\n";
+        const std::string room = utf8 ? "\xE6\xB4\x8B\xE5\xAE\xA4" : "\x97\x6D\x8E\xBA";   // 洋室
+        for (int i = 0; i < 400000; ++i) {
+            const std::string n = std::to_string(i);
+            switch (i % 7) {
+                case 0: text += "lc" + std::to_string(i % 9) + "\r\npl\r\n"; break;
+                case 3: text += "#\r\n"; break;
+                case 5: text += "ch " + n + " 5 1 0 \"" + room + n + "\r\n"; break;
+                default: break;
+            }
+            text += n + ".25 " + n + " -" + n + " 1e-3\r\n";
+        }
+        TempDir t;
+        const fs::path in = t.Write("in.txt", text);
+        TJGdata jg;
+        ASSERT_EQ(ReadInterchangeFile(jg, in), ReadOutcome::Read);
+        const std::string whole = InterchangeText(jg);
+        ASSERT_GT(whole.size(), size_t(12) << 20);
+        const fs::path out = t.dir / "out.txt";
+        ASSERT_TRUE(WriteInterchangeFile(jg, out).Ok());
+        EXPECT_TRUE(Slurp(out) == whole) << "the streamed file differs from the text";
+
+        const std::string before = Slurp(out);
+        int polls = 0;
+        const WriteResult r =
+            WriteInterchangeFile(jg, out, {.escDown = [&] { return ++polls > 2500; }});
+        EXPECT_EQ(r.outcome, WriteOutcome::Interrupted);
+        EXPECT_TRUE(Slurp(out) == before);
+        size_t files = 0;
+        for (const auto& e : fs::directory_iterator(t.dir)) files += e.is_regular_file();
+        EXPECT_EQ(files, 2u) << "a temporary file was left";
+        EXPECT_TRUE(InterchangeText(jg) == whole) << "a stopped write changed what is written next";
+    }
+}
+
 TEST(HostileInput, NeverCrashesAndKeepsWhatItCan) {
     TempDir t;
     std::string manyFields = "hrgb";
