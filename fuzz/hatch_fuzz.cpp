@@ -1,6 +1,7 @@
 // The hatch harness: the input is the drawing in a headless window; its last four bytes
-// choose the clicks, a Delete, cross hatching, the spacing and the angle. OK writes it back.
-// The lines of each click must keep the cheap invariants (tests/hatch/hatch_invariants.h).
+// choose the clicks, a Delete, cross hatching, the spacing and the angle, the fifth from last
+// fill or hatch, the area label, the island style, replacing and a pattern. OK writes it back.
+// The plain lines of each click must keep the cheap invariants (tests/hatch/hatch_invariants.h).
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,25 @@ int FuzzHatch(const uint8_t* data, size_t size) {
     host.SetText(Ctl::Edit2, spacing((p[3] >> 3) & 7));
     host.SetText(Ctl::ComboBox5, angles[(p[3] >> 6) % 6]);
     host.SetChecked(Ctl::CheckBox2, p[2] & 4);
+    const uint8_t q = size >= 5 ? data[size - 5] : 0;
+    if (q & 1) {
+        host.SetItemIndex(Ctl::ComboBox6, 1);   // 塗りつぶし
+        form.ComboBox6Change();
+    }
+    host.SetChecked(Ctl::CheckBox8, q & 2);
+    host.SetChecked(Ctl::CheckBox9, q & 4);
+    const int islandStyle = (q >> 3) % 3;
+    host.SetItemIndex(Ctl::ComboBox9, islandStyle);
+    form.ComboBox9Change();
+    host.SetChecked(Ctl::CheckBox11, q & 0x20);
+    const int pattern = (q >> 6) * 5;   // the plain lines, or one of three others
+    if (pattern > 0) {
+        host.SetItemIndex(Ctl::ComboBox7, pattern);
+        form.ComboBox7Change();
+    }
+    // Pattern pieces, lines through ignored islands and replaced hatches are no plain family
+    // held by the invariants.
+    const bool checked = pattern == 0 && islandStyle != 2 && !(q & 0x20);
     form.PaintBox1Paint();
 
     // What the preview shows before any hatch, and the families as the window reads them at
@@ -98,7 +118,7 @@ int FuzzHatch(const uint8_t* data, size_t size) {
         host.cursor = {x, y};
         form.PaintBox1MouseDown(kMouseLeft, x, y);
         form.PaintBox1MouseUp(kMouseLeft, x, y);
-        if (form.JG)
+        if (form.JG && checked)
             CheckClick(*form.JG, before, g, x, y, families, shown, host.GetChecked(Ctl::CheckBox6));
     };
     click(p[0] % kW, p[1] % kH);
