@@ -93,30 +93,46 @@ void AddEdge(std::vector<Obstacle>& out, GeoPoint a, GeoPoint b, double slack) {
     if (Finite(a) && Finite(b)) out.push_back(MakeObstacle(v, 2, slack));
 }
 
-// An arc piece is cut into at most this many chords.
+// An arc piece is cut into at most this many chords, and all of a region's arcs into at most
+// kMaxChords together (a region of hundreds of arc pieces would otherwise give the label's
+// search hundreds of thousands of obstacles): the chords then stray further, and say so.
 constexpr int kMaxArcPieces = 1024;
+constexpr double kMaxChords = 16384;
 
 // The Outer and Island loops as straight edges; an arc cut so that its chords stray at most
 // about `tol` from it (the chord of a parameter step dt at most R dt² / 8, R the larger
 // semi-axis), each chord carrying how far it may stray.
 void Flatten(const ExactRegion& region, double tol, std::vector<Obstacle>& out) {
+    auto curvedArc = [&](const RegionEdge& e) -> const GeoPrim* {
+        const bool curved = e.arc >= 0 && size_t(e.arc) < region.arcs.size() &&
+                            region.arcs[size_t(e.arc)].kind == GeoPrim::Arc;
+        return curved ? &region.arcs[size_t(e.arc)] : nullptr;
+    };
+    auto pieces = [&](const RegionEdge& e, const GeoPrim& arc) {
+        const double R = std::fabs(arc.r) * std::max(1.0, std::fabs(arc.flat));
+        const double sweep = std::fabs(e.tb - e.ta);
+        if (!(std::isfinite(R * sweep) && R * sweep > 0)) return 1.0;
+        return std::max(1.0, std::min(std::ceil(sweep * std::sqrt(R / (8 * tol))),
+                                      double(kMaxArcPieces)));
+    };
+    double total = 0;
+    for (const RegionLoop& loop : region.loops)
+        if (loop.role != LoopRole::TextBox)
+            for (const RegionEdge& e : loop.edges)
+                if (const GeoPrim* arc = curvedArc(e)) total += pieces(e, *arc);
+    const double share = total > kMaxChords ? kMaxChords / total : 1;
     for (const RegionLoop& loop : region.loops) {
         if (loop.role == LoopRole::TextBox) continue;
         for (const RegionEdge& e : loop.edges) {
-            const bool curved = e.arc >= 0 && size_t(e.arc) < region.arcs.size() &&
-                                region.arcs[size_t(e.arc)].kind == GeoPrim::Arc;
+            const GeoPrim* curved = curvedArc(e);
             if (!curved) {
                 AddEdge(out, e.a, e.b, 0);
                 continue;
             }
-            const GeoPrim& arc = region.arcs[size_t(e.arc)];
+            const GeoPrim& arc = *curved;
             const double R = std::fabs(arc.r) * std::max(1.0, std::fabs(arc.flat));
             const double sweep = std::fabs(e.tb - e.ta);
-            int n = 1;
-            if (std::isfinite(R * sweep) && R * sweep > 0)
-                n = int(
-                    std::min(std::ceil(sweep * std::sqrt(R / (8 * tol))), double(kMaxArcPieces)));
-            n = std::max(n, 1);
+            const int n = std::max(1, int(pieces(e, arc) * share));
             const double dt = sweep / n, slack = std::isfinite(R * dt * dt) ? R * dt * dt / 8 : 0;
             GeoPoint p = e.a;
             for (int k = 1; k <= n; ++k) {
@@ -177,6 +193,10 @@ double BoxPolygonDistance(const GeoPoint* v, int n, GeoPoint c, double hw, doubl
     return std::sqrt(d2);
 }
 
+// Obstacles the label's search looks at, over all its queries, at most (then it keeps the best
+// place found so far).
+constexpr int64_t kMaxVisits = int64_t(1) << 22;
+
 // Cells of the obstacle grid per side at most.
 constexpr int kMaxGridSide = 256;
 
@@ -191,6 +211,7 @@ public:
     // boundary. A minimum of functions that change no faster than c moves: so does it.
     double Clearance(GeoPoint c, bool& inside);
     int Evaluations() const { return evals_; }
+    int64_t Visits() const { return visits_; }   // obstacles looked at, over all queries
 
 private:
     int CellX(double x) const { return std::clamp(int(std::floor((x - ox_) / cs_)), 0, nx_ - 1); }
@@ -201,6 +222,7 @@ private:
     std::vector<Obstacle> obs_;
     double ox_, oy_, cs_, hw_, hh_, maxSlack_ = 0;
     int nx_ = 1, ny_ = 1, evals_ = 0;
+    int64_t visits_ = 0;
     std::vector<int> first_, items_;   // cell k lists items_[first_[k] .. first_[k + 1])
     std::vector<unsigned> seen_;       // stamp_ when already visited by this query
     unsigned stamp_ = 0;
@@ -272,6 +294,7 @@ bool Field::Inside(GeoPoint c) {
 
 void Field::VisitCell(int i, int j, GeoPoint c, bool needRaw, double& best, double& raw) {
     const size_t cell = size_t(j) * size_t(nx_) + size_t(i);
+    visits_ += first_[cell + 1] - first_[cell];
     for (int k = first_[cell]; k < first_[cell + 1]; ++k) {
         const size_t id = size_t(items_[size_t(k)]);
         if (seen_[id] == stamp_) continue;
@@ -385,6 +408,9 @@ void Search::Run(const Box& box, const std::vector<GeoPoint>& seeds) {
         const Cell top = queue.top();
         if (top.bound - best <= prec) break;
         if (field.Evaluations() + 4 > kAreaLabelMaxEvaluations) break;
+        // A query near a curve of many chords (a circle, its inside all equally far from
+        // them) looks at all of them: the search's work is bounded, not only its queries.
+        if (field.Visits() > kMaxVisits) break;
         queue.pop();
         const double q = top.half / 2;
         for (int k = 0; k < 4; ++k) {

@@ -501,6 +501,33 @@ TEST(AreaLabelPlace, RoundRoomCentresTheLabel) {
     }
 }
 
+// A hair-thin label in a round room of a hundred arc pieces asks for chords finer than any
+// budget: the search stops at its bound of work and still gives a place inside, clear of the
+// wall, near the middle.
+TEST(AreaLabelPlace, HairThinLabelInARoundRoomOfManyArcs) {
+    const double R = 2500;
+    const GeoPoint o{-400, 900};
+    ExactRegion region;
+    region.arcs.push_back(MakeArc(o.x, o.y, R, 1, 0.3, 0, 2 * kPi));
+    FinishPrim(region.arcs[0]);
+    RegionLoop loop;
+    for (int i = 0; i < 100; ++i) {
+        RegionEdge e{.kind = EdgeKind::Entity, .arc = 0};
+        e.ta = 2 * kPi * i / 100, e.tb = 2 * kPi * (i + 1) / 100;
+        e.a = ArcPointAt(region.arcs[0], e.ta), e.b = ArcPointAt(region.arcs[0], e.tb);
+        loop.edges.push_back(e);
+    }
+    region.loops.push_back(loop);
+    for (const double h : {1e-9, 1e-3}) {
+        SCOPED_TRACE(h);
+        GeoPoint at;
+        ASSERT_TRUE(AreaLabelPlace(region, {}, 1500, h, at));
+        EXPECT_LT(std::hypot(at.x - o.x, at.y - o.y), R / 10);
+        const Room round{{}, {{o, R}}, {}};
+        EXPECT_GT(RectRim(LabelBox(at, 1500, h), round.circles[0]), 0);
+    }
+}
+
 TEST(AreaLabelPlace, NothingToPlaceIn) {
     std::mt19937 rng(3);
     const Room square{{{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}}, {}, {}};
