@@ -1,4 +1,6 @@
-// The reader's harness: load, write, load again, and compare what the file format carries.
+// The reader's harness: load, write, load again, and compare what the file format carries;
+// the file read as the tool reads it (in blocks, line by line) must give what the whole text
+// gives, and OK's streamed write what the whole text written gives.
 #include <unistd.h>
 
 #include <cmath>
@@ -9,7 +11,11 @@
 #include <string>
 #include <utility>
 
+#include <fstream>
+
+#include "drawing/interchange.h"
 #include "drawing/jgdata.h"
+#include "drawing/jgdata_json.h"
 #include "fuzz/fuzz_harness.h"
 #include "util/geometry.h"
 #include "util/text_number.h"
@@ -352,6 +358,21 @@ int FuzzReader(const uint8_t* data, size_t size) {
     TJGdata first;
     const TextEncoding enc = LoadDrawingBytes(in, first);
     const bool ansi = enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE;
+    {
+        const std::filesystem::path dir = ScratchFolder("reader");
+        std::ofstream(dir / "in.txt", std::ios::binary | std::ios::trunc).write(in.data(), std::streamsize(in.size()));
+        TJGdata fromFile;
+        if (ReadInterchangeFile(fromFile, dir / "in.txt") != ReadOutcome::Read)
+            FuzzFail("the file could not be read");
+        if (fromFile.MojiCode != first.MojiCode) FuzzFail("the file read took another encoding");
+        if (DrawingToJson(fromFile) != DrawingToJson(first))
+            FuzzFail("the file read line by line differs from the whole text read");
+        const std::string whole = InterchangeText(fromFile);
+        if (!WriteInterchangeFile(fromFile, dir / "out.txt").Ok()) FuzzFail("OK's write failed");
+        std::string streamed;
+        if (!ReadFileBytes(dir / "out.txt", streamed) || streamed != whole)
+            FuzzFail("OK's streamed write differs from the whole text written");
+    }
     std::string written = WriteAsOk(first);
     TJGdata second;
     LoadDrawingBytes(written, second);

@@ -109,8 +109,10 @@ struct TJGdataReader {
     static const Command kCommands[];
     // An ASCII line of four fields, the first starting as a number, none holding '"' or '='
     // (which split otherwise), is a line, whatever the table says of other lines: taken
-    // straight from the bytes. False for any other line.
+    // straight from the bytes. False for any other line; a blank at its end opens a fifth,
+    // empty field.
     static bool PlainLine(TJGdata& d, std::string_view b) {
+        if (!b.empty() && (b.back() == ' ' || b.back() == '\t')) return false;
         std::string_view f[4];
         size_t n = 0, i = 0;
         while (i < b.size()) {

@@ -253,7 +253,8 @@ TEST(DrawingModel, TablesGrowAndReuseSlotsAfterUndo) {
 
 // A file is decoded line by line as it is read; it must read as its whole text decoded at
 // once does, whatever bytes it holds: Shift_JIS lead bytes at a line's end or before CR,
-// stray high bytes, lone CR and LF, in ANSI and in UTF-8 with its mark.
+// stray high bytes, lone CR and LF, blanks and tabs around numbers, in ANSI and in UTF-8
+// with its mark.
 TEST(ReaderFile, ReadsAsTheWholeTextDecodedAtOnce) {
     const std::string pieces[] = {"ch 0 0 1 0 \"",
                                   "\x93\xFA\x96\x7B",
@@ -271,6 +272,10 @@ TEST(ReaderFile, ReadsAsTheWholeTextDecodedAtOnce) {
                                   "\r\n",
                                   "0 0 100 0",
                                   " 5",
+                                  "\t",
+                                  " ",
+                                  "=",
+                                  "-.5 +3\t1e5 ",
                                   "cn\"$<",
                                   ">",
                                   "lg1\r\nly2\r\n",
