@@ -1,6 +1,8 @@
 #include "hatch/hatch_undo.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "drawing/jgdata.h"
 
@@ -9,15 +11,45 @@ namespace {
 // Takes the entry's lines out of the line table and the order list; the slots beyond the
 // counts (what a redo brings back) move down with the rest, so that RestoreLines, the exact
 // inverse, finds everything where it was.
+// Drops the elements at the given positions (ascending) in one pass: a replacing hatch may
+// take out thousands of lines, and one erase each moved the whole table every time.
+template <class T>
+void EraseAt(std::vector<T>& v, const std::vector<int32_t>& at) {
+    size_t w = 0, k = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (k < at.size() && size_t(at[k]) == i) {
+            ++k;
+            continue;
+        }
+        if (w != i) v[w] = std::move(v[i]);
+        ++w;
+    }
+    v.resize(w);
+}
+
+// Puts each item at its position in the result (ascending), the others keeping their order:
+// what inserting them one by one in that order gives, in one pass.
+template <class T>
+void InsertAt(std::vector<T>& v, const std::vector<std::pair<int32_t, T>>& items) {
+    std::vector<T> out;
+    out.reserve(v.size() + items.size());
+    size_t k = 0, from = 0;
+    while (k < items.size() || from < v.size()) {
+        if (k < items.size() && (size_t(items[k].first) <= out.size() || from == v.size()))
+            out.push_back(items[k++].second);
+        else
+            out.push_back(std::move(v[from++]));
+    }
+    v.swap(out);
+}
+
 void RemoveLines(TJGdata& JG, HatchUndo& u, const std::vector<RemovedLine>& removed) {
     if (removed.empty()) return;
-    std::vector<int32_t> orders;
-    for (const RemovedLine& r : removed) orders.push_back(r.order);
+    std::vector<int32_t> orders, indices;
+    for (const RemovedLine& r : removed) orders.push_back(r.order), indices.push_back(r.index);
     std::sort(orders.begin(), orders.end());
-    for (auto it = orders.rbegin(); it != orders.rend(); ++it)
-        JG.EntNo.v.erase(JG.EntNo.v.begin() + *it);
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it)
-        JG.EntLine.v.erase(JG.EntLine.v.begin() + it->index);
+    EraseAt(JG.EntNo.v, orders);
+    EraseAt(JG.EntLine.v, indices);
     for (TJwwEntNo& e : JG.EntNo.v) {
         if (e.yn != kEntLine) continue;
         const auto below = std::lower_bound(removed.begin(), removed.end(), e.no,
@@ -43,14 +75,16 @@ void RestoreLines(TJGdata& JG, HatchUndo& u, const std::vector<RemovedLine>& rem
         if (e.yn != kEntLine) continue;
         e.no += int32_t(std::upper_bound(shifted.begin(), shifted.end(), e.no) - shifted.begin());
     }
-    for (const RemovedLine& r : removed)
-        JG.EntLine.v.insert(JG.EntLine.v.begin() + r.index, r.line);
-    std::vector<const RemovedLine*> byOrder;
-    for (const RemovedLine& r : removed) byOrder.push_back(&r);
-    std::sort(byOrder.begin(), byOrder.end(),
-              [](const RemovedLine* a, const RemovedLine* b) { return a->order < b->order; });
-    for (const RemovedLine* r : byOrder)
-        JG.EntNo.v.insert(JG.EntNo.v.begin() + r->order, TJwwEntNo{kEntLine, r->index});
+    std::vector<std::pair<int32_t, TJwwEntLine>> lines;
+    std::vector<std::pair<int32_t, TJwwEntNo>> orders;
+    for (const RemovedLine& r : removed) {
+        lines.emplace_back(r.index, r.line);
+        orders.emplace_back(r.order, TJwwEntNo{kEntLine, r.index});
+    }
+    std::sort(orders.begin(), orders.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    InsertAt(JG.EntLine.v, lines);
+    InsertAt(JG.EntNo.v, orders);
     const int32_t m = int32_t(removed.size());
     int32_t own = 0;
     for (const RemovedLine& r : removed) own += r.own ? 1 : 0;
