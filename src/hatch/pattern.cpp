@@ -25,6 +25,13 @@ bool MemberRange(const ExactRegion& r, const PlacedFamily& f, double& kLo, doubl
     return std::isfinite(kLo) && std::isfinite(kHi);
 }
 
+// Member numbers beyond 2^52 have no neighbours a step apart in a double: a loop from kLo to
+// kHi would never end, and the lines could not be placed one pitch apart anyway.
+bool Countable(double kLo, double kHi) {
+    constexpr double kMost = 4503599627370496.0;   // 2^52
+    return std::fabs(kLo) < kMost && std::fabs(kHi) < kMost;
+}
+
 // Where member k's dash sequence starts, moved along the line by whole periods to near the
 // region's centre (a continuous line anywhere along it): the same dashes, but parameters of
 // the region's own size, so no far origin rounds an end off its place. `along` is how far
@@ -101,6 +108,7 @@ double PatternPieceCount(const ExactRegion& region, const std::vector<PlacedFami
         double kLo, kHi;
         if (!MemberRange(region, f, kLo, kHi)) continue;
         if (!(kHi - kLo < kMaxHatchLines)) return HUGE_VAL;   // too many lines to even look at
+        if (!Countable(kLo, kHi)) return HUGE_VAL;   // a region too far from the pattern's origin
         double drawn = 0;   // dashes and dots of one period
         for (const double d : f.dashes) drawn += d >= 0;
         for (double k = kLo; k <= kHi; ++k) {
@@ -153,7 +161,7 @@ bool ClipPattern(RegionClipper& clip, const std::vector<PlacedFamily>& families,
     std::vector<const AlongEdge*> walls;
     for (const PlacedFamily& f : families) {
         double kLo, kHi;
-        if (!MemberRange(r, f, kLo, kHi)) continue;
+        if (!MemberRange(r, f, kLo, kHi) || !Countable(kLo, kHi)) continue;
         const std::vector<AlongEdge> walled = EdgesAlong(r, f);
         for (double k = kLo; k <= kHi; ++k) {
             double along;

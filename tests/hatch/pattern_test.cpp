@@ -299,7 +299,7 @@ TEST(PatternClip, CountBoundsThePieces) {
     for (const HatchPattern& p : BuiltinPatterns()) {
         SCOPED_TRACE(p.id);
         const std::vector<PlacedFamily> fams =
-            PlaceFamilies(p, {.origin = {0, 0}, .unit = p.realSize ? 1 : 100, .angle = 0.2});
+            PlaceFamilies(p, {.origin = {0, 0}, .unit = p.realSize ? 1.0 : 100.0, .angle = 0.2});
         RegionClipper clip(room);
         std::vector<HatchSegment> spans;
         std::vector<GeoPoint> dots;
@@ -309,6 +309,27 @@ TEST(PatternClip, CountBoundsThePieces) {
         EXPECT_LE(counted, 2 * made + 100);
     }
     EXPECT_EQ(PatternPieceCount(room, PlaceFamilies(BuiltinPatterns()[9], {.unit = 1e-6})), HUGE_VAL);
+}
+
+// A small room so far from the pattern's origin that its members' numbers pass 2^52 (where a
+// double's step exceeds one): refused by the count, drawn by nobody, and neither loops.
+TEST(PatternClip, RoomBeyondTheMembersADoubleCanCount) {
+    for (const double far : {1e16, 1e19, 1e22}) {
+        SCOPED_TRACE(far);
+        // Off every family's line through the origin (none is at 20.3 degrees).
+        const double x = far, y = 0.37 * far;
+        const ExactRegion room = RegionOf({{{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}}});
+        for (const HatchPattern& p : BuiltinPatterns()) {
+            const std::vector<PlacedFamily> fams = PlaceFamilies(p, {.origin = {0, 0}, .unit = 0.01});
+            if (fams.empty()) continue;
+            EXPECT_EQ(PatternPieceCount(room, fams), HUGE_VAL) << p.id;
+            RegionClipper clip(room);
+            std::vector<HatchSegment> spans;
+            std::vector<GeoPoint> dots;
+            ClipPattern(clip, fams, {}, 10000000, spans, dots);
+            EXPECT_TRUE(spans.empty() && dots.empty()) << p.id;
+        }
+    }
 }
 
 }   // namespace
