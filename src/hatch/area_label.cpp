@@ -193,6 +193,12 @@ double BoxPolygonDistance(const GeoPoint* v, int n, GeoPoint c, double hw, doubl
     return std::sqrt(d2);
 }
 
+// v in [lo, hi] as an int; lo for NaN. A point far off the box, or a box whose size overflows,
+// gives cell numbers no int holds: converting them first is undefined.
+int ClampedInt(double v, int lo, int hi) {
+    return v >= lo ? (v <= hi ? int(v) : hi) : lo;
+}
+
 // Obstacles the label's search looks at, over all its queries, at most (then it keeps the best
 // place found so far).
 constexpr int64_t kMaxVisits = int64_t(1) << 22;
@@ -214,8 +220,8 @@ public:
     int64_t Visits() const { return visits_; }   // obstacles looked at, over all queries
 
 private:
-    int CellX(double x) const { return std::clamp(int(std::floor((x - ox_) / cs_)), 0, nx_ - 1); }
-    int CellY(double y) const { return std::clamp(int(std::floor((y - oy_) / cs_)), 0, ny_ - 1); }
+    int CellX(double x) const { return ClampedInt(std::floor((x - ox_) / cs_), 0, nx_ - 1); }
+    int CellY(double y) const { return ClampedInt(std::floor((y - oy_) / cs_), 0, ny_ - 1); }
     bool Inside(GeoPoint c);
     void VisitCell(int i, int j, GeoPoint c, bool needRaw, double& best, double& raw);
 
@@ -233,8 +239,8 @@ Field::Field(std::vector<Obstacle> obstacles, const Box& box, double hw, double 
     const double W = box.x2 - box.x1, H = box.y2 - box.y1;
     const double count = double(std::max<size_t>(obs_.size(), 1));
     cs_ = std::max(std::sqrt(W * H / count), std::max(W, H) / kMaxGridSide);
-    nx_ = std::clamp(int(std::ceil(W / cs_)), 1, kMaxGridSide);
-    ny_ = std::clamp(int(std::ceil(H / cs_)), 1, kMaxGridSide);
+    nx_ = ClampedInt(std::ceil(W / cs_), 1, kMaxGridSide);
+    ny_ = ClampedInt(std::ceil(H / cs_), 1, kMaxGridSide);
     // Listed a little beyond their reach, so that rounding never hides one from its cell.
     const double pad = cs_ * 1e-6;
     std::vector<std::pair<int, int>> pairs;   // cell, obstacle
@@ -245,7 +251,7 @@ Field::Field(std::vector<Obstacle> obstacles, const Box& box, double hw, double 
         const GeoPoint a = o.v[0], b = o.v[1];
         const int pieces = o.n != 2
                                ? 1
-                               : std::clamp(int(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / cs_)),
+                               : ClampedInt(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / cs_),
                                             1, 4 * kMaxGridSide);
         for (int k = 0; k < pieces; ++k) {
             double x1 = o.x1, y1 = o.y1, x2 = o.x2, y2 = o.y2;
@@ -398,8 +404,8 @@ void Search::Run(const Box& box, const std::vector<GeoPoint>& seeds) {
     const double W = box.x2 - box.x1, H = box.y2 - box.y1;
     // Some hundreds of cells to start with, however long and thin the box.
     const double size = std::max(std::sqrt(W * H / 256), std::max(W, H) / 256);
-    const int nx = std::max(1, int(std::ceil(W / size))),
-              ny = std::max(1, int(std::ceil(H / size)));
+    const int nx = ClampedInt(std::ceil(W / size), 1, 4096),
+              ny = ClampedInt(std::ceil(H / size), 1, 4096);
     std::priority_queue<Cell> queue;
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i)

@@ -528,6 +528,29 @@ TEST(AreaLabelPlace, HairThinLabelInARoundRoomOfManyArcs) {
     }
 }
 
+// Rooms at the edge of what a double holds: a box whose size overflows, a room far from the
+// origin with a text far off it. The grid's cell numbers are clamped before they become ints
+// (converting first is undefined), and whatever place is found is a finite point.
+TEST(AreaLabelPlace, RoomsAtTheEdgeOfTheDoubles) {
+    std::mt19937 rng(5);
+    const double M = 1e308;
+    const Room rooms[] = {
+        {{{{-M, -M}, {M, -M}, {M, M}, {-M, M}}}, {}, {}},
+        {{{{1e300, -1e300}, {1.5e300, -1e300}, {1.5e300, 1e299}, {1e300, 1e299}}}, {}, {}},
+        {{{{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}}, {}, {}},
+    };
+    const std::vector<std::array<GeoPoint, 4>> texts = {
+        {GeoPoint{-M, 0}, GeoPoint{-M + 1e292, 0}, GeoPoint{-M + 1e292, 1}, GeoPoint{-M, 1}},
+        {GeoPoint{1e307, 1e307}, GeoPoint{1.1e307, 1e307}, GeoPoint{1.1e307, 1.1e307},
+         GeoPoint{1e307, 1.1e307}}};
+    for (const Room& room : rooms)
+        for (const double w : {1e-300, 1.0, 1e300}) {
+            GeoPoint at{0, 0};
+            AreaLabelPlace(RegionOf(room, rng), texts, w, w / 2, at);
+            EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << w;
+        }
+}
+
 TEST(AreaLabelPlace, NothingToPlaceIn) {
     std::mt19937 rng(3);
     const Room square{{{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}}, {}, {}};
