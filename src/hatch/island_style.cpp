@@ -182,14 +182,13 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
         std::vector<int32_t>& v = next[size_t(a)];
         if (v.empty() || v.back() != b) v.push_back(b);
     };
-    const int sx0 = x0, sy0 = y0, sx1 = x1, sy1 = y1;
-    for (int y = sy0; y < sy1; ++y)
-        for (int x = sx0; x < sx1; ++x) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             const int32_t a = lab[at(x, y)];
             if (a == kOutside) continue;
             for (int k = 0; k < 4; k += 2) {   // right and down cover every pair once
                 const int nx = x + (k == 0 ? 1 : 0), ny = y + (k == 0 ? 0 : 1);
-                if (nx >= sx1 || ny >= sy1) continue;
+                if (nx >= x1 || ny >= y1) continue;
                 const int32_t b = lab[at(nx, ny)];
                 if (b == kOutside || b == a) continue;
                 link(node(a), node(b));
@@ -222,8 +221,8 @@ NestedAreas FindNestedAreas(const FoundRegion& f, const Canvas& raster, IslandSt
             if (size[i] >= minPixels) out.evenSeeds.push_back(first[i]);
         }
     }
-    for (int y = sy0; y < sy1; ++y)
-        for (int x = sx0; x < sx1; ++x) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             const int32_t l = lab[at(x, y)];
             if (l >= 0 && hatched[size_t(l)]) out.mask[size_t(y) * size_t(W) + size_t(x)] = 1;
         }
